@@ -1,0 +1,54 @@
+// The dictionary table and the rest of the engine's process-wide state, and the dictionary load.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "table/delimited_table.h"
+
+namespace neu {
+
+inline constexpr std::int32_t kWordClasses = 4;
+inline constexpr std::int32_t kQueueCapacity = 100;
+
+// Run state shared with the front end: 0 while a run goes on, 1 cancel, 2 the window is closing.
+extern std::int32_t StopFlag;
+// Per-class queues of dictionary row indexes, [class 1..4][position 0..100]; index 0 is unused.
+extern std::array<std::array<std::int32_t, kQueueCapacity + 1>, kWordClasses + 1> WordQueue;
+extern std::array<std::int32_t, kWordClasses + 1> QueueLen;
+// The loaded dictionary: row 1 the header, rows 2.. the entries (headword, rendering, class).
+extern Parts::Table DicTable;
+
+inline constexpr std::u16string_view kDictionaryErrorTitle = u"エラー";
+inline constexpr std::u16string_view kDictionaryErrorMessage = u"有効な翻訳辞書データが見つかりません．";
+
+// Shows the load's modal error box: prompt and title. The front end decides how.
+using ErrorBoxHook = std::function<void(const std::u16string& prompt, const std::u16string& title)>;
+
+enum class MissingFile {
+    kCreateEmpty,  // the window's load: a missing dictionary is created empty (and the load fails)
+    kLeaveAbsent,  // the command-line tool: never create or change a file
+};
+
+// Reads the named CP932 file into DicTable and indexes it. Returns -1 on success; otherwise shows
+// the error box through `show_error` and returns 0.
+std::int32_t LoadDictionary(const std::u16string& file_name, const ErrorBoxHook& show_error,
+                            MissingFile missing = MissingFile::kCreateEmpty);
+
+// Replaces DicTable by the table read from `text` and indexes it (throws on an empty text).
+void LoadDictionaryText(const std::u16string& text);
+
+// Rebuilds the headword index after DicTable was filled.
+void IndexDictionary();
+
+// Cell (1,1) of DicTable; only meaningful after a successful load.
+std::u16string DictionaryVersion();
+
+// The word class of an entry row: column 3 without surrounding blanks, decimal digits only,
+// 1 to 4. Anything else (no value, not such a number, out of range) gives no class.
+std::optional<std::int32_t> WordClassOf(std::int32_t row);
+
+}  // namespace neu

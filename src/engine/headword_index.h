@@ -1,0 +1,48 @@
+// Finds the dictionary row for the word at the front of a text without scanning every row.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "table/delimited_table.h"
+
+namespace neu {
+
+// A row matches a text when its headword is not empty, its first character equals the text's
+// first character exactly, and the text begins with the headword ignoring ASCII letter case.
+// The found row is the last of the first run of consecutive matching rows (rows 2 onward).
+//
+// The index is a trie over the headwords (first character exact, the rest ASCII-folded) whose
+// nodes are numbered in preorder, so "node A lies on the path of node D" is an interval test.
+class HeadwordIndex {
+public:
+    HeadwordIndex() = default;
+    explicit HeadwordIndex(const Parts::Table& table);
+
+    // Row index of the found row, or 0 when no row matches. `text` must begin with a character.
+    std::int32_t FindRow(std::u16string_view text) const;
+
+private:
+    struct Node {
+        std::int32_t first_row = 0;     // smallest row whose headword ends here, 0 when none
+        std::int32_t subtree_end = 0;   // last node of this node's subtree (preorder)
+        std::int32_t children_begin = 0;
+        std::int32_t children_end = 0;  // into child_keys_ / child_nodes_
+    };
+    std::int32_t ChildOf(std::int32_t node, char16_t key) const;
+    bool RowMatchesPath(std::int32_t row, std::int32_t deepest) const;
+
+    std::vector<Node> nodes_;  // node 0 is the root
+    std::vector<char16_t> child_keys_;
+    std::vector<std::int32_t> child_nodes_;
+    std::vector<std::int32_t> node_of_row_;  // per table row; -1 for rows that never match
+    std::int32_t last_row_ = 0;
+};
+
+// ASCII letters to lower case; every other character unchanged.
+constexpr char16_t FoldAsciiCase(char16_t c) {
+    return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
+}
+
+}  // namespace neu

@@ -1,0 +1,27 @@
+// Conversions between the byte encodings Kivo reads and writes and its UTF-16 strings.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace neu {
+
+inline constexpr char16_t kReplacementCharacter = u'\uFFFD';
+
+// Windows code page 932 (Shift-JIS with the NEC and IBM extensions; 0x5C is the backslash).
+// A byte sequence that is not valid CP932 becomes U+FFFD; decoding never fails.
+std::u16string DecodeCp932(std::string_view bytes);
+
+// True when `bytes` is well-formed UTF-8 (no overlong forms, no surrogates, at most U+10FFFF).
+bool IsValidUtf8(std::string_view bytes);
+// Appends well-formed UTF-8 to `out` as UTF-16. Ill-formed sequences become U+FFFD.
+void AppendUtf8AsUtf16(std::string_view bytes, std::u16string& out);
+std::u16string DecodeUtf8(std::string_view bytes);
+
+// UTF-8 without its byte-order mark when the bytes are valid UTF-8, otherwise CP932.
+std::u16string DecodeUtf8OrCp932(std::string_view bytes);
+
+// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
+std::string EncodeUtf8(std::u16string_view text);
+
+}  // namespace neu
