@@ -23,7 +23,8 @@ extern std::array<std::int32_t, kWordClasses + 1> QueueLen;
 extern Parts::Table DicTable;
 
 inline constexpr std::u16string_view kDictionaryErrorTitle = u"エラー";
-inline constexpr std::u16string_view kDictionaryErrorMessage = u"有効な翻訳辞書データが見つかりません．";
+inline constexpr std::u16string_view kDictionaryErrorMessage =
+    u"有効な翻訳辞書データが見つかりません．";
 
 // Shows the load's modal error box: prompt and title. The front end decides how.
 using ErrorBoxHook = std::function<void(const std::u16string& prompt, const std::u16string& title)>;

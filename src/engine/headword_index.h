@@ -16,17 +16,17 @@ namespace neu {
 // The index is a trie over the headwords (first character exact, the rest ASCII-folded) whose
 // nodes are numbered in preorder, so "node A lies on the path of node D" is an interval test.
 class HeadwordIndex {
-public:
+  public:
     HeadwordIndex() = default;
     explicit HeadwordIndex(const Parts::Table& table);
 
     // Row index of the found row, or 0 when no row matches. `text` must begin with a character.
     std::int32_t FindRow(std::u16string_view text) const;
 
-private:
+  private:
     struct Node {
-        std::int32_t first_row = 0;     // smallest row whose headword ends here, 0 when none
-        std::int32_t subtree_end = 0;   // last node of this node's subtree (preorder)
+        std::int32_t first_row = 0;    // smallest row whose headword ends here, 0 when none
+        std::int32_t subtree_end = 0;  // last node of this node's subtree (preorder)
         std::int32_t children_begin = 0;
         std::int32_t children_end = 0;  // into child_keys_ / child_nodes_
     };
@@ -39,6 +39,9 @@ private:
     std::vector<std::int32_t> node_of_row_;  // per table row; -1 for rows that never match
     std::int32_t last_row_ = 0;
 };
+
+// The index of the loaded DicTable, rebuilt by every load.
+const HeadwordIndex& DictionaryIndex();
 
 // ASCII letters to lower case; every other character unchanged.
 constexpr char16_t FoldAsciiCase(char16_t c) {

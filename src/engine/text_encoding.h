@@ -24,4 +24,7 @@ std::u16string DecodeUtf8OrCp932(std::string_view bytes);
 // UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string EncodeUtf8(std::u16string_view text);
 
+// A number in plain decimal digits, with a minus sign when negative.
+std::u16string DecimalText(long long value);
+
 }  // namespace neu

@@ -9,7 +9,7 @@ namespace neu {
 // A text that can be read and replaced as a whole. IsEmpty and Append let an implementation avoid
 // copying its whole text; their results must equal those of Text() and SetText(Text() + tail).
 class TextSink {
-public:
+  public:
     virtual ~TextSink() = default;
     virtual std::u16string Text() const = 0;
     virtual void SetText(std::u16string_view text) = 0;
@@ -19,7 +19,7 @@ public:
 
 // An in-memory sink: the command-line tool's output box and progress panel.
 class StringSink final : public TextSink {
-public:
+  public:
     StringSink() = default;
     explicit StringSink(std::u16string text) : text_(std::move(text)) {}
     std::u16string Text() const override { return text_; }
@@ -28,7 +28,7 @@ public:
     void Append(std::u16string_view tail) override { text_.append(tail); }
     const std::u16string& View() const { return text_; }
 
-private:
+  private:
     std::u16string text_;
 };
 

@@ -14,14 +14,14 @@ using Cell = std::optional<std::u16string>;
 
 // Raised when a table without dimensions is asked for its bounds.
 class NoDimensionsError : public std::logic_error {
-public:
+  public:
     NoDimensionsError() : std::logic_error("table has no dimensions") {}
 };
 
 // Two-dimensional table addressed (column, row) with inclusive bounds in both dimensions.
 // Rows are kept in a deque so that growing the table never moves the rows already stored.
 class Table {
-public:
+  public:
     bool HasDimensions() const { return has_dimensions_; }
     std::int32_t ColumnLower() const;
     std::int32_t ColumnUpper() const;
@@ -42,7 +42,7 @@ public:
     // The cell, or nullptr when (column, row) lies outside the table.
     const Cell* Find(std::int32_t column, std::int32_t row) const;
 
-private:
+  private:
     std::size_t IndexOf(std::int32_t column, std::int32_t row) const;
 
     bool has_dimensions_ = false;

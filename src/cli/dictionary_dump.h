@@ -1,0 +1,13 @@
+// Prints a loaded table as JSON, so dictionary writers can see how their quoting was read.
+#pragma once
+
+#include <ostream>
+
+#include "table/delimited_table.h"
+
+namespace kivo_cli {
+
+// One JSON array per table row, each cell a string or null for no value.
+void DumpTableAsJson(const Parts::Table& table, std::ostream& out);
+
+}  // namespace kivo_cli

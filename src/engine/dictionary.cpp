@@ -1,0 +1,119 @@
+#include "engine/dictionary.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string_view>
+
+#include "engine/headword_index.h"
+#include "engine/text_encoding.h"
+
+namespace neu {
+
+std::int32_t StopFlag = 0;
+std::array<std::array<std::int32_t, kQueueCapacity + 1>, kWordClasses + 1> WordQueue{};
+std::array<std::int32_t, kWordClasses + 1> QueueLen{};
+Parts::Table DicTable;
+
+namespace {
+
+HeadwordIndex dictionary_index;
+
+// Closes the descriptor however the read ends.
+class FileDescriptor {
+  public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+// Reads a whole regular file. Anything else (a folder, a pipe, a device) is refused rather than
+// read, so a misnamed path can never block the load.
+bool ReadWholeFile(const std::string& path, MissingFile missing, std::string& bytes) {
+    int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+    if (missing == MissingFile::kCreateEmpty) flags |= O_CREAT;
+    FileDescriptor file(::open(path.c_str(), flags, 0644));
+    if (file.get() < 0) return false;
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+    bytes.clear();
+    bytes.reserve(static_cast<std::size_t>(status.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+        if (got == 0) return true;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+std::u16string ErrorPrompt(const std::u16string& file_name) {
+    return file_name + u"\r\n" + std::u16string(kDictionaryErrorMessage);
+}
+
+constexpr bool IsDecimalDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+}  // namespace
+
+void IndexDictionary() { dictionary_index = HeadwordIndex(DicTable); }
+
+const HeadwordIndex& DictionaryIndex() { return dictionary_index; }
+
+void LoadDictionaryText(const std::u16string& text) {
+    DicTable = Parts::Table();
+    Parts::ParseTable(text, DicTable, u",", u"\r\n", u"\"");
+    IndexDictionary();
+}
+
+std::int32_t LoadDictionary(const std::u16string& file_name, const ErrorBoxHook& show_error,
+                            MissingFile missing) {
+    try {
+        std::string bytes;
+        if (!ReadWholeFile(EncodeUtf8(file_name), missing, bytes))
+            throw std::runtime_error("dictionary file cannot be read");
+        LoadDictionaryText(DecodeCp932(bytes));
+        return -1;
+    } catch (const std::exception&) {
+        if (show_error) show_error(ErrorPrompt(file_name), std::u16string(kDictionaryErrorTitle));
+        return 0;
+    }
+}
+
+std::u16string DictionaryVersion() {
+    const Parts::Cell* version = DicTable.Find(1, 1);
+    return version && *version ? **version : std::u16string();
+}
+
+std::optional<std::int32_t> WordClassOf(std::int32_t row) {
+    const Parts::Cell* cell = DicTable.Find(3, row);
+    if (!cell || !*cell) return std::nullopt;
+    std::u16string_view text = **cell;
+    while (!text.empty() && text.front() == u' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == u' ') text.remove_suffix(1);
+    if (text.empty()) return std::nullopt;
+    std::int32_t value = 0;
+    for (const char16_t c : text) {
+        if (!IsDecimalDigit(c)) return std::nullopt;
+        value = value * 10 + (c - u'0');
+        if (value > kWordClasses) {
+            // Leading zeros keep the value small; anything that grows past 4 is out of range.
+            return std::nullopt;
+        }
+    }
+    if (value < 1) return std::nullopt;
+    return value;
+}
+
+}  // namespace neu

@@ -1,0 +1,127 @@
+#include "engine/headword_index.h"
+
+#include <algorithm>
+#include <numeric>
+#include <string>
+
+namespace neu {
+
+namespace {
+
+// The trie key of a headword: its first character as it stands, the rest case-folded.
+std::u16string TrieKey(std::u16string_view headword) {
+    std::u16string key(headword);
+    std::transform(key.begin() + 1, key.end(), key.begin() + 1, FoldAsciiCase);
+    return key;
+}
+
+std::size_t CommonPrefixLength(std::u16string_view a, std::u16string_view b) {
+    const auto [end_a, end_b] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    return static_cast<std::size_t>(end_a - a.begin());
+}
+
+}  // namespace
+
+HeadwordIndex::HeadwordIndex(const Parts::Table& table) {
+    if (!table.HasDimensions()) return;
+    last_row_ = table.RowUpper();
+    node_of_row_.assign(static_cast<std::size_t>(std::max(last_row_, 0)) + 1, -1);
+
+    struct Entry {
+        std::u16string key;
+        std::int32_t row;
+    };
+    std::vector<Entry> entries;
+    for (std::int32_t row = 2; row <= last_row_; ++row) {
+        const Parts::Cell* headword = table.Find(1, row);
+        if (headword && *headword && !(*headword)->empty())
+            entries.push_back({TrieKey(**headword), row});
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return a.key != b.key ? a.key < b.key : a.row < b.row;
+    });
+
+    // Sorted keys give the trie in preorder: each key shares a path with the one before it up to
+    // their common prefix, and its remaining characters become new nodes.
+    std::vector<char16_t> node_key{0};
+    std::vector<std::int32_t> node_parent{-1};
+    nodes_.emplace_back();
+    std::vector<std::int32_t> path{0};  // path[d] is the node at depth d of the previous key
+    std::u16string_view previous;
+    for (const Entry& entry : entries) {
+        const std::size_t shared = CommonPrefixLength(previous, entry.key);
+        for (std::size_t depth = path.size() - 1; depth > shared; --depth) {
+            nodes_[static_cast<std::size_t>(path[depth])].subtree_end =
+                static_cast<std::int32_t>(nodes_.size()) - 1;
+            path.pop_back();
+        }
+        for (std::size_t depth = shared; depth < entry.key.size(); ++depth) {
+            node_parent.push_back(path.back());
+            node_key.push_back(entry.key[depth]);
+            path.push_back(static_cast<std::int32_t>(nodes_.size()));
+            nodes_.emplace_back();
+        }
+        Node& end_node = nodes_[static_cast<std::size_t>(path.back())];
+        if (end_node.first_row == 0) end_node.first_row = entry.row;
+        node_of_row_[static_cast<std::size_t>(entry.row)] = path.back();
+        previous = entry.key;
+    }
+    for (const std::int32_t open : path)
+        nodes_[static_cast<std::size_t>(open)].subtree_end =
+            static_cast<std::int32_t>(nodes_.size()) - 1;
+
+    // Children of a node were created in key order; lay them out contiguously per parent.
+    std::vector<std::int32_t> child_count(nodes_.size() + 1, 0);
+    for (std::size_t n = 1; n < nodes_.size(); ++n)
+        ++child_count[static_cast<std::size_t>(node_parent[n])];
+    std::int32_t offset = 0;
+    for (std::size_t n = 0; n < nodes_.size(); ++n) {
+        nodes_[n].children_begin = nodes_[n].children_end = offset;
+        offset += child_count[n];
+    }
+    child_keys_.resize(static_cast<std::size_t>(offset));
+    child_nodes_.resize(static_cast<std::size_t>(offset));
+    for (std::size_t n = 1; n < nodes_.size(); ++n) {
+        Node& parent = nodes_[static_cast<std::size_t>(node_parent[n])];
+        child_keys_[static_cast<std::size_t>(parent.children_end)] = node_key[n];
+        child_nodes_[static_cast<std::size_t>(parent.children_end)] = static_cast<std::int32_t>(n);
+        ++parent.children_end;
+    }
+}
+
+std::int32_t HeadwordIndex::ChildOf(std::int32_t node, char16_t key) const {
+    const Node& parent = nodes_[static_cast<std::size_t>(node)];
+    const auto begin = child_keys_.begin() + parent.children_begin;
+    const auto end = child_keys_.begin() + parent.children_end;
+    const auto found = std::lower_bound(begin, end, key);
+    if (found == end || *found != key) return -1;
+    return child_nodes_[static_cast<std::size_t>(found - child_keys_.begin())];
+}
+
+// A row matches exactly when its headword's node lies on the path that the text walked, that is,
+// when it is an ancestor of (or is) the deepest node reached.
+bool HeadwordIndex::RowMatchesPath(std::int32_t row, std::int32_t deepest) const {
+    const std::int32_t node = node_of_row_[static_cast<std::size_t>(row)];
+    return node >= 0 && node <= deepest &&
+           deepest <= nodes_[static_cast<std::size_t>(node)].subtree_end;
+}
+
+std::int32_t HeadwordIndex::FindRow(std::u16string_view text) const {
+    if (nodes_.empty() || text.empty()) return 0;
+    std::int32_t node = 0;
+    std::int32_t first_match = 0;
+    for (std::size_t depth = 0; depth < text.size(); ++depth) {
+        const char16_t key = depth == 0 ? text[0] : FoldAsciiCase(text[depth]);
+        const std::int32_t child = ChildOf(node, key);
+        if (child < 0) break;
+        node = child;
+        const std::int32_t row = nodes_[static_cast<std::size_t>(node)].first_row;
+        if (row != 0 && (first_match == 0 || row < first_match)) first_match = row;
+    }
+    if (first_match == 0) return 0;
+    std::int32_t found = first_match;
+    while (found < last_row_ && RowMatchesPath(found + 1, node)) ++found;
+    return found;
+}
+
+}  // namespace neu

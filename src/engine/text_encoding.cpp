@@ -1,0 +1,186 @@
+#include "engine/text_encoding.h"
+
+#include <iconv.h>
+
+#include <bit>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+
+namespace neu {
+
+namespace {
+
+constexpr const char* kNativeUtf16 =
+    std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
+
+// One iconv descriptor per thread, opened on first use and kept for the life of the thread.
+class Cp932Converter {
+  public:
+    Cp932Converter() : descriptor_(iconv_open(kNativeUtf16, "CP932")) {
+        if (descriptor_ == reinterpret_cast<iconv_t>(-1))
+            throw std::runtime_error("the CP932 converter is not available");
+    }
+    ~Cp932Converter() { iconv_close(descriptor_); }
+    Cp932Converter(const Cp932Converter&) = delete;
+    Cp932Converter& operator=(const Cp932Converter&) = delete;
+
+    std::u16string Decode(std::string_view bytes) {
+        std::u16string out;
+        out.resize(bytes.size() + 1);  // CP932 never yields more code units than bytes
+        char* in = const_cast<char*>(bytes.data());
+        std::size_t in_left = bytes.size();
+        char* out_at = reinterpret_cast<char*>(out.data());
+        std::size_t out_left = out.size() * sizeof(char16_t);
+        iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);
+        while (in_left > 0) {
+            if (iconv(descriptor_, &in, &in_left, &out_at, &out_left) !=
+                static_cast<std::size_t>(-1))
+                break;
+            if (errno != EILSEQ && errno != EINVAL) throw std::runtime_error("CP932 conversion");
+            // Replace the offending byte and resynchronise on the next one, so that a stray lead
+            // byte never swallows the ASCII character (a comma, a line end) that follows it.
+            const char16_t replacement = kReplacementCharacter;
+            std::memcpy(out_at, &replacement, sizeof replacement);
+            out_at += sizeof replacement;
+            out_left -= sizeof replacement;
+            ++in;
+            --in_left;
+        }
+        out.resize(out.size() - out_left / sizeof(char16_t));
+        return out;
+    }
+
+  private:
+    iconv_t descriptor_;
+};
+
+// Length of the well-formed UTF-8 sequence at `at`, or 0 when it is ill-formed.
+std::size_t Utf8SequenceLength(std::string_view bytes, std::size_t at, char32_t& code_point) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80) {
+        code_point = lead;
+        return 1;
+    }
+    std::size_t length;
+    char32_t minimum;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, minimum = 0x80, code_point = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, minimum = 0x800, code_point = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, minimum = 0x10000, code_point = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (at + length > bytes.size()) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        const unsigned char next = byte(at + i);
+        if ((next & 0xC0) != 0x80) return 0;
+        code_point = (code_point << 6) | (next & 0x3F);
+    }
+    if (code_point < minimum || code_point > 0x10FFFF ||
+        (code_point >= 0xD800 && code_point <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+void AppendCodePoint(char32_t code_point, std::u16string& out) {
+    if (code_point < 0x10000) {
+        out.push_back(static_cast<char16_t>(code_point));
+    } else {
+        code_point -= 0x10000;
+        out.push_back(static_cast<char16_t>(0xD800 + (code_point >> 10)));
+        out.push_back(static_cast<char16_t>(0xDC00 + (code_point & 0x3FF)));
+    }
+}
+
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
+
+std::u16string DecodeCp932(std::string_view bytes) {
+    thread_local Cp932Converter converter;
+    return converter.Decode(bytes);
+}
+
+bool IsValidUtf8(std::string_view bytes) {
+    char32_t code_point;
+    for (std::size_t at = 0; at < bytes.size();) {
+        // Runs of ASCII are the common case; skip them a byte at a time without decoding.
+        if (static_cast<unsigned char>(bytes[at]) < 0x80) {
+            ++at;
+            continue;
+        }
+        const std::size_t length = Utf8SequenceLength(bytes, at, code_point);
+        if (length == 0) return false;
+        at += length;
+    }
+    return true;
+}
+
+void AppendUtf8AsUtf16(std::string_view bytes, std::u16string& out) {
+    out.reserve(out.size() + bytes.size());
+    char32_t code_point;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t length = Utf8SequenceLength(bytes, at, code_point);
+        if (length == 0) {
+            out.push_back(kReplacementCharacter);
+            ++at;
+        } else {
+            AppendCodePoint(code_point, out);
+            at += length;
+        }
+    }
+}
+
+std::u16string DecodeUtf8(std::string_view bytes) {
+    std::u16string out;
+    AppendUtf8AsUtf16(bytes, out);
+    return out;
+}
+
+std::u16string DecodeUtf8OrCp932(std::string_view bytes) {
+    if (!IsValidUtf8(bytes)) return DecodeCp932(bytes);
+    if (bytes.starts_with(kUtf8ByteOrderMark)) bytes.remove_prefix(kUtf8ByteOrderMark.size());
+    return DecodeUtf8(bytes);
+}
+
+std::string EncodeUtf8(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = kReplacementCharacter;
+        }
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+std::u16string DecimalText(long long value) {
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+}  // namespace neu

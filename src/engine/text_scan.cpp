@@ -1,0 +1,95 @@
+#include <string>
+#include <string_view>
+
+#include "engine/dictionary.h"
+#include "engine/headword_index.h"
+#include "engine/text_encoding.h"
+#include "engine/translation.h"
+
+namespace neu {
+
+namespace {
+
+void EmptyWordQueues() {
+    for (auto& queue : WordQueue) queue.fill(0);
+    QueueLen.fill(0);
+}
+
+std::u16string ProgressText(std::int32_t sentences, std::u16string_view limit_text) {
+    std::u16string text(u"TransLv: ");
+    text.append(DecimalText(sentences));
+    text.push_back(u'/');
+    text.append(limit_text);
+    return text;
+}
+
+// The working text is the source from `position` on; it is consumed by moving the position.
+class TextScan {
+  public:
+    TextScan(std::u16string source, TextSink& out_box, TextSink& progress_panel, std::int32_t level)
+        : source_(std::move(source)),
+          out_box_(out_box),
+          progress_panel_(progress_panel),
+          limit_(level == kUnlimitedLevel ? -1 : level),
+          limit_text_(LevelLimitText(level)) {}
+
+    std::int32_t Run(const YieldHook& yield_to_event_loop) {
+        for (;;) {
+            if (yield_to_event_loop) yield_to_event_loop();
+            if (sentences_ == limit_) return 0;
+            SkipLeadingSpaces();
+            if (position_ == source_.size()) return sentences_ > 0 ? 0 : -1;
+            if (StopFlag != 0) return StopFlag == 1 ? -2 : 0;
+            if (!IsWordCharacter(source_[position_])) {
+                ++position_;
+                continue;
+            }
+            TranslateWordAtFront();
+            SkipWordCharacters();
+        }
+    }
+
+  private:
+    void SkipLeadingSpaces() {
+        while (position_ < source_.size() && source_[position_] == u' ') ++position_;
+    }
+    void SkipWordCharacters() {
+        while (position_ < source_.size() && IsWordCharacter(source_[position_])) ++position_;
+    }
+
+    // A match leaves the headword's last character at the front, for SkipWordCharacters to take
+    // together with the rest of the word.
+    void TranslateWordAtFront() {
+        const std::u16string_view working = std::u16string_view(source_).substr(position_);
+        const std::int32_t row = DictionaryIndex().FindRow(working);
+        if (row == 0) return;
+        sentences_ += AddWord(row, out_box_);
+        progress_panel_.SetText(ProgressText(sentences_, limit_text_));
+        position_ += HeadwordLength(row) - 1;
+    }
+
+    static std::size_t HeadwordLength(std::int32_t row) { return DicTable.At(1, row)->size(); }
+
+    const std::u16string source_;
+    std::size_t position_ = 0;
+    TextSink& out_box_;
+    TextSink& progress_panel_;
+    const std::int32_t limit_;
+    const std::u16string limit_text_;
+    std::int32_t sentences_ = 0;
+};
+
+}  // namespace
+
+std::u16string LevelLimitText(std::int32_t level) {
+    return level == kUnlimitedLevel ? std::u16string(u"∞") : DecimalText(level);
+}
+
+std::int32_t TranslateText(std::u16string SourceText, TextSink& OutBox, TextSink& ProgressPanel,
+                           std::int32_t Level, const YieldHook& yield_to_event_loop) {
+    EmptyWordQueues();
+    TextScan scan(std::move(SourceText), OutBox, ProgressPanel, Level);
+    return scan.Run(yield_to_event_loop);
+}
+
+}  // namespace neu

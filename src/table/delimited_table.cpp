@@ -1,0 +1,238 @@
+#include "table/delimited_table.h"
+
+#include <string_view>
+
+namespace Parts {
+
+std::int32_t Table::ColumnLower() const {
+    if (!has_dimensions_) throw NoDimensionsError();
+    return column_lower_;
+}
+std::int32_t Table::ColumnUpper() const {
+    if (!has_dimensions_) throw NoDimensionsError();
+    return column_upper_;
+}
+std::int32_t Table::RowLower() const {
+    if (!has_dimensions_) throw NoDimensionsError();
+    return row_lower_;
+}
+std::int32_t Table::RowUpper() const {
+    if (!has_dimensions_) throw NoDimensionsError();
+    return row_upper_;
+}
+
+static std::size_t Extent(std::int32_t lower, std::int32_t upper) {
+    if (upper < lower) throw std::out_of_range("table bounds out of range");
+    return static_cast<std::size_t>(static_cast<std::int64_t>(upper) - lower + 1);
+}
+
+void Table::Recreate(std::int32_t column_lower, std::int32_t column_upper, std::int32_t row_lower,
+                     std::int32_t row_upper) {
+    const std::size_t cells = Extent(column_lower, column_upper) * Extent(row_lower, row_upper);
+    cells_.clear();
+    cells_.resize(cells);
+    column_lower_ = column_lower;
+    column_upper_ = column_upper;
+    row_lower_ = row_lower;
+    row_upper_ = row_upper;
+    has_dimensions_ = true;
+}
+
+void Table::ResizeRowsKeeping(std::int32_t column_lower, std::int32_t column_upper,
+                              std::int32_t row_lower, std::int32_t row_upper) {
+    if (!has_dimensions_) {
+        Recreate(column_lower, column_upper, row_lower, row_upper);
+        return;
+    }
+    if (column_lower != column_lower_ || column_upper != column_upper_ || row_lower != row_lower_)
+        throw std::out_of_range("only the last row bound of a table can change");
+    // deque::resize appends or drops at the back without moving the rows that stay.
+    cells_.resize(Extent(column_lower_, column_upper_) * Extent(row_lower_, row_upper));
+    row_upper_ = row_upper;
+}
+
+std::size_t Table::IndexOf(std::int32_t column, std::int32_t row) const {
+    if (!has_dimensions_ || column < column_lower_ || column > column_upper_ || row < row_lower_ ||
+        row > row_upper_)
+        throw std::out_of_range("table cell out of range");
+    const auto width = static_cast<std::size_t>(column_upper_ - column_lower_ + 1);
+    return static_cast<std::size_t>(row - row_lower_) * width +
+           static_cast<std::size_t>(column - column_lower_);
+}
+
+Cell& Table::At(std::int32_t column, std::int32_t row) { return cells_[IndexOf(column, row)]; }
+
+const Cell& Table::At(std::int32_t column, std::int32_t row) const {
+    return cells_[IndexOf(column, row)];
+}
+
+const Cell* Table::Find(std::int32_t column, std::int32_t row) const {
+    if (!has_dimensions_ || column < column_lower_ || column > column_upper_ || row < row_lower_ ||
+        row > row_upper_)
+        return nullptr;
+    return &At(column, row);
+}
+
+namespace {
+
+// Positions count from 1, as in the file format's description; 0 means "not found".
+class TableReader {
+  public:
+    TableReader(const std::u16string& text, Table& table, const std::u16string& field_separator,
+                const std::u16string& row_separator, char16_t quote)
+        : text_(text),
+          table_(table),
+          field_separator_(field_separator.empty() ? u'\0' : field_separator.front()),
+          row_separator_(row_separator),
+          quote_(quote) {}
+
+    std::int32_t Read() {
+        ProbeTable();
+        while (read_position_ <= text_.size()) {
+            CutLine();
+            table_.ResizeRowsKeeping(column_lower_, column_upper_, row_lower_, row_index_);
+            ReadFields();
+            field_position_ = 1;
+            ++row_index_;
+            if (counting_pass_) RestartWithCountedColumns();
+        }
+        return table_.RowUpper();  // throws when the text was empty and the table had no shape
+    }
+
+  private:
+    void ProbeTable() {
+        if (table_.HasDimensions()) {
+            column_lower_ = table_.ColumnLower();
+            column_upper_ = table_.ColumnUpper();
+            row_lower_ = table_.RowLower();
+        } else {
+            counting_pass_ = true;
+        }
+    }
+
+    // The first row has been read only to count its fields: shape the table and read again.
+    void RestartWithCountedColumns() {
+        table_.Recreate(1, column_index_, 1, 1);
+        row_index_ = 1;
+        field_position_ = 1;
+        read_position_ = 1;
+        column_lower_ = 1;
+        column_upper_ = column_index_;
+        row_lower_ = 1;
+        counting_pass_ = false;
+    }
+
+    // Takes the next line off the text; returns whether a row separator ended it.
+    bool CutLine() {
+        const std::size_t start = read_position_ - 1;
+        const std::size_t end =
+            start < text_.size() ? text_.find(row_separator_, start) : std::u16string::npos;
+        if (end == std::u16string::npos) {
+            line_ = start < text_.size() ? std::u16string_view(text_).substr(start)
+                                         : std::u16string_view();
+            read_position_ = text_.size() + 1;
+            return false;
+        }
+        line_ = std::u16string_view(text_).substr(start, end - start);
+        read_position_ = end + row_separator_.size() + 1;
+        return true;
+    }
+
+    std::size_t FindInLine(char16_t c, std::size_t from) const {
+        if (from > line_.size()) return 0;
+        const std::size_t at = line_.find(c, from - 1);
+        return at == std::u16string_view::npos ? 0 : at + 1;
+    }
+    // Characters from position `from` to `to`, empty when `to` < `from`.
+    std::u16string_view Slice(std::size_t from, std::size_t to) const {
+        if (to < from || from > line_.size()) return {};
+        return line_.substr(from - 1, to - from + 1);
+    }
+    std::u16string_view RestOfLine(std::size_t from) const { return Slice(from, line_.size()); }
+    bool CharacterIs(std::size_t position, char16_t c) const {
+        return position >= 1 && position <= line_.size() && line_[position - 1] == c;
+    }
+
+    void ReadFields() {
+        column_index_ = column_lower_ - 1;
+        do {
+            ++column_index_;
+            if (CharacterIs(field_position_, quote_))
+                ReadQuotedField();
+            else
+                ReadPlainField();
+            if (column_index_ <= column_upper_)
+                table_.At(column_index_, row_index_) = std::move(value_);
+            ++field_position_;
+            value_.clear();
+        } while (continuation_ != 0);
+    }
+
+    void ReadPlainField() {
+        const std::size_t separator = FindInLine(field_separator_, field_position_);
+        continuation_ = separator;
+        if (separator != 0) {
+            value_.assign(Slice(field_position_, separator - 1));
+            field_position_ = separator;
+        } else {
+            value_.assign(RestOfLine(field_position_));
+            field_position_ = line_.size();
+        }
+    }
+
+    void ReadQuotedField() {
+        ++field_position_;
+        for (;;) {
+            const std::size_t closing = FindInLine(quote_, field_position_);
+            continuation_ = closing;
+            if (closing != 0) {
+                value_.append(Slice(field_position_, closing - 1));
+                field_position_ = closing + 1;
+                if (field_position_ >= line_.size()) return;
+                if (CharacterIs(field_position_, field_separator_)) return;
+                if (CharacterIs(field_position_, quote_)) {
+                    value_.push_back(quote_);
+                    ++field_position_;
+                }
+                // Any other character after a quote: that quote is dropped, the field goes on.
+                continue;
+            }
+            // No closing quote on this line: the field runs on across the row separator.
+            value_.append(RestOfLine(field_position_));
+            value_.append(row_separator_);
+            const bool separator_found = CutLine();
+            if (!separator_found && line_.find(field_separator_) == std::u16string_view::npos) {
+                value_.append(line_);
+                continuation_ = 0;
+                return;
+            }
+            field_position_ = 1;
+        }
+    }
+
+    const std::u16string& text_;
+    Table& table_;
+    const char16_t field_separator_;
+    const std::u16string& row_separator_;
+    const char16_t quote_;
+
+    bool counting_pass_ = false;
+    std::int32_t column_lower_ = 1, column_upper_ = 1, row_lower_ = 1;
+    std::int32_t row_index_ = 1, column_index_ = 0;
+    std::size_t read_position_ = 1, field_position_ = 1, continuation_ = 0;
+    std::u16string_view line_;
+    std::u16string value_;
+};
+
+}  // namespace
+
+std::int32_t ParseTable(const std::u16string& text, Table& table,
+                        const std::u16string& field_separator, const std::u16string& row_separator,
+                        const std::u16string& quote) {
+    if (row_separator.empty()) throw std::invalid_argument("empty row separator");
+    TableReader reader(text, table, field_separator, row_separator,
+                       quote.empty() ? u'\0' : quote.front());
+    return reader.Read();
+}
+
+}  // namespace Parts
