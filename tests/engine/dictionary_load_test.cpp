@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/dictionary.h"
+#include "engine/text_encoding.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class LoadDictionaryTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        original_directory = fs::current_path();
+        folder = fs::temp_directory_path() /
+                 ("kivo-load-" + std::to_string(::getpid()) + "-" +
+                  testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override {
+        fs::current_path(original_directory);
+        fs::remove_all(folder);
+    }
+
+    std::u16string Write(const std::string& name, const std::string& bytes) {
+        std::ofstream(folder / name, std::ios::binary) << bytes;
+        return Path(name);
+    }
+    std::u16string Path(const std::string& name) const {
+        return neu::DecodeUtf8((folder / name).string());
+    }
+
+    std::int32_t Load(const std::u16string& path,
+                      neu::MissingFile missing = neu::MissingFile::kCreateEmpty) {
+        return neu::LoadDictionary(
+            path,
+            [&](const std::u16string& prompt, const std::u16string& title) {
+                boxes.push_back(title + u"|" + prompt);
+            },
+            missing);
+    }
+    std::u16string ErrorBoxFor(const std::u16string& path) const {
+        return u"エラー|" + path + u"\r\n有効な翻訳辞書データが見つかりません．";
+    }
+
+    fs::path original_directory;
+    fs::path folder;
+    std::vector<std::u16string> boxes;
+};
+
+TEST_F(LoadDictionaryTest, DecodesCp932AndKeepsRowsAsRead) {
+    // "辞書 v1" header; ねこ in Shift-JIS; 0x5C is a backslash; NEC ① (87 40); IBM 纊 (ED 40).
+    const std::u16string path =
+        Write("kivo.dic",
+              "\x8e\xab\x8f\x91 v1,r,c\r\ncat,\x82\xcb\x82\xb1,1\r\nyen,a\\b,3\r\n"
+              "one,\x87\x40\xed\x40,2\r\n");
+    ASSERT_EQ(Load(path), -1);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(neu::DictionaryVersion(), u"辞書 v1");
+    EXPECT_EQ(neu::DicTable.At(2, 2), Parts::Cell(u"ねこ"));
+    EXPECT_EQ(neu::DicTable.At(2, 3), Parts::Cell(u"a\\b"));
+    EXPECT_EQ(neu::DicTable.At(2, 4), Parts::Cell(u"①纊"));
+    EXPECT_EQ(neu::DicTable.RowUpper(), 4);
+}
+
+TEST_F(LoadDictionaryTest, InvalidBytesBecomeReplacementCharacters) {
+    // A lead byte before a comma must not swallow the comma; 0xFF and a lone trailing lead byte.
+    const std::u16string path = Write("kivo.dic", "v\xff,r,c\r\ncat,\x82,1\r\nend,x,\x81");
+    ASSERT_EQ(Load(path), -1);
+    EXPECT_EQ(neu::DictionaryVersion(), u"v\uFFFD");
+    EXPECT_EQ(neu::DicTable.At(2, 2), Parts::Cell(u"\uFFFD"));
+    EXPECT_EQ(neu::DicTable.At(3, 2), Parts::Cell(u"1"));
+    EXPECT_EQ(neu::DicTable.At(3, 3), Parts::Cell(u"\uFFFD"));
+}
+
+TEST_F(LoadDictionaryTest, MissingFileIsCreatedEmptyAndReported) {
+    const std::u16string path = Path("kivo.dic");
+    EXPECT_EQ(Load(path), 0);
+    EXPECT_EQ(boxes, std::vector<std::u16string>{ErrorBoxFor(path)});
+    ASSERT_TRUE(fs::exists(folder / "kivo.dic"));
+    EXPECT_EQ(fs::file_size(folder / "kivo.dic"), 0u);
+}
+
+TEST_F(LoadDictionaryTest, MissingFileIsLeftAbsentWhenAsked) {
+    const std::u16string path = Path("kivo.dic");
+    EXPECT_EQ(Load(path, neu::MissingFile::kLeaveAbsent), 0);
+    EXPECT_EQ(boxes, std::vector<std::u16string>{ErrorBoxFor(path)});
+    EXPECT_FALSE(fs::exists(folder / "kivo.dic"));
+}
+
+TEST_F(LoadDictionaryTest, PromptShowsTheNameAsPassed) {
+    ASSERT_EQ(::chdir(folder.c_str()), 0);
+    EXPECT_EQ(Load(u"kivo.dic"), 0);
+    EXPECT_EQ(boxes, std::vector<std::u16string>{ErrorBoxFor(u"kivo.dic")});
+    EXPECT_TRUE(fs::exists(folder / "kivo.dic"));
+}
+
+TEST_F(LoadDictionaryTest, UnreadableFilesFailWithTheBox) {
+    const std::u16string empty = Write("empty.dic", "");
+    fs::create_directory(folder / "folder.dic");
+    ASSERT_EQ(::mkfifo((folder / "pipe.dic").c_str(), 0600), 0);  // must not block the load
+    for (const std::u16string& path : {empty, Path("folder.dic"), Path("pipe.dic")}) {
+        boxes.clear();
+        EXPECT_EQ(Load(path), 0);
+        EXPECT_EQ(boxes, std::vector<std::u16string>{ErrorBoxFor(path)});
+    }
+    EXPECT_EQ(fs::file_size(folder / "empty.dic"), 0u);
+}
+
+struct ShapeCase {
+    const char* name;
+    std::string bytes;
+    std::u16string version;
+    std::int32_t columns;
+    std::int32_t rows;
+};
+
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
+
+class DictionaryShape : public LoadDictionaryTest, public testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(DictionaryShape, LoadsAnyNonEmptyText) {
+    ASSERT_EQ(Load(Write("kivo.dic", GetParam().bytes)), -1);
+    EXPECT_EQ(neu::DictionaryVersion(), GetParam().version);
+    EXPECT_EQ(neu::DicTable.ColumnUpper(), GetParam().columns);
+    EXPECT_EQ(neu::DicTable.RowUpper(), GetParam().rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LoadDictionary, DictionaryShape,
+    testing::Values(
+        ShapeCase{"OnlyCrLf", "\r\n", u"", 1, 1},
+        ShapeCase{"LineFeedsOnlyIsOneRow", "v1,a,b\ncat,x,1\n", u"v1", 5, 1},
+        ShapeCase{"QuotedLastHeaderFieldAddsAColumn", "v1,a,\"b\"\r\ncat,x,1\r\n", u"v1", 4, 2},
+        ShapeCase{"CommaInQuotedVersion", "\"v1,2\",a,b\r\n", u"v1,2", 3, 1},
+        ShapeCase{"NarrowHeaderLoads", "v1\r\ncat,x,1\r\n", u"v1", 1, 2},
+        ShapeCase{"TrailingEmptyLineIsAnEntry", "v,a,b\r\ncat,x,1\r\n\r\n", u"v", 3, 3}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(LoadDictionaryTest, NarrowHeaderLeavesEntriesWithoutClass) {
+    ASSERT_EQ(Load(Write("kivo.dic", "v1\r\ncat,x,1\r\n")), -1);
+    EXPECT_EQ(neu::WordClassOf(2), std::nullopt);
+}
+
+TEST_F(LoadDictionaryTest, EmptyLineGivesEntryWithEmptyHeadword) {
+    ASSERT_EQ(Load(Write("kivo.dic", "v,a,b\r\n\r\ncat,x\r\n")), -1);
+    EXPECT_EQ(neu::DicTable.At(1, 2), Parts::Cell(u""));
+    EXPECT_EQ(neu::DicTable.At(2, 2), std::nullopt);
+    EXPECT_EQ(neu::DicTable.At(3, 3), std::nullopt);
+}
+
+}  // namespace

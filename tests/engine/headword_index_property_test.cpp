@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/headword_index.h"
+#include "engine/linear_lookup.h"
+#include "table/delimited_table.h"
+
+namespace {
+
+// Random dictionaries built to provoke disagreements: a small alphabet so headwords share
+// prefixes and repeat, mixed case, blanks and dots inside headwords, empty headwords and rows
+// without a headword at all, in random order.
+class RandomDictionary {
+  public:
+    explicit RandomDictionary(std::uint32_t seed) : random_(seed) {}
+
+    Parts::Table MakeTable() {
+        const int rows = Pick(1, 60);
+        Parts::Table table;
+        table.Recreate(1, 3, 1, rows + 1);
+        table.At(1, 1) = u"header";
+        for (int row = 2; row <= rows + 1; ++row) {
+            const int kind = Pick(0, 19);
+            if (kind == 0) continue;  // no value
+            table.At(1, row) = kind == 1 ? std::u16string() : Word(Pick(1, 5), true);
+            table.At(3, row) = u"1";
+        }
+        return table;
+    }
+
+    std::u16string Text() { return Word(Pick(1, 8), true) + Word(Pick(0, 6), true); }
+
+  private:
+    int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+
+    std::u16string Word(int length, bool with_separators) {
+        static constexpr char16_t kLetters[] = u"abAB0";
+        static constexpr char16_t kSeparators[] = u" .'ね";
+        std::u16string word;
+        for (int i = 0; i < length; ++i) {
+            if (with_separators && i > 0 && Pick(0, 7) == 0)
+                word.push_back(kSeparators[Pick(0, 3)]);
+            else
+                word.push_back(kLetters[Pick(0, 4)]);
+        }
+        return word;
+    }
+
+    std::mt19937 random_;
+};
+
+TEST(HeadwordIndexProperty, AgreesWithTheLinearPassOnRandomDictionaries) {
+    for (std::uint32_t seed = 1; seed <= 2000; ++seed) {
+        RandomDictionary random(seed);
+        const Parts::Table table = random.MakeTable();
+        const neu::HeadwordIndex index(table);
+        for (int i = 0; i < 50; ++i) {
+            const std::u16string text = random.Text();
+            ASSERT_EQ(index.FindRow(text), kivo_test::LinearLookup(table, text))
+                << "seed " << seed << ", text of " << text.size() << " characters";
+        }
+    }
+}
+
+TEST(HeadwordIndexProperty, EveryTextPrefixOfEveryHeadwordAgrees) {
+    // Texts cut from the headwords themselves hit exact matches and near misses.
+    for (std::uint32_t seed = 1; seed <= 500; ++seed) {
+        RandomDictionary random(seed);
+        const Parts::Table table = random.MakeTable();
+        const neu::HeadwordIndex index(table);
+        for (std::int32_t row = 2; row <= table.RowUpper(); ++row) {
+            const Parts::Cell& headword = table.At(1, row);
+            if (!headword || headword->empty()) continue;
+            for (std::size_t length = 1; length <= headword->size() + 1; ++length) {
+                const std::u16string text = headword->substr(0, length) + u"b";
+                ASSERT_EQ(index.FindRow(text), kivo_test::LinearLookup(table, text))
+                    << "seed " << seed;
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/dictionary.h"
+#include "engine/test_dictionary.h"
+#include "engine/translation.h"
+
+namespace {
+
+// Rows 2 to 7: cat, dog (class 1), with (2), fish, rice (3), eat (4).
+class SentenceAssembler : public testing::Test {
+  protected:
+    void SetUp() override {
+        kivo_test::UseDictionary({u"cat,ねこ,1", u"dog,いぬ,1", u"with,と,2", u"fish,さかな,3",
+                                  u"rice,ごはん,3", u"eat,たべる,4"});
+        for (auto& queue : neu::WordQueue) queue.fill(0);
+        neu::QueueLen.fill(0);
+    }
+
+    std::vector<std::int32_t> Queue(std::int32_t word_class) const {
+        const auto& queue = neu::WordQueue[static_cast<std::size_t>(word_class)];
+        const std::int32_t length = neu::QueueLen[static_cast<std::size_t>(word_class)];
+        return {queue.begin(), queue.begin() + length};
+    }
+
+    neu::StringSink out;
+};
+
+struct AssemblyCase {
+    const char* name;
+    std::vector<std::int32_t> rows;
+    std::vector<std::int32_t> results;
+    std::u16string output;
+    std::vector<std::vector<std::int32_t>> left;  // queues of classes 1 to 4 afterwards
+};
+
+void PrintTo(const AssemblyCase& c, std::ostream* os) { *os << c.name; }
+
+class AssemblyCases : public SentenceAssembler, public testing::WithParamInterface<AssemblyCase> {};
+
+TEST_P(AssemblyCases, QueuesAndAssemblesInClassOrder) {
+    const AssemblyCase& c = GetParam();
+    std::vector<std::int32_t> results;
+    for (const std::int32_t row : c.rows) results.push_back(neu::AddWord(row, out));
+    EXPECT_EQ(results, c.results);
+    EXPECT_EQ(out.View(), c.output);
+    for (std::int32_t word_class = 1; word_class <= 4; ++word_class) {
+        EXPECT_EQ(Queue(word_class), c.left[static_cast<std::size_t>(word_class) - 1])
+            << "class " << word_class;
+        // Positions from the length upward hold 0.
+        const auto& queue = neu::WordQueue[static_cast<std::size_t>(word_class)];
+        for (std::size_t k = Queue(word_class).size(); k < queue.size(); ++k)
+            EXPECT_EQ(queue[k], 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AddWord, AssemblyCases,
+    testing::Values(
+        AssemblyCase{
+            "AllFourClasses", {2, 4, 5, 7}, {0, 0, 0, 1}, u"ねことさかなたべる", {{}, {}, {}, {}}},
+        AssemblyCase{
+            "ClassOneWaitsForClassTwo", {2, 5, 7}, {0, 0, 1}, u"さかなたべる", {{2}, {}, {}, {}}},
+        AssemblyCase{"SecondSentenceAfterBlankLine",
+                     {2, 5, 7, 4, 7},
+                     {0, 0, 1, 0, 1},
+                     u"さかなたべる\r\n\r\nねことたべる",
+                     {{}, {}, {}, {}}},
+        AssemblyCase{"TwoClassThreeWords",
+                     {5, 6, 5, 7},
+                     {0, 0, 0, 1},
+                     u"さかなごはんたべる",
+                     {{}, {}, {5}, {}}},
+        AssemblyCase{
+            "RepeatOfNewestEntryDropped", {7, 7, 5}, {0, 0, 1}, u"さかなたべる", {{}, {}, {}, {}}},
+        AssemblyCase{"RepeatAcceptedAfterQueueEmptied",
+                     {5, 7, 7},
+                     {0, 1, 0},
+                     u"さかなたべる",
+                     {{}, {}, {}, {7}}},
+        AssemblyCase{"LinkThenVerb", {4, 7}, {0, 1}, u"とたべる", {{}, {}, {}, {}}},
+        AssemblyCase{"VerbThenLink", {7, 4}, {0, 1}, u"とたべる", {{}, {}, {}, {}}},
+        AssemblyCase{"OldestClassOneWordFirst",
+                     {2, 3, 5, 7, 4, 7},
+                     {0, 0, 0, 1, 0, 1},
+                     u"さかなたべる\r\n\r\nねことたべる",
+                     {{3}, {}, {}, {}}},
+        AssemblyCase{
+            "OnlyNewestEntryCountsAsRepeat", {2, 3, 2}, {0, 0, 0}, u"", {{2, 3, 2}, {}, {}, {}}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(SentenceAssembler, FullQueueDropsTheWordAndKeepsItsEntries) {
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(neu::AddWord(i % 2 == 0 ? 2 : 3, out), 0);
+    EXPECT_EQ(neu::QueueLen[1], 100);
+    EXPECT_EQ(neu::AddWord(2, out), 0);
+    EXPECT_EQ(neu::QueueLen[1], 100);
+    EXPECT_EQ(neu::WordQueue[1][99], 3);
+    EXPECT_EQ(neu::WordQueue[1][100], 0);
+    // A full class 1 queue still gives its oldest word, and the freed place becomes 0.
+    neu::AddWord(4, out);
+    neu::AddWord(7, out);
+    EXPECT_EQ(out.View(), u"ねことたべる");
+    EXPECT_EQ(neu::QueueLen[1], 99);
+    EXPECT_EQ(neu::WordQueue[1][0], 3);
+    EXPECT_EQ(neu::WordQueue[1][99], 0);
+}
+
+TEST_F(SentenceAssembler, SeparatorDependsOnlyOnWhetherTheBoxHoldsText) {
+    out.SetText(u"about text");
+    neu::AddWord(4, out);
+    neu::AddWord(7, out);
+    EXPECT_EQ(out.View(), u"about text\r\n\r\nとたべる");
+}
+
+// The word class column: blanks around the digits are allowed, anything else drops the word.
+TEST(WordClass, OnlyDigitsOneToFourAreAClass) {
+    kivo_test::UseDictionary({u"a,x,3", u"b,x, 2 ", u"c,x,004", u"d,x,0", u"e,x,5", u"f,x,", u"g,x",
+                              u"h,x,+1", u"i,x,1.0", u"j,x,１", u"k,x,\t1",
+                              u"l,x,99999999999999999999"});
+    const std::vector<std::optional<std::int32_t>> expected = {3,
+                                                               2,
+                                                               4,
+                                                               std::nullopt,
+                                                               std::nullopt,
+                                                               std::nullopt,
+                                                               std::nullopt,
+                                                               std::nullopt,
+                                                               std::nullopt,
+                                                               std::nullopt,
+                                                               std::nullopt,
+                                                               std::nullopt};
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(neu::WordClassOf(static_cast<std::int32_t>(i) + 2), expected[i])
+            << "row " << i + 2;
+}
+
+TEST(WordClass, WordWithoutClassChangesNothing) {
+    kivo_test::UseDictionary({u"with,と,2", u"bad,だめ,7", u"eat,たべる,4"});
+    for (auto& queue : neu::WordQueue) queue.fill(0);
+    neu::QueueLen.fill(0);
+    neu::StringSink out;
+    EXPECT_EQ(neu::AddWord(3, out), 0);
+    EXPECT_EQ(neu::QueueLen, (std::array<std::int32_t, 5>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(neu::AddWord(2, out), 0);
+    EXPECT_EQ(neu::AddWord(3, out), 0);
+    EXPECT_EQ(neu::AddWord(4, out), 1);
+    EXPECT_EQ(out.View(), u"とたべる");
+}
+
+}  // namespace

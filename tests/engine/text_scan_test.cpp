@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/dictionary.h"
+#include "engine/headword_index.h"
+#include "engine/linear_lookup.h"
+#include "engine/test_dictionary.h"
+#include "engine/text_encoding.h"
+#include "engine/translation.h"
+
+namespace {
+
+// Rows 2 to 8: i, in, ink, is, cat, e.g., sleep.
+void UseScanDictionary() {
+    kivo_test::UseDictionary({u"i,わたし,1", u"in,なかで,2", u"ink,インク,3", u"is,です,4",
+                              u"cat,ねこ,1", u"e.g.,たとえば,2", u"sleep,ねむる,4"});
+}
+
+struct LookupCase {
+    std::u16string text;
+    std::int32_t found_row;
+};
+
+void PrintTo(const LookupCase& c, std::ostream* os) {
+    *os << neu::EncodeUtf8(c.text) << " -> " << c.found_row;
+}
+
+class Lookup : public testing::TestWithParam<LookupCase> {
+  protected:
+    void SetUp() override { UseScanDictionary(); }
+};
+
+TEST_P(Lookup, FindsTheLastRowOfTheFirstMatchingRun) {
+    EXPECT_EQ(neu::DictionaryIndex().FindRow(GetParam().text), GetParam().found_row);
+    EXPECT_EQ(kivo_test::LinearLookup(neu::DicTable, GetParam().text), GetParam().found_row);
+}
+
+INSTANTIATE_TEST_SUITE_P(TranslateText, Lookup,
+                         testing::Values(LookupCase{u"ink,", 4}, LookupCase{u"inside", 3},
+                                         LookupCase{u"island", 2}, LookupCase{u"Ink", 0},
+                                         LookupCase{u"iNK", 4}, LookupCase{u"sleeping", 8},
+                                         LookupCase{u"this", 0}, LookupCase{u"e.g.cat", 7},
+                                         LookupCase{u"e.g", 0}));
+
+class Scan : public testing::Test {
+  protected:
+    void SetUp() override {
+        UseScanDictionary();
+        neu::StopFlag = 0;
+    }
+
+    // Runs with a yield hook that records the progress panel's text at every scan step.
+    std::int32_t Run(const std::u16string& text, std::int32_t level, neu::YieldHook extra = {}) {
+        return neu::TranslateText(text, out, progress, level, [&] {
+            ++steps;
+            if (extra) extra();
+        });
+    }
+
+    neu::StringSink out;
+    neu::StringSink progress{u"before"};
+    int steps = 0;
+};
+
+TEST_F(Scan, WholeRunGluesWordsInClassOrder) {
+    std::vector<std::u16string> progress_texts;
+    neu::TranslateText(u"cat in ink, sleep.", out, progress, 5, [&] {
+        if (progress_texts.empty() || progress_texts.back() != progress.View())
+            progress_texts.push_back(progress.View());
+    });
+    EXPECT_EQ(out.View(), u"ねこなかでインクねむる");
+    EXPECT_EQ(progress_texts,
+              (std::vector<std::u16string>{u"before", u"TransLv: 0/5", u"TransLv: 1/5"}));
+}
+
+struct RunCase {
+    const char* name;
+    std::u16string text;
+    std::int32_t level;
+    std::int32_t result;
+    std::u16string output;
+    std::u16string progress;
+};
+
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+
+class Runs : public Scan, public testing::WithParamInterface<RunCase> {};
+
+TEST_P(Runs, EndWithTheirResultCode) {
+    const RunCase& c = GetParam();
+    EXPECT_EQ(Run(c.text, c.level), c.result);
+    EXPECT_EQ(out.View(), c.output);
+    EXPECT_EQ(progress.View(), c.progress);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TranslateText, Runs,
+    testing::Values(
+        RunCase{"TextRunsOutAfterASentence", u"cat in ink, sleep.", 5, 0, u"ねこなかでインクねむる",
+                u"TransLv: 1/5"},
+        RunCase{"LevelReachedStopsTheScan", u"cat in ink, sleep. cat in ink, sleep.", 1, 0,
+                u"ねこなかでインクねむる", u"TransLv: 1/1"},
+        RunCase{"UnlimitedLevel", u"cat in ink, sleep. cat in ink, sleep.", 21, 0,
+                u"ねこなかでインクねむる\r\n\r\nねこなかでインクねむる", u"TransLv: 2/∞"},
+        RunCase{"EmptyText", u"", 5, -1, u"", u"before"},
+        RunCase{"SpacesOnly", u"     ", 5, -1, u"", u"before"},
+        RunCase{"PunctuationOnly", u".,;!\r\n", 5, -1, u"", u"before"},
+        RunCase{"MatchesButNoSentence", u"cat", 5, -1, u"", u"TransLv: 0/5"},
+        RunCase{"JapaneseIsSeparators", u"ねこcatと　in，ink sleep", 20, 0,
+                u"ねこなかでインクねむる", u"TransLv: 1/20"},
+        // ink is found in "inkpot"; the cut leaves "kpot", which the scan drops as the word's rest.
+        RunCase{"CutDropsTheRestOfTheWord", u"inkpot cat sleep", 5, 0, u"インクねむる",
+                u"TransLv: 1/5"},
+        // "e.g." leaves ".cat": the dot is a separator of its own, then cat is looked up.
+        RunCase{"HeadwordEndingInSeparator", u"e.g.cat sleep", 5, 0, u"ねこたとえばねむる",
+                u"TransLv: 1/5"},
+        // "don" matches nothing, the apostrophe is dropped, and "t" is a word of its own.
+        RunCase{"ApostropheSplitsWords", u"don't in sleep", 5, 0, u"なかでねむる",
+                u"TransLv: 1/5"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(Scan, EverySeparatorOtherThanASpaceCostsOneStep) {
+    Run(u"  \r\n.,", 5);
+    // One step per CR, LF, dot and comma, and the step that finds the text used up.
+    EXPECT_EQ(steps, 5);
+}
+
+TEST_F(Scan, ReachedLevelEndsTheScanBeforeTheNextWord) {
+    // The step after the sentence stops at the level test: the trailing "cat" is never looked up.
+    Run(u"cat in ink, sleep. cat", 1);
+    const int steps_to_first_sentence = steps;
+    steps = 0;
+    Run(u"cat in ink, sleep", 1);
+    EXPECT_EQ(steps_to_first_sentence, steps);
+}
+
+TEST_F(Scan, CancelKeepsSentencesAndReturnsMinusTwo) {
+    int yields = 0;
+    const std::u16string text = u"cat in ink, sleep. in sleep. in sleep.";
+    const std::int32_t result = Run(text, 21, [&] {
+        if (++yields == 7) neu::StopFlag = 1;  // the step after the first sentence's "."
+    });
+    EXPECT_EQ(result, -2);
+    EXPECT_EQ(out.View(), u"ねこなかでインクねむる");
+}
+
+TEST_F(Scan, CancelIsReadAfterTheLevelAndEmptyTextTests) {
+    // The flag is set in the yield of the step that finds the text used up: the run ends normally.
+    const std::u16string text = u"in sleep";
+    Run(text, 21);
+    const int steps_of_full_run = steps;
+    steps = 0;
+    EXPECT_EQ(Run(text, 21,
+                  [&] {
+                      if (steps == steps_of_full_run) neu::StopFlag = 1;
+                  }),
+              0);
+    EXPECT_EQ(out.View(), u"なかでねむる\r\n\r\nなかでねむる");
+}
+
+TEST_F(Scan, ClosingWindowEndsTheRunWithZeroAndNoFurtherWrites) {
+    std::u16string output_at_close;
+    const std::int32_t result = Run(u"in sleep in sleep in sleep", 21, [&] {
+        if (steps == 6) {
+            neu::StopFlag = 2;
+            output_at_close = out.View();
+        }
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(out.View(), output_at_close);
+}
+
+TEST_F(Scan, QueuesAreEmptiedAtTheStartOfEveryRun) {
+    Run(u"cat in", 5);  // leaves class 1 and class 2 words queued
+    out.SetText(u"");
+    EXPECT_EQ(Run(u"sleep", 5), -1);
+    EXPECT_EQ(out.View(), u"");
+}
+
+TEST_F(Scan, SourceTextIsNotChanged) {
+    const std::u16string source = u"cat in ink, sleep.";
+    neu::TranslateText(source, out, progress, 5);
+    EXPECT_EQ(source, u"cat in ink, sleep.");
+}
+
+TEST(ScanHeaderOnly, NoEntriesMeansNothingTranslated) {
+    neu::LoadDictionaryText(u"version only\r\n");
+    neu::StringSink out, progress;
+    neu::StopFlag = 0;
+    EXPECT_EQ(neu::TranslateText(u"cat in ink, sleep.", out, progress, 5), -1);
+}
+
+TEST(ScanRowsWithoutHeadword, EmptyHeadwordsNeverMatchAndEndARun) {
+    // Row 3 (an empty line) sits between "i" and "in": "in" can never extend the run from "i".
+    kivo_test::UseDictionary({u"i,わたし,1", u"", u"in,なかで,2", u",から,2"});
+    EXPECT_EQ(neu::DictionaryIndex().FindRow(u"in"), 2);
+    EXPECT_EQ(kivo_test::LinearLookup(neu::DicTable, u"in"), 2);
+}
+
+}  // namespace

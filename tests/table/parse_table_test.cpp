@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "table/delimited_table.h"
+
+namespace {
+
+using Parts::Cell;
+using Rows = std::vector<std::vector<Cell>>;
+const Cell kNoValue = std::nullopt;
+
+Rows RowsOf(const Parts::Table& table) {
+    Rows rows;
+    for (std::int32_t row = table.RowLower(); row <= table.RowUpper(); ++row) {
+        rows.emplace_back();
+        for (std::int32_t column = table.ColumnLower(); column <= table.ColumnUpper(); ++column)
+            rows.back().push_back(table.At(column, row));
+    }
+    return rows;
+}
+
+Rows ParseCsv(const std::u16string& text) {
+    Parts::Table table;
+    const std::int32_t result = Parts::ParseTable(text, table, u",", u"\r\n", u"\"");
+    EXPECT_EQ(result, table.RowUpper());
+    EXPECT_EQ(table.ColumnLower(), 1);
+    EXPECT_EQ(table.RowLower(), 1);
+    return RowsOf(table);
+}
+
+struct WholeTextCase {
+    const char* name;
+    std::u16string text;
+    Rows expected;
+};
+
+void PrintTo(const WholeTextCase& c, std::ostream* os) { *os << c.name; }
+
+class WholeText : public testing::TestWithParam<WholeTextCase> {};
+
+TEST_P(WholeText, ReadsRowsAndColumns) {
+    EXPECT_EQ(ParseCsv(GetParam().text), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ParseTable, WholeText,
+    testing::Values(
+        WholeTextCase{"FinalRowSeparatorAddsNoRow",
+                      u"a,b,c\r\nd,e,f\r\n",
+                      {{u"a", u"b", u"c"}, {u"d", u"e", u"f"}}},
+        WholeTextCase{
+            "WithoutFinalSeparator", u"a,b,c\r\nd,e,f", {{u"a", u"b", u"c"}, {u"d", u"e", u"f"}}},
+        WholeTextCase{
+            "ShortLastRow", u"a,b,c\r\nd", {{u"a", u"b", u"c"}, {u"d", kNoValue, kNoValue}}},
+        WholeTextCase{"SingleCharacter", u"x", {{u"x"}}},
+        WholeTextCase{"RowSeparatorAlone", u"\r\n", {{u""}}},
+        WholeTextCase{
+            "EmptyFirstLineMakesOneColumn", u"\r\na,b,c\r\nd,e,f", {{u""}, {u"a"}, {u"d"}}},
+        WholeTextCase{"LoneLineFeedsAreNotRowSeparators",
+                      u"a,b,c\nd,e,f\n",
+                      {{u"a", u"b", u"c\nd", u"e", u"f\n"}}},
+        WholeTextCase{"QuotedLastFieldAddsAColumn",
+                      u"v,e,\"c\"\r\nx,y,z",
+                      {{u"v", u"e", u"c", u""}, {u"x", u"y", u"z", kNoValue}}},
+        WholeTextCase{"QuotedFieldAcrossLinesInFirstRow",
+                      u"\"x\r\ny\",b\r\nc,d,e",
+                      {{u"x\r\ny", u"b"}, {u"c", u"d"}}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(ParseTable, EmptyTextWithoutDimensionsFails) {
+    Parts::Table table;
+    EXPECT_THROW(Parts::ParseTable(u"", table, u",", u"\r\n", u"\""), Parts::NoDimensionsError);
+    EXPECT_FALSE(table.HasDimensions());
+}
+
+struct RowCase {
+    const char* name;
+    std::u16string row_text;
+    Rows expected;  // the rows after the three-field first row
+};
+
+void PrintTo(const RowCase& c, std::ostream* os) { *os << c.name; }
+
+class RowAfterThreeFields : public testing::TestWithParam<RowCase> {};
+
+TEST_P(RowAfterThreeFields, ReadsFieldsByTheQuotingRules) {
+    Rows rows = ParseCsv(u"h1,h2,h3\r\n" + GetParam().row_text);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.front(), (std::vector<Cell>{u"h1", u"h2", u"h3"}));
+    rows.erase(rows.begin());
+    EXPECT_EQ(rows, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ParseTable, RowAfterThreeFields,
+    testing::Values(
+        RowCase{"EmptyLine", u"\r\n", {{u"", kNoValue, kNoValue}}},
+        RowCase{"ShortRow", u"a,b", {{u"a", u"b", kNoValue}}},
+        RowCase{"WideRowDropsExtraFields", u"c,d,e,f,g", {{u"c", u"d", u"e"}}},
+        RowCase{"EmptyFields", u",b,", {{u"", u"b", u""}}},
+        RowCase{"BlanksAreKept", u"a, b ,1 ", {{u"a", u" b ", u"1 "}}},
+        RowCase{"LoneCarriageReturnInsideField", u"d,e\rf", {{u"d", u"e\rf", kNoValue}}},
+        RowCase{"QuotedComma", u"\"a,b\",c,1", {{u"a,b", u"c", u"1"}}},
+        RowCase{"DoubledQuote", u"\"a\"\"b\",c,1", {{u"a\"b", u"c", u"1"}}},
+        RowCase{"OnlyADoubledQuote", u"\"\"\"\",b,1", {{u"\"", u"b", u"1"}}},
+        RowCase{"EmptyQuotedFields", u"\"\",b,\"\"", {{u"", u"b", u""}}},
+        RowCase{"QuotedLastFieldAddsAField", u"x,\"ab\"", {{u"x", u"ab", u""}}},
+        RowCase{"QuotedThenSeparatorAtEnd", u"\"ab\",", {{u"ab", u"", kNoValue}}},
+        RowCase{"CharacterAfterClosingQuoteAtLineEndIsPassedOver",
+                u"\"ab\"x",
+                {{u"ab", u"", kNoValue}}},
+        RowCase{"QuoteInsidePlainField", u"ab\"c,d,1", {{u"ab\"c", u"d", u"1"}}},
+        RowCase{"StrayQuotesAreDropped", u"\"ab\"cd\"ef\",y", {{u"abcdef", u"y", kNoValue}}},
+        RowCase{"StrayQuoteRunsAcrossLines",
+                u"\"ab\"x,y\r\nq,r\r\n\"s\",t",
+                {{u"abx,y\r\nq,r\r\ns", u"t", kNoValue}}},
+        RowCase{"QuotedFieldAcrossLines",
+                u"a,\"x\r\ny\",b\r\nc,d",
+                {{u"a", u"x\r\ny", u"b"}, {u"c", u"d", kNoValue}}},
+        RowCase{"OpenQuoteAtEnd", u"a,\"xyz", {{u"a", u"xyz\r\n", kNoValue}}},
+        RowCase{"OpenQuoteAtEndWithSeparator", u"a,\"xyz\r\n", {{u"a", u"xyz\r\n", kNoValue}}},
+        RowCase{"OpenQuoteWithCommaAtEnd", u"a,\"xy,", {{u"a", u"xy,\r\n", kNoValue}}},
+        RowCase{"LastLineTakenUnchanged", u"a,\"x\r\ny\"", {{u"a", u"x\r\ny\"", kNoValue}}},
+        RowCase{"LastLineClosedWithSeparator", u"a,\"x\r\ny\"\r\n", {{u"a", u"x\r\ny", u""}}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(ParseTable, EmptyQuotedFieldsFillAFourColumnTable) {
+    EXPECT_EQ(ParseCsv(u"h1,h2,h3,h4\r\n\"\",b,\"\""),
+              (Rows{{u"h1", u"h2", u"h3", u"h4"}, {u"", u"b", u"", u""}}));
+}
+
+TEST(ParseTable, TableWithDimensionsKeepsItsColumnsAndStoresFromRowOne) {
+    Parts::Table table;
+    table.Recreate(1, 2, 1, 1);
+    EXPECT_EQ(Parts::ParseTable(u"a,b,c\r\nd\r\ne,f", table, u",", u"\r\n", u"\""), 3);
+    EXPECT_EQ(RowsOf(table), (Rows{{u"a", u"b"}, {u"d", kNoValue}, {u"e", u"f"}}));
+}
+
+TEST(ParseTable, OtherSeparatorsAndQuote) {
+    Parts::Table table;
+    Parts::ParseTable(u"a;'b;c'||d;e", table, u";", u"||", u"'");
+    EXPECT_EQ(RowsOf(table), (Rows{{u"a", u"b;c", u""}, {u"d", u"e", kNoValue}}));
+}
+
+TEST(ParseTable, ManyRowsKeepTheirOrderAndContents) {
+    std::u16string text = u"h,r,c\r\n";
+    for (int i = 0; i < 5000; ++i)
+        text += u"w" + std::u16string(1, char16_t(u'a' + i % 26)) + u",x,1\r\n";
+    Parts::Table table;
+    EXPECT_EQ(Parts::ParseTable(text, table, u",", u"\r\n", u"\""), 5001);
+    EXPECT_EQ(table.At(1, 2), Cell(u"wa"));
+    EXPECT_EQ(table.At(1, 5001), Cell(u"w" + std::u16string(1, char16_t(u'a' + 4999 % 26))));
+}
+
+}  // namespace
