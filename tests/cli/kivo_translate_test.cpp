@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "scratch_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -32,20 +34,13 @@ std::string ReadFile(const fs::path& path) {
 class KivoTranslate : public testing::Test {
   protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("kivo-cli-" + std::to_string(::getpid()) + "-" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
         // Rows: cat (1), in (2), ink (3), sleep (4); CP932 bytes for the renderings.
         WriteFile("kivo.dic",
                   "test v1,r,c\r\ncat,\x82\xcb\x82\xb1,1\r\nin,\x82\xc8\x82\xa9\x82\xc5,2\r\n"
                   "ink,\x83\x43\x83\x93\x83\x4e,3\r\nsleep,\x82\xcb\x82\xde\x82\xe9,4\r\n");
     }
-    void TearDown() override { fs::remove_all(folder); }
-
     void WriteFile(const std::string& name, const std::string& bytes) {
-        std::ofstream(folder / name, std::ios::binary) << bytes;
+        scratch.Write(name, bytes);
     }
 
     pid_t Start(const std::vector<std::string>& arguments, const std::string& input) {
@@ -80,7 +75,8 @@ class KivoTranslate : public testing::Test {
         return Wait(Start(arguments, input));
     }
 
-    fs::path folder;
+    kivo_test::ScratchFolder scratch{"kivo-cli"};
+    const fs::path& folder = scratch.path();
 };
 
 TEST_F(KivoTranslate, TranslatesStandardInputIntoUtf8) {

@@ -9,6 +9,7 @@
 
 #include "engine/dictionary.h"
 #include "engine/text_encoding.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -16,21 +17,11 @@ namespace fs = std::filesystem;
 
 class LoadDictionaryTest : public testing::Test {
   protected:
-    void SetUp() override {
-        original_directory = fs::current_path();
-        folder = fs::temp_directory_path() /
-                 ("kivo-load-" + std::to_string(::getpid()) + "-" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override {
-        fs::current_path(original_directory);
-        fs::remove_all(folder);
-    }
+    void SetUp() override { original_directory = fs::current_path(); }
+    void TearDown() override { fs::current_path(original_directory); }
 
     std::u16string Write(const std::string& name, const std::string& bytes) {
-        std::ofstream(folder / name, std::ios::binary) << bytes;
+        scratch.Write(name, bytes);
         return Path(name);
     }
     std::u16string Path(const std::string& name) const {
@@ -51,7 +42,8 @@ class LoadDictionaryTest : public testing::Test {
     }
 
     fs::path original_directory;
-    fs::path folder;
+    kivo_test::ScratchFolder scratch{"kivo-load"};
+    const fs::path& folder = scratch.path();
     std::vector<std::u16string> boxes;
 };
 
