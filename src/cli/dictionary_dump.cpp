@@ -47,7 +47,7 @@ void DumpTableAsJson(const Parts::Table& table, std::ostream& out) {
     if (!table.HasDimensions()) return;
     std::string line;
     for (std::int32_t row = table.RowLower(); row <= table.RowUpper(); ++row) {
-        line = "[";
+        line.assign(1, '[');
         for (std::int32_t column = table.ColumnLower(); column <= table.ColumnUpper(); ++column) {
             if (column != table.ColumnLower()) line += ",";
             const Parts::Cell& cell = table.At(column, row);

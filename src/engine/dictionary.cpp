@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string_view>
+#include <vector>
 
 #include "engine/headword_index.h"
 #include "engine/text_encoding.h"
@@ -20,6 +22,8 @@ Parts::Table DicTable;
 namespace {
 
 HeadwordIndex dictionary_index;
+// Word class per row (0 for none), read once per load: the scan asks for it on every match.
+std::vector<std::int8_t> word_class_of_row;
 
 // Closes the descriptor however the read ends.
 class FileDescriptor {
@@ -65,9 +69,34 @@ std::u16string ErrorPrompt(const std::u16string& file_name) {
 
 constexpr bool IsDecimalDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
+std::optional<std::int32_t> ParseWordClass(const Parts::Cell* cell) {
+    if (!cell || !*cell) return std::nullopt;
+    std::u16string_view text = **cell;
+    while (!text.empty() && text.front() == u' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == u' ') text.remove_suffix(1);
+    if (text.empty()) return std::nullopt;
+    std::int32_t value = 0;
+    for (const char16_t c : text) {
+        if (!IsDecimalDigit(c)) return std::nullopt;
+        value = value * 10 + (c - u'0');
+        // Leading zeros keep the value small; anything that grows past 4 is out of range.
+        if (value > kWordClasses) return std::nullopt;
+    }
+    if (value < 1) return std::nullopt;
+    return value;
+}
+
 }  // namespace
 
-void IndexDictionary() { dictionary_index = HeadwordIndex(DicTable); }
+void IndexDictionary() {
+    dictionary_index = HeadwordIndex(DicTable);
+    word_class_of_row.clear();
+    if (!DicTable.HasDimensions()) return;
+    word_class_of_row.resize(static_cast<std::size_t>(std::max(DicTable.RowUpper(), 0)) + 1, 0);
+    for (std::int32_t row = 2; row <= DicTable.RowUpper(); ++row)
+        word_class_of_row[static_cast<std::size_t>(row)] =
+            static_cast<std::int8_t>(ParseWordClass(DicTable.Find(3, row)).value_or(0));
+}
 
 const HeadwordIndex& DictionaryIndex() { return dictionary_index; }
 
@@ -97,23 +126,10 @@ std::u16string DictionaryVersion() {
 }
 
 std::optional<std::int32_t> WordClassOf(std::int32_t row) {
-    const Parts::Cell* cell = DicTable.Find(3, row);
-    if (!cell || !*cell) return std::nullopt;
-    std::u16string_view text = **cell;
-    while (!text.empty() && text.front() == u' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == u' ') text.remove_suffix(1);
-    if (text.empty()) return std::nullopt;
-    std::int32_t value = 0;
-    for (const char16_t c : text) {
-        if (!IsDecimalDigit(c)) return std::nullopt;
-        value = value * 10 + (c - u'0');
-        if (value > kWordClasses) {
-            // Leading zeros keep the value small; anything that grows past 4 is out of range.
-            return std::nullopt;
-        }
-    }
-    if (value < 1) return std::nullopt;
-    return value;
+    if (row < 0 || static_cast<std::size_t>(row) >= word_class_of_row.size()) return std::nullopt;
+    const std::int32_t word_class = word_class_of_row[static_cast<std::size_t>(row)];
+    if (word_class == 0) return std::nullopt;
+    return word_class;
 }
 
 }  // namespace neu

@@ -42,14 +42,15 @@ std::int32_t LoadDictionary(const std::u16string& file_name, const ErrorBoxHook&
 // Replaces DicTable by the table read from `text` and indexes it (throws on an empty text).
 void LoadDictionaryText(const std::u16string& text);
 
-// Rebuilds the headword index after DicTable was filled.
+// Rebuilds the headword index and the word classes after DicTable was filled.
 void IndexDictionary();
 
 // Cell (1,1) of DicTable; only meaningful after a successful load.
 std::u16string DictionaryVersion();
 
 // The word class of an entry row: column 3 without surrounding blanks, decimal digits only,
-// 1 to 4. Anything else (no value, not such a number, out of range) gives no class.
+// 1 to 4. Anything else (no value, not such a number, out of range) gives no class. Read from
+// the table when it was indexed.
 std::optional<std::int32_t> WordClassOf(std::int32_t row);
 
 }  // namespace neu

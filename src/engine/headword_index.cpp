@@ -87,15 +87,28 @@ HeadwordIndex::HeadwordIndex(const Parts::Table& table) {
         child_nodes_[static_cast<std::size_t>(parent.children_end)] = static_cast<std::int32_t>(n);
         ++parent.children_end;
     }
+    root_child_by_ascii_.assign(kAsciiKeys, -1);
+    for (std::int32_t i = nodes_[0].children_begin; i < nodes_[0].children_end; ++i) {
+        const char16_t key = child_keys_[static_cast<std::size_t>(i)];
+        if (key < kAsciiKeys) root_child_by_ascii_[key] = child_nodes_[static_cast<std::size_t>(i)];
+    }
 }
 
 std::int32_t HeadwordIndex::ChildOf(std::int32_t node, char16_t key) const {
+    if (node == 0 && key < kAsciiKeys) return root_child_by_ascii_[key];
     const Node& parent = nodes_[static_cast<std::size_t>(node)];
-    const auto begin = child_keys_.begin() + parent.children_begin;
-    const auto end = child_keys_.begin() + parent.children_end;
-    const auto found = std::lower_bound(begin, end, key);
-    if (found == end || *found != key) return -1;
-    return child_nodes_[static_cast<std::size_t>(found - child_keys_.begin())];
+    const char16_t* keys = child_keys_.data();
+    // Below the first level most nodes have a handful of children: a scan beats a search there.
+    constexpr std::int32_t kScanLimit = 8;
+    std::int32_t at = parent.children_begin;
+    if (parent.children_end - at <= kScanLimit) {
+        while (at < parent.children_end && keys[at] != key) ++at;
+    } else {
+        at = static_cast<std::int32_t>(
+            std::lower_bound(keys + at, keys + parent.children_end, key) - keys);
+    }
+    if (at == parent.children_end || keys[at] != key) return -1;
+    return child_nodes_[static_cast<std::size_t>(at)];
 }
 
 // A row matches exactly when its headword's node lies on the path that the text walked, that is,

@@ -33,7 +33,10 @@ class HeadwordIndex {
     std::int32_t ChildOf(std::int32_t node, char16_t key) const;
     bool RowMatchesPath(std::int32_t row, std::int32_t deepest) const;
 
-    std::vector<Node> nodes_;  // node 0 is the root
+    static constexpr std::size_t kAsciiKeys = 128;
+
+    std::vector<Node> nodes_;                        // node 0 is the root
+    std::vector<std::int32_t> root_child_by_ascii_;  // the root's children, indexed by character
     std::vector<char16_t> child_keys_;
     std::vector<std::int32_t> child_nodes_;
     std::vector<std::int32_t> node_of_row_;  // per table row; -1 for rows that never match

@@ -67,7 +67,8 @@ void TakeWordsInto(std::u16string& sentence) {
 std::int32_t AddWord(std::int32_t Row, TextSink& OutBox) {
     const std::optional<std::int32_t> word_class = WordClassOf(Row);
     if (!word_class || !Enqueue(Row, *word_class) || !SentenceReady()) return 0;
-    std::u16string sentence;
+    thread_local std::u16string sentence;  // reused: a long run makes millions of sentences
+    sentence.clear();
     if (!OutBox.IsEmpty()) sentence.assign(kSentenceSeparator);
     TakeWordsInto(sentence);
     OutBox.Append(sentence);

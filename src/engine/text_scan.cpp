@@ -1,3 +1,4 @@
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -15,12 +16,19 @@ void EmptyWordQueues() {
     QueueLen.fill(0);
 }
 
-std::u16string ProgressText(std::int32_t sentences, std::u16string_view limit_text) {
-    std::u16string text(u"TransLv: ");
-    text.append(DecimalText(sentences));
+constexpr std::u16string_view kProgressPrefix = u"TransLv: ";
+
+// "TransLv: 3/5", written into a buffer that is reused for every match of the run.
+void FormatProgress(std::int32_t sentences, std::u16string_view limit_text, std::u16string& text) {
+    char16_t digits[12];
+    char16_t* first = std::end(digits);
+    for (auto n = static_cast<std::uint32_t>(sentences); first == std::end(digits) || n != 0;
+         n /= 10)
+        *--first = static_cast<char16_t>(u'0' + n % 10);
+    text.assign(kProgressPrefix);
+    text.append(first, std::end(digits));
     text.push_back(u'/');
     text.append(limit_text);
-    return text;
 }
 
 // The working text is the source from `position` on; it is consumed by moving the position.
@@ -64,7 +72,8 @@ class TextScan {
         const std::int32_t row = DictionaryIndex().FindRow(working);
         if (row == 0) return;
         sentences_ += AddWord(row, out_box_);
-        progress_panel_.SetText(ProgressText(sentences_, limit_text_));
+        FormatProgress(sentences_, limit_text_, progress_text_);
+        progress_panel_.SetText(progress_text_);
         position_ += HeadwordLength(row) - 1;
     }
 
@@ -77,6 +86,7 @@ class TextScan {
     const std::int32_t limit_;
     const std::u16string limit_text_;
     std::int32_t sentences_ = 0;
+    std::u16string progress_text_;
 };
 
 }  // namespace
