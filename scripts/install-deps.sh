@@ -7,6 +7,7 @@ packages=(
     libgtest-dev libbenchmark-dev
     qt6-base-dev qt6-base-dev-tools
     fonts-ipafont-gothic
+    librsvg2-bin
     xvfb xauth
 )
 

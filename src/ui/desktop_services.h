@@ -1,0 +1,26 @@
+// What the window takes from the desktop: the clock, the beep, the modal error box, and how often
+// a translation run lets the event loop in. Tests replace them to observe or to avoid blocking.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/dictionary.h"
+#include "ui/event_loop_yield.h"
+#include "ui/millisecond_clock.h"
+
+namespace kivo::ui {
+
+void SystemBeep();
+// A modal box with the error icon and one OK button; returns when the user has closed it.
+void ShowModalErrorBox(const std::u16string& prompt, const std::u16string& title);
+
+struct DesktopServices {
+    MillisecondClock clock = SteadyClockMilliseconds;
+    std::function<void()> beep = SystemBeep;
+    neu::ErrorBoxHook show_error_box = ShowModalErrorBox;
+    std::uint32_t yield_interval_ms = kYieldIntervalMs;
+};
+
+}  // namespace kivo::ui

@@ -1,0 +1,390 @@
+#include "ui/frm_main.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QIcon>
+#include <QLabel>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSlider>
+#include <QStyle>
+#include <QTabBar>
+#include <QTextCursor>
+#include <cstdio>
+
+#include "engine/dictionary.h"
+#include "engine/run_messages.h"
+#include "engine/text_encoding.h"
+#include "engine/translation.h"
+#include "ui/common_controls.h"
+#include "ui/event_loop_yield.h"
+#include "ui/settings_file.h"
+#include "ui/window_fonts.h"
+#include "ui/window_settings.h"
+#include "ui/window_text_sinks.h"
+
+// The resource initialiser lives in the global namespace; a static library must call it.
+static void InitWindowPictures() { Q_INIT_RESOURCE(kivo_images); }
+
+namespace kivo::ui {
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+
+constexpr QRect FromTwips(int left, int top, int width, int height) {
+    return {left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel,
+            height / kTwipsPerPixel};
+}
+
+constexpr QSize kClientSize(6975 / kTwipsPerPixel, 5430 / kTwipsPerPixel);
+constexpr qreal kWindowFontPoints = 9;
+
+constexpr std::int32_t kDefaultLevel = 5;
+constexpr std::int32_t kStopClosing = 2;
+constexpr std::int32_t kStopCancelled = 1;
+constexpr std::int32_t kStopRunning = 0;
+constexpr std::int32_t kLoadSucceeded = -1;
+// The reasons for a close handed to Form_QueryUnload: the user's close box, or the program.
+constexpr std::int32_t kUnloadFromControlMenu = 0;
+constexpr std::int32_t kUnloadFromCode = 1;
+
+constexpr char16_t kDictionaryFileName[] = u"kivo.dic";
+constexpr std::u16string_view kCrLf = u"\r\n";
+
+constexpr std::u16string_view kTitlePrefix = u"ポムリプログラム Kivo ";
+constexpr std::u16string_view kCreditIndent = u"    ";
+constexpr std::u16string_view kDisclaimer =
+    u"---このプログラムによって翻訳された文章は，ポムリエンジンによって生成されたもので，"
+    u"現実のものとは一切関係ありません．---";
+
+constexpr std::u16string_view kRunningText = u"翻訳中...しばらくお待ちください...";
+constexpr std::u16string_view kFinishedText = u"翻訳が終了しました！";
+constexpr std::u16string_view kLevelTextPrefix = u"TransLv: ";
+
+constexpr std::u16string_view kHelpText =
+    u"コピーした英文を上のテキストボックスに右クリックメニューで貼り付けたり，\r\n"
+    u"テキストファイルのドラッグ＆ドロップで英文を読み込んで下さい．\r\n"
+    u"次に真ん中の 「翻訳開始」ボタンを押してください．\r\n"
+    u"翻訳対象の英文が長いと翻訳にしばらく時間がかかります．\r\n";
+
+// "ポムリプログラム Kivo Ver.4.2.1"
+std::u16string ComposeTitle() {
+    std::u16string title(kTitlePrefix);
+    title.append(u"Ver.")
+        .append(neu::DecimalText(settings::kVersionMajor))
+        .append(u".")
+        .append(neu::DecimalText(settings::kVersionMinor))
+        .append(u".")
+        .append(neu::DecimalText(settings::kVersionRevision));
+    return title;
+}
+
+std::u16string CreditLine(std::u16string_view name) {
+    return std::u16string(kCreditIndent).append(name);
+}
+
+std::u16string ComposeAboutText(std::u16string_view title) {
+    const std::u16string lines[] = {
+        std::u16string(settings::kMakerNotice),
+        std::u16string(title),
+        u"",
+        u"Programmer",
+        CreditLine(settings::kProgrammerName),
+        u"Planners",
+        CreditLine(settings::kPlannerNames[0]),
+        CreditLine(settings::kPlannerNames[1]),
+        u"",
+        std::u16string(kDisclaimer),
+    };
+    std::u16string text;
+    for (const std::u16string& line : lines) {
+        if (&line != &lines[0]) text.append(kCrLf);
+        text.append(line);
+    }
+    return text;
+}
+
+QFrame* NewPage(QWidget* parent) {
+    auto* page = new QFrame(parent);
+    page->setFrameShape(QFrame::NoFrame);
+    // Opaque, so that the page in front hides the two behind it.
+    page->setAutoFillBackground(true);
+    page->setGeometry(FromTwips(120, 360, 6765, 4755));
+    return page;
+}
+
+QLabel* NewLabel(QWidget* parent, std::u16string_view caption, QRect place) {
+    auto* label = new QLabel(ToQString(caption), parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setWordWrap(true);
+    label->setGeometry(place);
+    return label;
+}
+
+QLabel* NewPicture(QWidget* parent, const QString& resource, QRect place) {
+    auto* picture = new QLabel(parent);
+    picture->setPixmap(QPixmap(resource));
+    picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    picture->setGeometry(place);
+    return picture;
+}
+
+QPushButton* NewButton(QWidget* parent, std::u16string_view caption, QRect place) {
+    auto* button = new QPushButton(ToQString(caption), parent);
+    button->setGeometry(place);
+    return button;
+}
+
+// A multi-line box with a vertical scroll bar; Tab moves on to the next control.
+QPlainTextEdit* NewTextBox(QWidget* parent, QRect place) {
+    auto* box = new QPlainTextEdit(parent);
+    box->setGeometry(place);
+    box->setTabChangesFocus(true);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return box;
+}
+
+// Locked: the user can scroll, select and copy, but not edit. The face shows it.
+void Lock(QPlainTextEdit& box) {
+    box.setReadOnly(true);
+    box.setUndoRedoEnabled(false);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    QPalette palette = box.palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+    box.setPalette(palette);
+}
+
+}  // namespace
+
+frmMain::frmMain(DesktopServices services) : services_(std::move(services)) {
+    InitWindowPictures();
+    BuildWindow();
+    SetFocusOrder();
+    ConnectEvents();
+}
+
+frmMain::~frmMain() { SetBusyPointer(false); }
+
+// Qt stacks later children in front of earlier ones, so each container is filled back to front.
+void frmMain::BuildWindow() {
+    setWindowTitle(QStringLiteral("Kivo"));
+    setWindowIcon(QIcon(QStringLiteral(":/images/kivo-icon.png")));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(kClientSize);
+    setFont(JapaneseUiFont(kWindowFontPoints));
+
+    fraTab[2] = NewPage(this);
+    fraTab[1] = NewPage(this);
+    TabStrip = new TabStripControl(
+        {QStringLiteral("翻訳"), QStringLiteral("設定"), QStringLiteral("ヘルプ＆その他")}, this);
+    TabStrip->setGeometry(FromTwips(0, 0, 6975, 5175));
+    fraTab[0] = NewPage(this);
+    StatusBar = new StatusBarControl(
+        {1950 / kTwipsPerPixel, 1500 / kTwipsPerPixel, 1440 / kTwipsPerPixel}, this);
+    StatusBar->setGeometry(FromTwips(0, 5175, 6975, 255));
+    SetPanelText(1, u"翻訳辞書データのバージョン");
+    SetPanelText(2, u"翻訳レベルと翻訳進捗状況（翻訳中）");
+
+    BuildTranslatePage(*fraTab[0]);
+    BuildSettingsPage(*fraTab[1]);
+    BuildHelpPage(*fraTab[2]);
+}
+
+void frmMain::BuildTranslatePage(QFrame& page) {
+    imgQ = NewPicture(&page, QStringLiteral(":/images/output-picture.png"),
+                      FromTwips(0, 3000, 750, 1050));
+    imgE = NewPicture(&page, QStringLiteral(":/images/input-picture.png"),
+                      FromTwips(6000, 600, 750, 1050));
+    txtQ = NewTextBox(&page, FromTwips(600, 2520, 6135, 2175));
+    Lock(*txtQ);
+    txtE = NewTextBox(&page, FromTwips(0, 0, 6135, 2175));
+    txtE->setFont(JapaneseUiFont(9.75));
+    cmdTrans = NewButton(&page, u"翻訳開始(&T)                   ", FromTwips(0, 2160, 6735, 345));
+    cmdTrans->setIcon(QIcon(QStringLiteral(":/images/start-button.png")));
+    cmdTrans->setIconSize(QSize(32, 17));
+    cmdCancel = NewButton(&page, u"翻訳をキャンセル(&C)", FromTwips(2040, 1920, 2535, 855));
+    cmdCancel->hide();
+}
+
+void frmMain::BuildSettingsPage(QFrame& page) {
+    sldTransLv = new QSlider(Qt::Horizontal, &page);
+    sldTransLv->setGeometry(FromTwips(120, 2160, 6375, 600));
+    sldTransLv->setRange(1, neu::kUnlimitedLevel);
+    sldTransLv->setValue(1);
+    sldTransLv->setSingleStep(1);
+    sldTransLv->setPageStep(5);
+    sldTransLv->setTickPosition(QSlider::TicksBelow);
+    sldTransLv->setTickInterval(1);
+    Label2 = NewLabel(&page, u"∞", FromTwips(6240, 2760, 255, 255));
+    Label1 = NewLabel(&page, u"20", FromTwips(5880, 2760, 255, 255));
+    lblLv1 = NewLabel(&page, u"1", FromTwips(240, 2760, 255, 255));
+    lblsldInfo =
+        NewLabel(&page,
+                 u"翻訳レベルを調整できます．翻訳レベルを上げることによって出来るだけ多くの"
+                 u"英文を翻訳しようとします．",
+                 FromTwips(240, 1080, 6135, 735));
+}
+
+void frmMain::BuildHelpPage(QFrame& page) {
+    cmdSubmit = NewButton(&page, u"訳文案投稿フォーム", FromTwips(240, 1800, 2055, 495));
+    txtHelp = NewTextBox(&page, FromTwips(360, 360, 6135, 855));
+    txtHelp->setFrameShape(QFrame::NoFrame);
+    txtHelp->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Lock(*txtHelp);
+    TextBoxSink(*txtHelp).SetText(kHelpText);
+
+    lblURL = NewLabel(&page, settings::kMakerPageAddress, FromTwips(2040, 3480, 3255, 375));
+    QFont link_font = JapaneseUiFont(12);
+    link_font.setBold(true);
+    link_font.setUnderline(true);
+    lblURL->setFont(link_font);
+    QPalette link_palette = lblURL->palette();
+    link_palette.setColor(QPalette::WindowText, QColor(0, 0, 192));
+    lblURL->setPalette(link_palette);
+
+    lblSubmit = NewLabel(&page,
+                         u"**訳文案募集中**このボタンを押した先のフォームで訳文案を投稿できます．"
+                         u"訳文案が採用されると，次バージョンであなたの訳文が活躍します（インター"
+                         u"ネット接続環境が必要です）．",
+                         FromTwips(2400, 1680, 4215, 975));
+    imgIcon = NewPicture(&page, QStringLiteral(":/images/kivo-icon.png"),
+                         FromTwips(720, 2640, 1020, 1020));
+    imgIcon->setScaledContents(true);
+    imgIcon->setFrameStyle(QFrame::Box | QFrame::Plain);
+    lblDorvin = NewLabel(&page, settings::kMakerNotice, FromTwips(2640, 3120, 1935, 255));
+    lblTitle = NewLabel(&page, u"", FromTwips(2040, 2760, 3255, 255));
+    lblTitle->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+}
+
+// Frames, labels and the status bar take no focus; the others in this order.
+void frmMain::SetFocusOrder() {
+    QWidget* const order[] = {TabStrip->Tabs(), txtHelp,  sldTransLv, cmdSubmit,
+                              cmdCancel,        cmdTrans, txtE,       txtQ};
+    for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+void frmMain::ConnectEvents() {
+    // The strip reports a changed selection; clicking the selected tab again would show nothing
+    // new, so that click needs no report.
+    connect(TabStrip->Tabs(), &QTabBar::currentChanged, this, &frmMain::TabStrip_Click);
+    connect(cmdTrans, &QPushButton::clicked, this, &frmMain::cmdTrans_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmMain::cmdCancel_Click);
+    connect(sldTransLv, &QSlider::valueChanged, this, &frmMain::sldTransLv_Change);
+}
+
+bool frmMain::Form_Load() {
+    const std::u16string title = ComposeTitle();
+    TextBoxSink(*txtQ).SetText(ComposeAboutText(title));
+    std::int32_t level = kDefaultLevel;
+    // From here on a step that fails is passed over: a missing, unreadable or malformed settings
+    // file leaves the default level.
+    if (const std::optional<std::int32_t> saved = ReadLevelFile(kSettingsFileName)) level = *saved;
+    if (level == 0 || level > neu::kUnlimitedLevel) level = kDefaultLevel;
+    // The slider refuses a level below its range and keeps the value it has.
+    if (level >= sldTransLv->minimum()) sldTransLv->setValue(level);
+    lblTitle->setText(ToQString(title));
+    if (neu::LoadDictionary(kDictionaryFileName, services_.show_error_box) == kLoadSucceeded) {
+        SetPanelText(1, neu::DictionaryVersion());
+        return true;
+    }
+    close();
+    return false;
+}
+
+void frmMain::ShowCentred() {
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
+                                    screen()->availableGeometry()));
+    show();
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    std::int16_t cancel = 0;
+    Form_QueryUnload(cancel, event->spontaneous() ? kUnloadFromControlMenu : kUnloadFromCode);
+    event->setAccepted(cancel == 0);
+}
+
+void frmMain::Form_QueryUnload(std::int16_t& /*Cancel*/, std::int32_t /*UnloadMode*/) {
+    neu::StopFlag = kStopClosing;
+    if (const std::optional<QString> error =
+            WriteLevelFile(QString::fromLatin1(kSettingsFileName), sldTransLv->value()))
+        std::fprintf(stderr, "kivo: the translation level was not saved to %s: %s\n",
+                     kSettingsFileName, qUtf8Printable(*error));
+}
+
+void frmMain::TabStrip_Click() {
+    fraTab.at(static_cast<std::size_t>(TabStrip->SelectedTab() - 1))->raise();
+}
+
+void frmMain::cmdTrans_Click() {
+    const std::uint32_t start = services_.clock();
+    TextBoxSink out_box(*txtQ);
+    out_box.SetText(u"");
+    cmdTrans->setEnabled(false);
+    txtE->setEnabled(false);
+    TabStrip->setEnabled(false);
+    SetBusyPointer(true);
+    neu::StopFlag = kStopRunning;
+    cmdCancel->show();
+    SetPanelText(3, kRunningText);
+
+    std::u16string source_text = TextBoxSink(*txtE).Text();
+    LabelSink progress_panel(*StatusBar->Panel(2));
+    const std::int32_t level = sldTransLv->value();
+    EventLoopYield yield(services_.clock, services_.yield_interval_ms);
+    const std::int32_t result = neu::TranslateText(std::move(source_text), out_box, progress_panel,
+                                                   level, [&] { yield(); });
+    // The window closed during the run: it is going away and must not be touched.
+    if (neu::StopFlag == kStopClosing) return;
+
+    neu::WriteClosingMessage(result, out_box);
+    services_.beep();
+    SetPanelText(3, kFinishedText);
+    SetBusyPointer(false);
+    txtE->setEnabled(true);
+    // Appending gives the same text as reading the box and replacing it with the text plus the
+    // timing line, without copying the whole output.
+    const std::uint32_t end = services_.clock();
+    out_box.Append(
+        std::u16string(kCrLf).append(neu::TimingLine(neu::ElapsedMilliseconds(start, end))));
+    QTextCursor caret = txtQ->textCursor();
+    caret.movePosition(QTextCursor::End);
+    txtQ->setTextCursor(caret);
+    cmdTrans->setEnabled(true);
+    cmdCancel->hide();
+    TabStrip->setEnabled(true);
+}
+
+void frmMain::cmdCancel_Click() {
+    neu::StopFlag = kStopCancelled;
+    cmdCancel->hide();
+}
+
+void frmMain::sldTransLv_Change() {
+    const std::int32_t value = sldTransLv->value();
+    ShowLevelText(std::u16string(kLevelTextPrefix).append(neu::LevelLimitText(value)));
+}
+
+void frmMain::ShowLevelText(const std::u16string& LevelText) { SetPanelText(2, LevelText); }
+
+void frmMain::SetPanelText(int panel, std::u16string_view text) {
+    StatusBar->Panel(panel)->setText(ToQString(text));
+}
+
+void frmMain::SetBusyPointer(bool busy) {
+    if (busy == busy_pointer_) return;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    else
+        QApplication::restoreOverrideCursor();
+    busy_pointer_ = busy;
+}
+
+}  // namespace kivo::ui

@@ -1,0 +1,24 @@
+#include "ui/kivo_app.h"
+
+#include <QApplication>
+
+#include "ui/frm_main.h"
+#include "ui/window_fonts.h"
+
+namespace kivo::ui {
+
+namespace {
+constexpr int kStartupFailed = 1;
+}
+
+int RunKivo(QApplication& app, DesktopServices services) {
+    // Also the font of the error box that a failed start-up shows.
+    QApplication::setFont(JapaneseUiFont(9));
+    frmMain window(std::move(services));
+    QApplication::setWindowIcon(window.windowIcon());
+    if (!window.Form_Load()) return kStartupFailed;
+    window.ShowCentred();
+    return app.exec();
+}
+
+}  // namespace kivo::ui
