@@ -9,6 +9,8 @@ packages=(
     fonts-ipafont-gothic
     librsvg2-bin
     xvfb xauth
+    desktop-file-utils appstream dpkg-dev file
+    imagemagick xdotool
 )
 
 missing=()
