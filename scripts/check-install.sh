@@ -43,7 +43,7 @@ version="$(cache_value CMAKE_PROJECT_VERSION)"
 with_window=false
 [[ "$(cache_value KIVO_BUILD_UI)" == ON ]] && with_window=true
 
-# Paths below the prefix that an installation must hold, with the icon size each PNG must have.
+# Paths below the prefix that an installation must hold.
 expected_files() {
     printf '%s\n' bin/kivo-translate share/kivo/kivo.dic share/kivo/kivo.dat \
         share/man/man1/kivo-translate.1
@@ -141,19 +141,21 @@ check_desktop_files() {
         test "$(grep -m1 -o '<release version="[^"]*"' "$metainfo")" == "<release version=\"$version\""
 }
 
-# A copy of the installation in another folder, whose kivo only records the folder it runs in.
+# An installation moved away from the prefix it was installed to, whose kivo only records the
+# folder it runs in.
 make_recording_copy() {
-    cp -a -- "$prefix" "$tmp/moved"
+    run_logged "$tmp/install-moved.log" cmake --install "$build" --prefix "$tmp/installed-here"
+    mv -- "$tmp/installed-here" "$tmp/moved"
     printf '#!/bin/sh\npwd >"%s"\n' "$tmp/ran-in" >"$tmp/moved/bin/kivo"
 }
 
-# Runs the launcher of the recording copy and sets ran_in to the folder kivo ran in.
 run_recording_launcher() {  # run_recording_launcher HOME XDG_DATA_HOME
     rm -f -- "$tmp/ran-in"
     mkdir -p -- "$1"
     HOME="$1" XDG_DATA_HOME="$2" "$tmp/moved/bin/kivo-launcher"
-    ran_in="$(cat "$tmp/ran-in")"
 }
+
+recorded_folder() { cat -- "$tmp/ran-in" 2>/dev/null || true; }
 
 same_file() { cmp -s "$1" "$2"; }
 
@@ -168,8 +170,8 @@ check_launcher() {
     make_recording_copy
     for case in "${cases[@]}"; do
         IFS='|' read -r name home xdg folder <<<"$case"
-        run_recording_launcher "$home" "$xdg"
-        check "launcher, $name: starts kivo in $folder" test "$ran_in" == "$folder"
+        check "launcher, $name: exits 0" run_recording_launcher "$home" "$xdg"
+        check "launcher, $name: starts kivo in $folder" test "$(recorded_folder)" == "$folder"
         check "launcher, $name: copies the sample kivo.dic" \
             same_file "$samples/kivo.dic" "$folder/kivo.dic"
         check "launcher, $name: copies the sample kivo.dat" \
@@ -180,7 +182,7 @@ check_launcher() {
     echo "user,ユーザー,4" >"$folder/kivo.dic"
     echo " 12 " >"$folder/kivo.dat"
     cp -- "$folder/kivo.dic" "$tmp/own.dic" && cp -- "$folder/kivo.dat" "$tmp/own.dat"
-    run_recording_launcher "$tmp/home1" ""
+    check "launcher with the user's own files: exits 0" run_recording_launcher "$tmp/home1" ""
     check "launcher keeps the user's own kivo.dic" same_file "$tmp/own.dic" "$folder/kivo.dic"
     check "launcher keeps the user's own kivo.dat" same_file "$tmp/own.dat" "$folder/kivo.dat"
 
@@ -192,7 +194,7 @@ check_launcher() {
     check "launcher starts the real window (offscreen)" test "$status" -eq 124
 }
 
-deb_field() { dpkg-deb -f "$deb" "$1"; }
+deb_field() { sed -n "s/^ $1: //p" "$tmp/deb-info"; }
 
 check_debian_package() {
     rm -f -- "$build"/kivo_*.deb
