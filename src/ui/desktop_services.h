@@ -17,6 +17,7 @@ void SystemBeep();
 void ShowModalErrorBox(const std::u16string& prompt, const std::u16string& title);
 
 struct DesktopServices {
+    // Times the translation run (the yield keeps its own steady clock).
     MillisecondClock clock = SteadyClockMilliseconds;
     std::function<void()> beep = SystemBeep;
     neu::ErrorBoxHook show_error_box = ShowModalErrorBox;

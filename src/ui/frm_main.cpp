@@ -338,7 +338,7 @@ void frmMain::cmdTrans_Click() {
     std::u16string source_text = TextBoxSink(*txtE).Text();
     LabelSink progress_panel(*StatusBar->Panel(2));
     const std::int32_t level = sldTransLv->value();
-    EventLoopYield yield(services_.clock, services_.yield_interval_ms);
+    EventLoopYield yield(SteadyClockMilliseconds, services_.yield_interval_ms);
     const std::int32_t result = neu::TranslateText(std::move(source_text), out_box, progress_panel,
                                                    level, [&] { yield(); });
     // The window closed during the run: it is going away and must not be touched.

@@ -1,0 +1,149 @@
+// Reading a dropped text file: line ends, the cut-off, the line limit, the encoding decision and
+// the paths that are not regular files.
+#include "ui/dropped_text_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "engine/text_encoding.h"
+#include "scratch_folder.h"
+
+namespace {
+
+using kivo::ui::DroppedText;
+using kivo::ui::kDroppedLineLimit;
+using kivo::ui::kDroppedTextCutOff;
+using kivo::ui::ReadDroppedTextFile;
+
+std::string Repeat(std::string_view piece, std::size_t times) {
+    std::string out;
+    out.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i) out.append(piece);
+    return out;
+}
+
+// `count` lines of `width` copies of `letter`, each ended by CR LF.
+std::string Lines(std::size_t count, std::size_t width, char letter = 'a') {
+    return Repeat(std::string(width, letter) + "\r\n", count);
+}
+
+struct ReadCase {
+    const char* name;
+    std::string bytes;
+    std::u16string text;
+};
+
+void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
+
+class DroppedTextReadTest : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(DroppedTextReadTest, CollectsTheLinesJoinedWithCrLf) {
+    const kivo_test::ScratchFolder folder("kivo-drop");
+    folder.Write("dropped.txt", GetParam().bytes);
+    const DroppedText read = ReadDroppedTextFile(folder / "dropped.txt");
+    EXPECT_FALSE(read.failed);
+    EXPECT_TRUE(read.any_line_read);
+    EXPECT_EQ(read.text, GetParam().text);
+}
+
+const std::u16string k1000a(1000, u'a');
+
+std::u16string JoinedLines(std::size_t count, const std::u16string& line) {
+    std::u16string out;
+    for (std::size_t i = 0; i < count; ++i) out.append(i == 0 ? u"" : u"\r\n").append(line);
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineEnds, DroppedTextReadTest,
+    ::testing::Values(ReadCase{"CrLf", "a\r\nb\r\nc\r\n", u"a\r\nb\r\nc"},
+                      ReadCase{"NoFinalLineEnd", "a\r\nb\r\nc", u"a\r\nb\r\nc"},
+                      ReadCase{"LfAndCr", "a\nb\rc\r", u"a\r\nb\r\nc"},
+                      // The CR ends the reader's first 64 KiB, its LF begins the next; the
+                      // leading empty lines vanish.
+                      ReadCase{"CrLfAcrossBuffer", std::string(65534, '\n') + "x\r\ny", u"x\r\ny"},
+                      ReadCase{"LeadingEmptyLinesVanish", "\r\n\r\nx\r\n", u"x"},
+                      ReadCase{"InnerEmptyLineKept", "x\r\n\r\ny", u"x\r\n\r\ny"},
+                      ReadCase{"OnlyLineEnds", "\r\n\n\r", u""}));
+
+INSTANTIATE_TEST_SUITE_P(
+    CutOff, DroppedTextReadTest,
+    ::testing::Values(
+        // After 31 lines the text holds 31 * 1000 + 30 * 2 = 31060 characters, so one more
+        // line is read; 32 lines are past the cut-off.
+        ReadCase{"ThirtyThreeLinesGiveThirtyTwo", Lines(40, 1000), JoinedLines(32, k1000a)},
+        // Exactly at the cut-off is not past it: the next line is still read.
+        ReadCase{"ExactlyAtCutOffReadsOneMore",
+                 std::string(kDroppedTextCutOff, 'a') + "\r\nb\r\nc\r\n",
+                 std::u16string(kDroppedTextCutOff, u'a') + u"\r\nb"},
+        ReadCase{"OneLongLineTakenWhole", std::string(50000, 'a') + "\r\nb",
+                 std::u16string(50000, u'a')},
+        ReadCase{"HugeLineCutAtLimit", std::string(kDroppedLineLimit + 500000, 'a') + "\r\nb",
+                 std::u16string(kDroppedLineLimit, u'a')},
+        // The cut would split the last surrogate pair; the whole pair goes.
+        ReadCase{"CutKeepsSurrogatePairsWhole",
+                 std::string(kDroppedLineLimit - 1, 'a') + "\xF0\x9F\x98\x80",
+                 std::u16string(kDroppedLineLimit - 1, u'a')}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Encoding, DroppedTextReadTest,
+    ::testing::Values(
+        ReadCase{"Utf8", "\xE3\x81\x82\xE3\x81\x84\r\nok", u"あい\r\nok"},
+        ReadCase{"Utf8ByteOrderMarkDropped", "\xEF\xBB\xBF\xE3\x81\x82", u"あ"},
+        ReadCase{"Cp932", "\x82\xA0\x82\xA2\r\nok", u"あい\r\nok"},
+        ReadCase{"Cp932InvalidByteIsReplacement",
+                 "a\xFF"
+                 "b",
+                 u"a\uFFFDb"},
+        // One line that is not UTF-8 makes every line CP932, the valid UTF-8 ones included.
+        ReadCase{"InvalidUtf8LaterMakesAllCp932", "\xE3\x81\x82\r\n\x82\xA0",
+                 neu::DecodeCp932("\xE3\x81\x82") + u"\r\nあ"},
+        // Bytes after the cut-off are never read, so they cannot turn the file into CP932.
+        ReadCase{"InvalidBytesPastCutOffIgnored",
+                 Repeat(Repeat("\xC3\xA9", 1000) + "\r\n", 33) + "\xFF",
+                 JoinedLines(32, std::u16string(1000, u'é'))},
+        // Read as CP932, each two-byte é is two characters, so that reading passes the cut-off
+        // after 16 lines while the UTF-8 reading goes on; the byte that is not UTF-8 in line 20
+        // then hands the result to the CP932 reading, which stopped at its own cut-off.
+        ReadCase{"Cp932StopsAtItsOwnCutOff",
+                 Repeat(Repeat("\xC3\xA9", 1000) + "\r\n", 19) + "\xFF\r\n",
+                 JoinedLines(16, neu::DecodeCp932(Repeat("\xC3\xA9", 1000)))},
+        // A huge line cut inside a three-byte sequence is still UTF-8.
+        ReadCase{"CutInsideUtf8Sequence", Repeat("\xE3\x81\x82", kDroppedLineLimit + 10),
+                 std::u16string(kDroppedLineLimit, u'あ')}));
+
+TEST(DroppedTextFile, EmptyFileYieldsNoLine) {
+    const kivo_test::ScratchFolder folder("kivo-drop");
+    folder.Write("empty.txt", "");
+    const DroppedText read = ReadDroppedTextFile(folder / "empty.txt");
+    EXPECT_FALSE(read.failed);
+    EXPECT_FALSE(read.any_line_read);
+    EXPECT_EQ(read.text, u"");
+}
+
+// Each of these would block or fail on an ordinary open and read; all come back at once.
+TEST(DroppedTextFile, PathsThatAreNotRegularFilesFailWithoutALine) {
+    const kivo_test::ScratchFolder folder("kivo-drop");
+    const std::string fifo = folder / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {folder.path().string(), std::string(folder / "missing.txt"),
+                                    fifo, std::string("/dev/zero")}) {
+        const DroppedText read = ReadDroppedTextFile(path);
+        EXPECT_TRUE(read.failed) << path;
+        EXPECT_FALSE(read.any_line_read) << path;
+    }
+}
+
+// The kernel lists /proc/self/mem as a regular file, but reading its start fails.
+TEST(DroppedTextFile, ReadErrorFails) {
+    struct stat status {};
+    if (::stat("/proc/self/mem", &status) != 0 || !S_ISREG(status.st_mode))
+        GTEST_SKIP() << "no /proc/self/mem";
+    const DroppedText read = ReadDroppedTextFile("/proc/self/mem");
+    EXPECT_TRUE(read.failed);
+    EXPECT_FALSE(read.any_line_read);
+}
+
+}  // namespace

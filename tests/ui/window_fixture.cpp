@@ -1,0 +1,125 @@
+#include "window_fixture.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QMetaObject>
+#include <QTimer>
+#include <QWidget>
+
+#include "ui/common_controls.h"
+#include "ui/kivo_app.h"
+#include "ui/window_text_sinks.h"
+
+namespace kivo_ui_test {
+
+using kivo::ui::TextBoxSink;
+
+WindowTest::WindowTest() : previous_folder_(QDir::currentPath()) {
+    EXPECT_TRUE(folder_.isValid());
+    QDir::setCurrent(folder_.path());
+}
+
+WindowTest::~WindowTest() {
+    window.reset();
+    QDir::setCurrent(previous_folder_);
+}
+
+void WindowTest::WriteFile(const QString& name, const QByteArray& bytes) {
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QByteArray WindowTest::ReadFile(const QString& name) {
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Shift-JIS bytes; the renderings are given in the comments.
+void WindowTest::WriteSampleDictionary() {
+    WriteFile(QStringLiteral("kivo.dic"),
+              "Kivo test 1.0,rendering,class\r\n"
+              "i,"
+              "\x82\xed\x82\xbd\x82\xb5"
+              ",1\r\n"  // わたし
+              "in,"
+              "\x82\xc8\x82\xa9\x82\xc5"
+              ",2\r\n"  // なかで
+              "ink,"
+              "\x83\x43\x83\x93\x83\x4e"
+              ",3\r\n"  // インク
+              "is,"
+              "\x82\xc5\x82\xb7"
+              ",4\r\n"  // です
+              "cat,"
+              "\x82\xcb\x82\xb1"
+              ",1\r\n"  // ねこ
+              "e.g.,"
+              "\x82\xbd\x82\xc6\x82\xa6\x82\xce"
+              ",2\r\n"  // たとえば
+              "sleep,"
+              "\x82\xcb\x82\xde\x82\xe9"
+              ",4\r\n");  // ねむる
+}
+
+kivo::ui::DesktopServices WindowTest::RecordingServices() {
+    kivo::ui::DesktopServices services;
+    services.beep = [this] { ++beeps; };
+    services.show_error_box = [this](const std::u16string& prompt, const std::u16string& title) {
+        error_boxes.emplace_back(prompt, title);
+    };
+    services.clock = [this] {
+        if (clock_readings.empty()) return std::uint32_t{0};
+        const std::uint32_t reading = clock_readings.front();
+        clock_readings.pop_front();
+        return reading;
+    };
+    services.yield_interval_ms = 0;
+    return services;
+}
+
+kivo::ui::frmMain& WindowTest::StartWindow() {
+    WriteSampleDictionary();
+    window = std::make_unique<kivo::ui::frmMain>(RecordingServices());
+    EXPECT_TRUE(window->Form_Load());
+    window->ShowCentred();
+    return *window;
+}
+
+void WindowTest::Post(std::function<void()> action) {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(action),
+                              Qt::QueuedConnection);
+}
+
+int WindowTest::RunProgram() {
+    constexpr int kHang = 99;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(kHang); });
+    watchdog.start(10000);
+    return kivo::ui::RunKivo(*qApp, RecordingServices());
+}
+
+int WindowTest::FrontPage() const {
+    const QPoint inside_pages = window->fraTab[0]->geometry().center();
+    for (QWidget* widget = window->childAt(inside_pages); widget; widget = widget->parentWidget())
+        for (std::size_t page = 0; page < window->fraTab.size(); ++page)
+            if (widget == window->fraTab[page]) return static_cast<int>(page);
+    return -1;
+}
+
+QString WindowTest::OutputText() const {
+    return kivo::ui::ToQString(TextBoxSink(*window->txtQ).Text());
+}
+
+QString WindowTest::PanelText(int panel) const { return window->StatusBar->Panel(panel)->text(); }
+
+void WindowTest::SetInputText(const QString& text) const {
+    TextBoxSink(*window->txtE).SetText(kivo::ui::ToUtf16(text));
+}
+
+}  // namespace kivo_ui_test

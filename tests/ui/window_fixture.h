@@ -1,0 +1,72 @@
+// A real frmMain in a temporary current folder, with the desktop's beep, clock and error box
+// replaced by recorders so that a test can observe them and never blocks.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ui/desktop_services.h"
+#include "ui/frm_main.h"
+
+// Readable failure messages for Qt texts.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace kivo_ui_test {
+
+// The sample dictionary's header field and its sentences for the texts the tests translate.
+inline const QString kSampleVersion = QStringLiteral("Kivo test 1.0");
+inline const QString kCatText = QStringLiteral("cat in ink, sleep.");
+inline const QString kCatSentence = QStringLiteral("ねこなかでインクねむる");
+
+class WindowTest : public ::testing::Test {
+  protected:
+    WindowTest();
+    ~WindowTest() override;
+
+    static void WriteFile(const QString& name, const QByteArray& bytes);
+    static QByteArray ReadFile(const QString& name);
+    static void WriteSampleDictionary();
+
+    // Services whose beep, clock and error box are recorded here. The yield handles events at
+    // every scan step, so that an event posted during a run is handled at the very next step.
+    kivo::ui::DesktopServices RecordingServices();
+    // A window loaded with the sample dictionary and shown.
+    kivo::ui::frmMain& StartWindow();
+
+    // Runs `action` when the event loop next handles events: during a run, at its next yield.
+    static void Post(std::function<void()> action);
+    // RunKivo with the recording services; a program that does not end within seconds fails.
+    int RunProgram();
+
+    // The number of the page that the user sees, and would click, in the pages' rectangle.
+    int FrontPage() const;
+
+    // The texts as the engine sees them, lines ended by CR LF.
+    QString OutputText() const;
+    QString PanelText(int panel) const;
+    void SetInputText(const QString& text) const;
+
+    int beeps = 0;
+    std::vector<std::pair<std::u16string, std::u16string>> error_boxes;  // prompt, title
+    std::deque<std::uint32_t> clock_readings;
+    std::unique_ptr<kivo::ui::frmMain> window;
+
+  private:
+    QTemporaryDir folder_;
+    QString previous_folder_;
+};
+
+}  // namespace kivo_ui_test
