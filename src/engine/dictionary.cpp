@@ -18,12 +18,11 @@ std::int32_t StopFlag = 0;
 std::array<std::array<std::int32_t, kQueueCapacity + 1>, kWordClasses + 1> WordQueue{};
 std::array<std::int32_t, kWordClasses + 1> QueueLen{};
 Parts::Table DicTable;
+detail::EntryRows detail::entry_rows;
 
 namespace {
 
 HeadwordIndex dictionary_index;
-// Word class per row (0 for none), read once per load: the scan asks for it on every match.
-std::vector<std::int8_t> word_class_of_row;
 
 // Closes the descriptor however the read ends.
 class FileDescriptor {
@@ -90,12 +89,20 @@ std::optional<std::int32_t> ParseWordClass(const Parts::Cell* cell) {
 
 void IndexDictionary() {
     dictionary_index = HeadwordIndex(DicTable);
+    auto& [word_class_of_row, rendering_of_row] = detail::entry_rows;
     word_class_of_row.clear();
+    rendering_of_row.clear();
     if (!DicTable.HasDimensions()) return;
-    word_class_of_row.resize(static_cast<std::size_t>(std::max(DicTable.RowUpper(), 0)) + 1, 0);
-    for (std::int32_t row = 2; row <= DicTable.RowUpper(); ++row)
-        word_class_of_row[static_cast<std::size_t>(row)] =
+    const auto rows = static_cast<std::size_t>(std::max(DicTable.RowUpper(), 0)) + 1;
+    word_class_of_row.resize(rows, 0);
+    rendering_of_row.resize(rows);
+    for (std::int32_t row = 2; row <= DicTable.RowUpper(); ++row) {
+        const auto at = static_cast<std::size_t>(row);
+        word_class_of_row[at] =
             static_cast<std::int8_t>(ParseWordClass(DicTable.Find(3, row)).value_or(0));
+        const Parts::Cell* rendering = DicTable.Find(2, row);
+        if (rendering && *rendering) rendering_of_row[at] = **rendering;
+    }
 }
 
 const HeadwordIndex& DictionaryIndex() { return dictionary_index; }
@@ -123,13 +130,6 @@ std::int32_t LoadDictionary(const std::u16string& file_name, const ErrorBoxHook&
 std::u16string DictionaryVersion() {
     const Parts::Cell* version = DicTable.Find(1, 1);
     return version && *version ? **version : std::u16string();
-}
-
-std::optional<std::int32_t> WordClassOf(std::int32_t row) {
-    if (row < 0 || static_cast<std::size_t>(row) >= word_class_of_row.size()) return std::nullopt;
-    const std::int32_t word_class = word_class_of_row[static_cast<std::size_t>(row)];
-    if (word_class == 0) return std::nullopt;
-    return word_class;
 }
 
 }  // namespace neu

@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "table/delimited_table.h"
 
@@ -42,15 +44,37 @@ std::int32_t LoadDictionary(const std::u16string& file_name, const ErrorBoxHook&
 // Replaces DicTable by the table read from `text` and indexes it (throws on an empty text).
 void LoadDictionaryText(const std::u16string& text);
 
-// Rebuilds the headword index and the word classes after DicTable was filled.
+// Rebuilds the headword index and the per-row entry data after DicTable was filled.
 void IndexDictionary();
 
 // Cell (1,1) of DicTable; only meaningful after a successful load.
 std::u16string DictionaryVersion();
 
+namespace detail {
+// Word class (0 for none) and rendering per row, read once per load: the scan asks for them on
+// every match. The renderings point into DicTable, which is not changed until the next load.
+struct EntryRows {
+    std::vector<std::int8_t> word_class;
+    std::vector<std::u16string_view> rendering;
+};
+extern EntryRows entry_rows;
+}  // namespace detail
+
 // The word class of an entry row: column 3 without surrounding blanks, decimal digits only,
-// 1 to 4. Anything else (no value, not such a number, out of range) gives no class. Read from
-// the table when it was indexed.
-std::optional<std::int32_t> WordClassOf(std::int32_t row);
+// 1 to 4. Anything else (no value, not such a number, out of range) gives no class.
+inline std::optional<std::int32_t> WordClassOf(std::int32_t row) {
+    const auto& classes = detail::entry_rows.word_class;
+    if (row < 0 || static_cast<std::size_t>(row) >= classes.size()) return std::nullopt;
+    const std::int32_t word_class = classes[static_cast<std::size_t>(row)];
+    if (word_class == 0) return std::nullopt;
+    return word_class;
+}
+
+// Column 2 of an entry row, the rendering; the empty text when the cell has no value.
+inline std::u16string_view RenderingOf(std::int32_t row) {
+    const auto& renderings = detail::entry_rows.rendering;
+    if (row < 0 || static_cast<std::size_t>(row) >= renderings.size()) return {};
+    return renderings[static_cast<std::size_t>(row)];
+}
 
 }  // namespace neu

@@ -26,6 +26,7 @@ HeadwordIndex::HeadwordIndex(const Parts::Table& table) {
     if (!table.HasDimensions()) return;
     last_row_ = table.RowUpper();
     node_of_row_.assign(static_cast<std::size_t>(std::max(last_row_, 0)) + 1, -1);
+    headword_length_.assign(node_of_row_.size(), 0);
 
     struct Entry {
         std::u16string key;
@@ -34,8 +35,11 @@ HeadwordIndex::HeadwordIndex(const Parts::Table& table) {
     std::vector<Entry> entries;
     for (std::int32_t row = 2; row <= last_row_; ++row) {
         const Parts::Cell* headword = table.Find(1, row);
-        if (headword && *headword && !(*headword)->empty())
+        if (headword && *headword && !(*headword)->empty()) {
             entries.push_back({TrieKey(**headword), row});
+            headword_length_[static_cast<std::size_t>(row)] =
+                static_cast<std::uint32_t>((*headword)->size());
+        }
     }
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         return a.key != b.key ? a.key < b.key : a.row < b.row;
@@ -46,12 +50,13 @@ HeadwordIndex::HeadwordIndex(const Parts::Table& table) {
     std::vector<char16_t> node_key{0};
     std::vector<std::int32_t> node_parent{-1};
     nodes_.emplace_back();
+    subtree_end_.push_back(0);
     std::vector<std::int32_t> path{0};  // path[d] is the node at depth d of the previous key
     std::u16string_view previous;
     for (const Entry& entry : entries) {
         const std::size_t shared = CommonPrefixLength(previous, entry.key);
         for (std::size_t depth = path.size() - 1; depth > shared; --depth) {
-            nodes_[static_cast<std::size_t>(path[depth])].subtree_end =
+            subtree_end_[static_cast<std::size_t>(path[depth])] =
                 static_cast<std::int32_t>(nodes_.size()) - 1;
             path.pop_back();
         }
@@ -60,15 +65,15 @@ HeadwordIndex::HeadwordIndex(const Parts::Table& table) {
             node_key.push_back(entry.key[depth]);
             path.push_back(static_cast<std::int32_t>(nodes_.size()));
             nodes_.emplace_back();
+            subtree_end_.push_back(0);
         }
         Node& end_node = nodes_[static_cast<std::size_t>(path.back())];
-        if (end_node.first_row == 0) end_node.first_row = entry.row;
+        if (end_node.first_row_on_path == 0) end_node.first_row_on_path = entry.row;
         node_of_row_[static_cast<std::size_t>(entry.row)] = path.back();
         previous = entry.key;
     }
     for (const std::int32_t open : path)
-        nodes_[static_cast<std::size_t>(open)].subtree_end =
-            static_cast<std::int32_t>(nodes_.size()) - 1;
+        subtree_end_[static_cast<std::size_t>(open)] = static_cast<std::int32_t>(nodes_.size()) - 1;
 
     // Children of a node were created in key order; lay them out contiguously per parent.
     std::vector<std::int32_t> child_count(nodes_.size() + 1, 0);
@@ -87,16 +92,51 @@ HeadwordIndex::HeadwordIndex(const Parts::Table& table) {
         child_nodes_[static_cast<std::size_t>(parent.children_end)] = static_cast<std::int32_t>(n);
         ++parent.children_end;
     }
-    root_child_by_ascii_.assign(kAsciiKeys, -1);
-    for (std::int32_t i = nodes_[0].children_begin; i < nodes_[0].children_end; ++i) {
-        const char16_t key = child_keys_[static_cast<std::size_t>(i)];
-        if (key < kAsciiKeys) root_child_by_ascii_[key] = child_nodes_[static_cast<std::size_t>(i)];
+    // Parents precede their children in preorder, so one pass carries the minimum down the paths.
+    for (std::size_t n = 1; n < nodes_.size(); ++n) {
+        const std::int32_t above =
+            nodes_[static_cast<std::size_t>(node_parent[n])].first_row_on_path;
+        std::int32_t& own = nodes_[n].first_row_on_path;
+        if (above != 0 && (own == 0 || above < own)) own = above;
+    }
+    BuildDenseTables();
+}
+
+void HeadwordIndex::BuildDenseTables() {
+    std::vector<std::int32_t> by_fanout(nodes_.size());
+    std::iota(by_fanout.begin(), by_fanout.end(), 0);
+    const auto fanout = [&](std::int32_t n) {
+        const Node& node = nodes_[static_cast<std::size_t>(n)];
+        return node.children_end - node.children_begin;
+    };
+    const auto dense_end = std::partition(by_fanout.begin(), by_fanout.end(), [&](std::int32_t n) {
+        return fanout(n) >= kDenseMinChildren;
+    });
+    by_fanout.erase(dense_end, by_fanout.end());
+    if (by_fanout.size() > kMaxDenseTables) {
+        std::nth_element(by_fanout.begin(), by_fanout.begin() + kMaxDenseTables, by_fanout.end(),
+                         [&](std::int32_t a, std::int32_t b) { return fanout(a) > fanout(b); });
+        by_fanout.resize(kMaxDenseTables);
+    }
+    dense_children_.assign(by_fanout.size() * kAsciiKeys, -1);
+    std::int32_t table = 0;
+    for (const std::int32_t n : by_fanout) {
+        Node& node = nodes_[static_cast<std::size_t>(n)];
+        node.dense_table = table;
+        for (std::int32_t i = node.children_begin; i < node.children_end; ++i) {
+            const char16_t key = child_keys_[static_cast<std::size_t>(i)];
+            if (key < kAsciiKeys)
+                dense_children_[static_cast<std::size_t>(table) * kAsciiKeys + key] =
+                    child_nodes_[static_cast<std::size_t>(i)];
+        }
+        ++table;
     }
 }
 
-std::int32_t HeadwordIndex::ChildOf(std::int32_t node, char16_t key) const {
-    if (node == 0 && key < kAsciiKeys) return root_child_by_ascii_[key];
+inline std::int32_t HeadwordIndex::ChildOf(std::int32_t node, char16_t key) const {
     const Node& parent = nodes_[static_cast<std::size_t>(node)];
+    if (parent.dense_table >= 0 && key < kAsciiKeys)
+        return dense_children_[static_cast<std::size_t>(parent.dense_table) * kAsciiKeys + key];
     const char16_t* keys = child_keys_.data();
     // Below the first level most nodes have a handful of children: a scan beats a search there.
     constexpr std::int32_t kScanLimit = 8;
@@ -115,24 +155,21 @@ std::int32_t HeadwordIndex::ChildOf(std::int32_t node, char16_t key) const {
 // when it is an ancestor of (or is) the deepest node reached.
 bool HeadwordIndex::RowMatchesPath(std::int32_t row, std::int32_t deepest) const {
     const std::int32_t node = node_of_row_[static_cast<std::size_t>(row)];
-    return node >= 0 && node <= deepest &&
-           deepest <= nodes_[static_cast<std::size_t>(node)].subtree_end;
+    return node >= 0 && node <= deepest && deepest <= subtree_end_[static_cast<std::size_t>(node)];
 }
 
 std::int32_t HeadwordIndex::FindRow(std::u16string_view text) const {
     if (nodes_.empty() || text.empty()) return 0;
-    std::int32_t node = 0;
-    std::int32_t first_match = 0;
-    for (std::size_t depth = 0; depth < text.size(); ++depth) {
-        const char16_t key = depth == 0 ? text[0] : FoldAsciiCase(text[depth]);
-        const std::int32_t child = ChildOf(node, key);
+    // The first character compares exactly, the rest ignoring ASCII case.
+    std::int32_t node = ChildOf(0, text[0]);
+    if (node < 0) return 0;
+    for (std::size_t depth = 1; depth < text.size(); ++depth) {
+        const std::int32_t child = ChildOf(node, FoldAsciiCase(text[depth]));
         if (child < 0) break;
         node = child;
-        const std::int32_t row = nodes_[static_cast<std::size_t>(node)].first_row;
-        if (row != 0 && (first_match == 0 || row < first_match)) first_match = row;
     }
-    if (first_match == 0) return 0;
-    std::int32_t found = first_match;
+    std::int32_t found = nodes_[static_cast<std::size_t>(node)].first_row_on_path;
+    if (found == 0) return 0;
     while (found < last_row_ && RowMatchesPath(found + 1, node)) ++found;
     return found;
 }

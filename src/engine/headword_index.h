@@ -22,24 +22,38 @@ class HeadwordIndex {
 
     // Row index of the found row, or 0 when no row matches. `text` must begin with a character.
     std::int32_t FindRow(std::u16string_view text) const;
+    // Length of a matching row's headword (rows that never match give 0).
+    std::size_t HeadwordLength(std::int32_t row) const {
+        return headword_length_[static_cast<std::size_t>(row)];
+    }
 
   private:
     struct Node {
-        std::int32_t first_row = 0;    // smallest row whose headword ends here, 0 when none
+        // Smallest row among the headwords ending at this node or above it, 0 when none: the
+        // first row that matches a text whose walk reaches this node.
+        std::int32_t first_row_on_path = 0;
         std::int32_t subtree_end = 0;  // last node of this node's subtree (preorder)
         std::int32_t children_begin = 0;
         std::int32_t children_end = 0;  // into child_keys_ / child_nodes_
+        std::int32_t dense_table = -1;  // into dense_children_, for nodes with many children
     };
-    std::int32_t ChildOf(std::int32_t node, char16_t key) const;
+    inline std::int32_t ChildOf(std::int32_t node, char16_t key) const;
     bool RowMatchesPath(std::int32_t row, std::int32_t deepest) const;
+    void BuildDenseTables();
 
+    // The nodes with the most children (the root and those near it, where most words pass) get a
+    // table indexed by ASCII key; a bounded number of them keeps memory small for any dictionary.
     static constexpr std::size_t kAsciiKeys = 128;
+    static constexpr std::size_t kMaxDenseTables = 4096;
+    static constexpr std::int32_t kDenseMinChildren = 6;
 
-    std::vector<Node> nodes_;                        // node 0 is the root
-    std::vector<std::int32_t> root_child_by_ascii_;  // the root's children, indexed by character
+    std::vector<Node> nodes_;                   // node 0 is the root
+    std::vector<std::int32_t> subtree_end_;     // per node: the last node of its subtree
+    std::vector<std::int32_t> dense_children_;  // kAsciiKeys entries per table, -1 for none
     std::vector<char16_t> child_keys_;
     std::vector<std::int32_t> child_nodes_;
-    std::vector<std::int32_t> node_of_row_;  // per table row; -1 for rows that never match
+    std::vector<std::int32_t> node_of_row_;       // per table row; -1 for rows that never match
+    std::vector<std::uint32_t> headword_length_;  // per table row
     std::int32_t last_row_ = 0;
 };
 

@@ -9,11 +9,6 @@ namespace {
 
 constexpr std::u16string_view kSentenceSeparator = u"\r\n\r\n";
 
-std::u16string_view RenderingOf(std::int32_t row) {
-    const Parts::Cell* cell = DicTable.Find(2, row);
-    return cell && *cell ? std::u16string_view(**cell) : std::u16string_view();
-}
-
 // Removes the oldest entry: every later entry moves one place to the front, and the freed place
 // (position 100 of a full queue included) becomes 0.
 void RemoveFront(std::int32_t word_class) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -18,17 +19,21 @@ void EmptyWordQueues() {
 
 constexpr std::u16string_view kProgressPrefix = u"TransLv: ";
 
-// "TransLv: 3/5", written into a buffer that is reused for every match of the run.
+// "TransLv: 3/5", written into a buffer that is reused for every sentence of the run.
 void FormatProgress(std::int32_t sentences, std::u16string_view limit_text, std::u16string& text) {
-    char16_t digits[12];
+    char16_t digits[10];
     char16_t* first = std::end(digits);
-    for (auto n = static_cast<std::uint32_t>(sentences); first == std::end(digits) || n != 0;
-         n /= 10)
+    auto n = static_cast<std::uint32_t>(sentences);
+    do {
         *--first = static_cast<char16_t>(u'0' + n % 10);
-    text.assign(kProgressPrefix);
-    text.append(first, std::end(digits));
-    text.push_back(u'/');
-    text.append(limit_text);
+        n /= 10;
+    } while (n != 0);
+    const std::size_t count = static_cast<std::size_t>(std::end(digits) - first);
+    text.resize(kProgressPrefix.size() + count + 1 + limit_text.size());
+    char16_t* out = std::copy(kProgressPrefix.begin(), kProgressPrefix.end(), text.data());
+    out = std::copy(first, std::end(digits), out);
+    *out++ = u'/';
+    std::copy(limit_text.begin(), limit_text.end(), out);
 }
 
 // The working text is the source from `position` on; it is consumed by moving the position.
@@ -69,15 +74,18 @@ class TextScan {
     // together with the rest of the word.
     void TranslateWordAtFront() {
         const std::u16string_view working = std::u16string_view(source_).substr(position_);
-        const std::int32_t row = DictionaryIndex().FindRow(working);
+        const HeadwordIndex& index = DictionaryIndex();
+        const std::int32_t row = index.FindRow(working);
         if (row == 0) return;
-        sentences_ += AddWord(row, out_box_);
-        FormatProgress(sentences_, limit_text_, progress_text_);
-        progress_panel_.SetText(progress_text_);
-        position_ += HeadwordLength(row) - 1;
+        const std::int32_t made = AddWord(row, out_box_);
+        sentences_ += made;
+        // The text only changes with the count, and nothing else writes the panel during a run.
+        if (made != 0 || progress_text_.empty()) {
+            FormatProgress(sentences_, limit_text_, progress_text_);
+            progress_panel_.SetText(progress_text_);
+        }
+        position_ += index.HeadwordLength(row) - 1;
     }
-
-    static std::size_t HeadwordLength(std::int32_t row) { return DicTable.At(1, row)->size(); }
 
     const std::u16string source_;
     std::size_t position_ = 0;

@@ -1,0 +1,74 @@
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "bench_inputs.h"
+#include "engine/dictionary.h"
+#include "engine/text_encoding.h"
+#include "engine/translation.h"
+#include "table/delimited_table.h"
+
+namespace {
+
+constexpr std::size_t kLargeDictionaryRows = 100000;
+constexpr std::size_t kTenMegabytes = 10 * 1000 * 1000;
+
+void BM_ParseTable100kRows(benchmark::State& state) {
+    const std::u16string text = kivo_bench::LargeDictionaryText(kLargeDictionaryRows);
+    for (auto _ : state) {
+        Parts::Table table;
+        benchmark::DoNotOptimize(Parts::ParseTable(text, table, u",", u"\r\n", u"\""));
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size() * 2));
+}
+BENCHMARK(BM_ParseTable100kRows)->Unit(benchmark::kMillisecond);
+
+// The whole load: read the CP932 file, decode, parse and index.
+void BM_LoadDictionary100kRows(benchmark::State& state) {
+    const std::string path = std::filesystem::temp_directory_path() /
+                             ("kivo-bench-" + std::to_string(::getpid()) + ".dic");
+    std::ofstream(path, std::ios::binary)
+        << neu::EncodeUtf8(kivo_bench::LargeDictionaryText(kLargeDictionaryRows));
+    for (auto _ : state) benchmark::DoNotOptimize(neu::LoadDictionary(neu::DecodeUtf8(path), {}));
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_LoadDictionary100kRows)->Unit(benchmark::kMillisecond);
+
+void TranslateTenMegabytes(benchmark::State& state) {
+    const std::u16string text = kivo_bench::EnglishText(kTenMegabytes);
+    std::int64_t sentences = 0;
+    for (auto _ : state) {
+        state.PauseTiming();  // the caller's copy of its text is not the engine's work
+        std::u16string source = text;
+        neu::StringSink out, progress;
+        neu::StopFlag = 0;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(
+            neu::TranslateText(std::move(source), out, progress, neu::kUnlimitedLevel, [] {}));
+        sentences = static_cast<std::int64_t>(out.View().size());
+    }
+    state.counters["output_chars"] = static_cast<double>(sentences);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kTenMegabytes));
+}
+
+void BM_TranslateText10MB_ShippedDictionary(benchmark::State& state) {
+    if (neu::LoadDictionary(neu::DecodeUtf8(KIVO_DATA_DIR "/kivo.dic"), {},
+                            neu::MissingFile::kLeaveAbsent) != -1) {
+        state.SkipWithError("the shipped dictionary did not load");
+        return;
+    }
+    TranslateTenMegabytes(state);
+}
+BENCHMARK(BM_TranslateText10MB_ShippedDictionary)->Unit(benchmark::kMillisecond);
+
+void BM_TranslateText10MB_100kRowDictionary(benchmark::State& state) {
+    neu::LoadDictionaryText(kivo_bench::LargeDictionaryText(kLargeDictionaryRows));
+    TranslateTenMegabytes(state);
+}
+BENCHMARK(BM_TranslateText10MB_100kRowDictionary)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
