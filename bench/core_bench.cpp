@@ -38,7 +38,7 @@ BENCHMARK(BM_LoadDictionary100kRows)->Unit(benchmark::kMillisecond);
 
 void TranslateTenMegabytes(benchmark::State& state) {
     const std::u16string text = kivo_bench::EnglishText(kTenMegabytes);
-    std::int64_t sentences = 0;
+    std::size_t output_chars = 0;
     for (auto _ : state) {
         state.PauseTiming();  // the caller's copy of its text is not the engine's work
         std::u16string source = text;
@@ -47,9 +47,11 @@ void TranslateTenMegabytes(benchmark::State& state) {
         state.ResumeTiming();
         benchmark::DoNotOptimize(
             neu::TranslateText(std::move(source), out, progress, neu::kUnlimitedLevel, [] {}));
-        sentences = static_cast<std::int64_t>(out.View().size());
+        state.PauseTiming();
+        output_chars = out.Text().size();
+        state.ResumeTiming();
     }
-    state.counters["output_chars"] = static_cast<double>(sentences);
+    state.counters["output_chars"] = static_cast<double>(output_chars);
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kTenMegabytes));
 }
 

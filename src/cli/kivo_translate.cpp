@@ -84,6 +84,19 @@ std::string ForTerminal(const std::u16string& text) {
     return bytes;
 }
 
+// The output box piece by piece, so the whole text is never held twice. A CR LF split between
+// two pieces is written as LF too.
+void WriteForTerminal(const neu::StringSink& sink, std::ostream& out) {
+    const std::vector<std::u16string>& pieces = sink.Pieces();
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        std::u16string_view piece = pieces[i];
+        const bool line_end_continues =
+            i + 1 < pieces.size() && piece.ends_with(u'\r') && pieces[i + 1].starts_with(u'\n');
+        if (line_end_continues) piece.remove_suffix(1);
+        out << ForTerminal(std::u16string(piece));
+    }
+}
+
 bool LoadDictionaryReportingErrors(const std::string& path) {
     const auto print_error = [](const std::u16string& prompt, const std::u16string& title) {
         std::cerr << "kivo-translate: " << ForTerminal(title) << ": " << ForTerminal(prompt)
@@ -125,9 +138,10 @@ int Translate(const kivo_cli::Options& options) {
     neu::WriteClosingMessage(result, out_box);
     const std::int32_t elapsed = neu::ElapsedMilliseconds(start, MillisecondClock());
 
-    std::cout << ForTerminal(out_box.View()) << '\n' << std::flush;
+    WriteForTerminal(out_box, std::cout);
+    std::cout << '\n' << std::flush;
     if (options.stats) {
-        std::cerr << ForTerminal(progress_panel.View()) << '\n'
+        std::cerr << ForTerminal(progress_panel.Text()) << '\n'
                   << ForTerminal(neu::TimingLine(elapsed)) << '\n';
     }
     return ExitStatusFor(result);

@@ -41,9 +41,12 @@ HeadwordIndex::HeadwordIndex(const Parts::Table& table) {
                 static_cast<std::uint32_t>((*headword)->size());
         }
     }
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        return a.key != b.key ? a.key < b.key : a.row < b.row;
-    });
+    // Entries are in row order, so a stable sort by key keeps equal headwords in row order.
+    std::vector<const Entry*> sorted(entries.size());
+    std::transform(entries.begin(), entries.end(), sorted.begin(),
+                   [](const Entry& e) { return &e; });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Entry* a, const Entry* b) { return a->key < b->key; });
 
     // Sorted keys give the trie in preorder: each key shares a path with the one before it up to
     // their common prefix, and its remaining characters become new nodes.
@@ -53,7 +56,8 @@ HeadwordIndex::HeadwordIndex(const Parts::Table& table) {
     subtree_end_.push_back(0);
     std::vector<std::int32_t> path{0};  // path[d] is the node at depth d of the previous key
     std::u16string_view previous;
-    for (const Entry& entry : entries) {
+    for (const Entry* sorted_entry : sorted) {
+        const Entry& entry = *sorted_entry;
         const std::size_t shared = CommonPrefixLength(previous, entry.key);
         for (std::size_t depth = path.size() - 1; depth > shared; --depth) {
             subtree_end_[static_cast<std::size_t>(path[depth])] =

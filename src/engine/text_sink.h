@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace neu {
 
@@ -17,19 +18,24 @@ class TextSink {
     virtual void Append(std::u16string_view tail) { SetText(Text().append(tail)); }
 };
 
-// An in-memory sink: the command-line tool's output box and progress panel.
+// An in-memory sink: the command-line tool's output box and progress panel. It grows in pieces, so
+// the output of a long run is never copied to make room; each appended text lies whole in one
+// piece.
 class StringSink final : public TextSink {
   public:
     StringSink() = default;
-    explicit StringSink(std::u16string text) : text_(std::move(text)) {}
-    std::u16string Text() const override { return text_; }
-    void SetText(std::u16string_view text) override { text_.assign(text); }
-    bool IsEmpty() const override { return text_.empty(); }
-    void Append(std::u16string_view tail) override { text_.append(tail); }
-    const std::u16string& View() const { return text_; }
+    explicit StringSink(std::u16string_view text) { SetText(text); }
+    std::u16string Text() const override;
+    void SetText(std::u16string_view text) override;
+    bool IsEmpty() const override { return size_ == 0; }
+    void Append(std::u16string_view tail) override;
+    const std::vector<std::u16string>& Pieces() const { return pieces_; }
 
   private:
-    std::u16string text_;
+    static constexpr std::size_t kPieceCapacity = 32 * 1024;
+
+    std::vector<std::u16string> pieces_;
+    std::size_t size_ = 0;
 };
 
 }  // namespace neu

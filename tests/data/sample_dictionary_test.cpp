@@ -136,10 +136,10 @@ TEST_F(SampleDictionaryTest, OrdinaryEnglishTranslatesIntoSeveralSentences) {
         neu::StopFlag = 0;
         EXPECT_EQ(neu::TranslateText(paragraph, out, progress, neu::kUnlimitedLevel), 0);
 
-        const std::vector<std::u16string> sentences = SplitSentences(out.View());
-        EXPECT_GE(sentences.size(), 5u) << Utf8(out.View());
+        const std::vector<std::u16string> sentences = SplitSentences(out.Text());
+        EXPECT_GE(sentences.size(), 5u) << Utf8(out.Text());
         for (const std::u16string& sentence : sentences) EXPECT_FALSE(sentence.empty());
-        EXPECT_EQ(Utf8(progress.View()), "TransLv: " + std::to_string(sentences.size()) + "/∞");
+        EXPECT_EQ(Utf8(progress.Text()), "TransLv: " + std::to_string(sentences.size()) + "/∞");
     }
 }
 

@@ -44,7 +44,7 @@ TEST_P(AssemblyCases, QueuesAndAssemblesInClassOrder) {
     std::vector<std::int32_t> results;
     for (const std::int32_t row : c.rows) results.push_back(neu::AddWord(row, out));
     EXPECT_EQ(results, c.results);
-    EXPECT_EQ(out.View(), c.output);
+    EXPECT_EQ(out.Text(), c.output);
     for (std::int32_t word_class = 1; word_class <= 4; ++word_class) {
         EXPECT_EQ(Queue(word_class), c.left[static_cast<std::size_t>(word_class) - 1])
             << "class " << word_class;
@@ -100,7 +100,7 @@ TEST_F(SentenceAssembler, FullQueueDropsTheWordAndKeepsItsEntries) {
     // A full class 1 queue still gives its oldest word, and the freed place becomes 0.
     neu::AddWord(4, out);
     neu::AddWord(7, out);
-    EXPECT_EQ(out.View(), u"ねことたべる");
+    EXPECT_EQ(out.Text(), u"ねことたべる");
     EXPECT_EQ(neu::QueueLen[1], 99);
     EXPECT_EQ(neu::WordQueue[1][0], 3);
     EXPECT_EQ(neu::WordQueue[1][99], 0);
@@ -110,7 +110,7 @@ TEST_F(SentenceAssembler, SeparatorDependsOnlyOnWhetherTheBoxHoldsText) {
     out.SetText(u"about text");
     neu::AddWord(4, out);
     neu::AddWord(7, out);
-    EXPECT_EQ(out.View(), u"about text\r\n\r\nとたべる");
+    EXPECT_EQ(out.Text(), u"about text\r\n\r\nとたべる");
 }
 
 // The word class column: blanks around the digits are allowed, anything else drops the word.
@@ -145,7 +145,7 @@ TEST(WordClass, WordWithoutClassChangesNothing) {
     EXPECT_EQ(neu::AddWord(2, out), 0);
     EXPECT_EQ(neu::AddWord(3, out), 0);
     EXPECT_EQ(neu::AddWord(4, out), 1);
-    EXPECT_EQ(out.View(), u"とたべる");
+    EXPECT_EQ(out.Text(), u"とたべる");
 }
 
 }  // namespace

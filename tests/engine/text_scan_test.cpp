@@ -67,10 +67,10 @@ class Scan : public testing::Test {
 TEST_F(Scan, WholeRunGluesWordsInClassOrder) {
     std::vector<std::u16string> progress_texts;
     neu::TranslateText(u"cat in ink, sleep.", out, progress, 5, [&] {
-        if (progress_texts.empty() || progress_texts.back() != progress.View())
-            progress_texts.push_back(progress.View());
+        if (progress_texts.empty() || progress_texts.back() != progress.Text())
+            progress_texts.push_back(progress.Text());
     });
-    EXPECT_EQ(out.View(), u"ねこなかでインクねむる");
+    EXPECT_EQ(out.Text(), u"ねこなかでインクねむる");
     EXPECT_EQ(progress_texts,
               (std::vector<std::u16string>{u"before", u"TransLv: 0/5", u"TransLv: 1/5"}));
 }
@@ -91,8 +91,8 @@ class Runs : public Scan, public testing::WithParamInterface<RunCase> {};
 TEST_P(Runs, EndWithTheirResultCode) {
     const RunCase& c = GetParam();
     EXPECT_EQ(Run(c.text, c.level), c.result);
-    EXPECT_EQ(out.View(), c.output);
-    EXPECT_EQ(progress.View(), c.progress);
+    EXPECT_EQ(out.Text(), c.output);
+    EXPECT_EQ(progress.Text(), c.progress);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -143,7 +143,7 @@ TEST_F(Scan, CancelKeepsSentencesAndReturnsMinusTwo) {
         if (++yields == 7) neu::StopFlag = 1;  // the step after the first sentence's "."
     });
     EXPECT_EQ(result, -2);
-    EXPECT_EQ(out.View(), u"ねこなかでインクねむる");
+    EXPECT_EQ(out.Text(), u"ねこなかでインクねむる");
 }
 
 TEST_F(Scan, CancelIsReadAfterTheLevelAndEmptyTextTests) {
@@ -157,7 +157,7 @@ TEST_F(Scan, CancelIsReadAfterTheLevelAndEmptyTextTests) {
                       if (steps == steps_of_full_run) neu::StopFlag = 1;
                   }),
               0);
-    EXPECT_EQ(out.View(), u"なかでねむる\r\n\r\nなかでねむる");
+    EXPECT_EQ(out.Text(), u"なかでねむる\r\n\r\nなかでねむる");
 }
 
 TEST_F(Scan, ClosingWindowEndsTheRunWithZeroAndNoFurtherWrites) {
@@ -165,18 +165,18 @@ TEST_F(Scan, ClosingWindowEndsTheRunWithZeroAndNoFurtherWrites) {
     const std::int32_t result = Run(u"in sleep in sleep in sleep", 21, [&] {
         if (steps == 6) {
             neu::StopFlag = 2;
-            output_at_close = out.View();
+            output_at_close = out.Text();
         }
     });
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(out.View(), output_at_close);
+    EXPECT_EQ(out.Text(), output_at_close);
 }
 
 TEST_F(Scan, QueuesAreEmptiedAtTheStartOfEveryRun) {
     Run(u"cat in", 5);  // leaves class 1 and class 2 words queued
     out.SetText(u"");
     EXPECT_EQ(Run(u"sleep", 5), -1);
-    EXPECT_EQ(out.View(), u"");
+    EXPECT_EQ(out.Text(), u"");
 }
 
 TEST_F(Scan, SourceTextIsNotChanged) {
