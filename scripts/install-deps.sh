@@ -9,6 +9,7 @@ packages=(
     fonts-ipafont-gothic
     librsvg2-bin
     xvfb xauth
+    time
     desktop-file-utils appstream dpkg-dev file
     imagemagick xdotool
 )

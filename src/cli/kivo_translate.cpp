@@ -1,7 +1,9 @@
 // kivo-translate: the translation engine on the command line. It never writes a file.
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -73,14 +75,21 @@ std::u16string WithCrLfLineEnds(const std::u16string& text) {
 }
 
 // UTF-8 with each CR LF written as LF.
-std::string ForTerminal(const std::u16string& text) {
+std::string ForTerminal(std::u16string_view text) {
     std::string bytes = neu::EncodeUtf8(text);
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
-        bytes[kept++] = bytes[i];
+    char* kept = bytes.data();
+    const char* const end = bytes.data() + bytes.size();
+    for (const char* at = bytes.data(); at < end;) {
+        const char* cr =
+            static_cast<const char*>(std::memchr(at, '\r', static_cast<std::size_t>(end - at)));
+        const char* stop = cr ? cr : end;
+        std::memmove(kept, at, static_cast<std::size_t>(stop - at));
+        kept += stop - at;
+        if (!cr) break;
+        if (cr + 1 == end || cr[1] != '\n') *kept++ = '\r';
+        at = cr + 1;
     }
-    bytes.resize(kept);
+    bytes.resize(static_cast<std::size_t>(kept - bytes.data()));
     return bytes;
 }
 
@@ -93,7 +102,7 @@ void WriteForTerminal(const neu::StringSink& sink, std::ostream& out) {
         const bool line_end_continues =
             i + 1 < pieces.size() && piece.ends_with(u'\r') && pieces[i + 1].starts_with(u'\n');
         if (line_end_continues) piece.remove_suffix(1);
-        out << ForTerminal(std::u16string(piece));
+        out << ForTerminal(piece);
     }
 }
 

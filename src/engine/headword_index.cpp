@@ -4,6 +4,8 @@
 #include <numeric>
 #include <string>
 
+#include "engine/translation.h"
+
 namespace neu {
 
 namespace {
@@ -103,6 +105,10 @@ HeadwordIndex::HeadwordIndex(const Parts::Table& table) {
         std::int32_t& own = nodes_[n].first_row_on_path;
         if (above != 0 && (own == 0 || above < own)) own = above;
     }
+    continues_past_word_.assign(nodes_.size(), false);
+    for (std::size_t n = 1; n < nodes_.size(); ++n)
+        if (!IsWordCharacter(node_key[n]))
+            continues_past_word_[static_cast<std::size_t>(node_parent[n])] = true;
     BuildDenseTables();
 }
 
@@ -163,19 +169,57 @@ bool HeadwordIndex::RowMatchesPath(std::int32_t row, std::int32_t deepest) const
 }
 
 std::int32_t HeadwordIndex::FindRow(std::u16string_view text) const {
+    std::size_t word_length = 0;
+    while (word_length < text.size() && IsWordCharacter(text[word_length])) ++word_length;
+    bool decided_by_word;
+    return FindRow(text, word_length, decided_by_word);
+}
+
+std::int32_t HeadwordIndex::FindRow(std::u16string_view text, std::size_t word_length,
+                                    bool& decided_by_word) const {
+    decided_by_word = true;
     if (nodes_.empty() || text.empty()) return 0;
     // The first character compares exactly, the rest ignoring ASCII case.
     std::int32_t node = ChildOf(0, text[0]);
     if (node < 0) return 0;
-    for (std::size_t depth = 1; depth < text.size(); ++depth) {
+    std::size_t depth = 1;
+    for (; depth < text.size(); ++depth) {
         const std::int32_t child = ChildOf(node, FoldAsciiCase(text[depth]));
         if (child < 0) break;
         node = child;
     }
+    // A walk that left the trie inside the word saw nothing after it; one that reached the word's
+    // end saw the next character only if some headword goes on with a separator there.
+    decided_by_word =
+        depth < word_length ||
+        (depth == word_length && !continues_past_word_[static_cast<std::size_t>(node)]);
     std::int32_t found = nodes_[static_cast<std::size_t>(node)].first_row_on_path;
     if (found == 0) return 0;
     while (found < last_row_ && RowMatchesPath(found + 1, node)) ++found;
     return found;
+}
+
+std::int32_t CachedHeadwordLookup::FindRow(std::u16string_view text, std::size_t word_length) {
+    if (word_length > kLongestCachedWord) {
+        bool decided_by_word;
+        return index_.FindRow(text, word_length, decided_by_word);
+    }
+    char16_t key[kLongestCachedWord];
+    std::uint32_t hash = 2166136261u;  // FNV-1a over the word as the trie sees it
+    for (std::size_t i = 0; i < word_length; ++i) {
+        key[i] = i == 0 ? text[0] : FoldAsciiCase(text[i]);
+        hash = (hash ^ key[i]) * 16777619u;
+    }
+    Slot& slot = slots_[hash & (kSlots - 1)];
+    if (slot.length == word_length && std::equal(key, key + word_length, slot.key)) return slot.row;
+    bool decided_by_word;
+    const std::int32_t row = index_.FindRow(text, word_length, decided_by_word);
+    if (decided_by_word) {
+        slot.length = static_cast<std::uint8_t>(word_length);
+        slot.row = row;
+        std::copy(key, key + word_length, slot.key);
+    }
+    return row;
 }
 
 }  // namespace neu

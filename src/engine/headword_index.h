@@ -22,6 +22,12 @@ class HeadwordIndex {
 
     // Row index of the found row, or 0 when no row matches. `text` must begin with a character.
     std::int32_t FindRow(std::u16string_view text) const;
+    // The same for a text whose first `word_length` characters are word characters, telling also
+    // whether the row is decided by the word alone: then every text that begins with the same
+    // word (same first character, the rest equal ignoring ASCII case), followed by a character
+    // that is not a word character or by nothing, finds the same row.
+    std::int32_t FindRow(std::u16string_view text, std::size_t word_length,
+                         bool& decided_by_word) const;
     // Length of a matching row's headword (rows that never match give 0).
     std::size_t HeadwordLength(std::int32_t row) const {
         return headword_length_[static_cast<std::size_t>(row)];
@@ -32,7 +38,6 @@ class HeadwordIndex {
         // Smallest row among the headwords ending at this node or above it, 0 when none: the
         // first row that matches a text whose walk reaches this node.
         std::int32_t first_row_on_path = 0;
-        std::int32_t subtree_end = 0;  // last node of this node's subtree (preorder)
         std::int32_t children_begin = 0;
         std::int32_t children_end = 0;  // into child_keys_ / child_nodes_
         std::int32_t dense_table = -1;  // into dense_children_, for nodes with many children
@@ -49,12 +54,36 @@ class HeadwordIndex {
 
     std::vector<Node> nodes_;                   // node 0 is the root
     std::vector<std::int32_t> subtree_end_;     // per node: the last node of its subtree
+    std::vector<bool> continues_past_word_;     // per node: has a child keyed by a separator
     std::vector<std::int32_t> dense_children_;  // kAsciiKeys entries per table, -1 for none
     std::vector<char16_t> child_keys_;
     std::vector<std::int32_t> child_nodes_;
     std::vector<std::int32_t> node_of_row_;       // per table row; -1 for rows that never match
     std::vector<std::uint32_t> headword_length_;  // per table row
     std::int32_t last_row_ = 0;
+};
+
+// Remembers the rows found for recent words that decide their row alone, so a long text of
+// ordinary words mostly skips the walk through the trie. Belongs to one run.
+class CachedHeadwordLookup {
+  public:
+    explicit CachedHeadwordLookup(const HeadwordIndex& index) : index_(index), slots_(kSlots) {}
+
+    // As HeadwordIndex::FindRow; `word_length` is the length of the run of word characters at
+    // the front of `text`.
+    std::int32_t FindRow(std::u16string_view text, std::size_t word_length);
+
+  private:
+    static constexpr std::size_t kSlots = 4096;  // a power of two
+    static constexpr std::size_t kLongestCachedWord = 14;
+    struct Slot {
+        std::uint8_t length = 0;  // 0: empty
+        std::int32_t row = 0;
+        char16_t key[kLongestCachedWord] = {};
+    };
+
+    const HeadwordIndex& index_;
+    std::vector<Slot> slots_;
 };
 
 // The index of the loaded DicTable, rebuilt by every load.

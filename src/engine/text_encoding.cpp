@@ -87,16 +87,6 @@ std::size_t Utf8SequenceLength(std::string_view bytes, std::size_t at, char32_t&
     return length;
 }
 
-void AppendCodePoint(char32_t code_point, std::u16string& out) {
-    if (code_point < 0x10000) {
-        out.push_back(static_cast<char16_t>(code_point));
-    } else {
-        code_point -= 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (code_point >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (code_point & 0x3FF)));
-    }
-}
-
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
@@ -122,18 +112,33 @@ bool IsValidUtf8(std::string_view bytes) {
 }
 
 void AppendUtf8AsUtf16(std::string_view bytes, std::u16string& out) {
-    out.reserve(out.size() + bytes.size());
+    // Every byte yields at most one code unit, so the output is sized once and written directly.
+    const std::size_t start = out.size();
+    out.resize(start + bytes.size());
+    char16_t* write = out.data() + start;
     char32_t code_point;
     for (std::size_t at = 0; at < bytes.size();) {
+        const auto byte = static_cast<unsigned char>(bytes[at]);
+        if (byte < 0x80) {
+            *write++ = byte;
+            ++at;
+            continue;
+        }
         const std::size_t length = Utf8SequenceLength(bytes, at, code_point);
         if (length == 0) {
-            out.push_back(kReplacementCharacter);
+            *write++ = kReplacementCharacter;
             ++at;
+        } else if (code_point < 0x10000) {
+            *write++ = static_cast<char16_t>(code_point);
+            at += length;
         } else {
-            AppendCodePoint(code_point, out);
+            code_point -= 0x10000;
+            *write++ = static_cast<char16_t>(0xD800 + (code_point >> 10));
+            *write++ = static_cast<char16_t>(0xDC00 + (code_point & 0x3FF));
             at += length;
         }
     }
+    out.resize(static_cast<std::size_t>(write - out.data()));
 }
 
 std::u16string DecodeUtf8(std::string_view bytes) {
@@ -149,32 +154,35 @@ std::u16string DecodeUtf8OrCp932(std::string_view bytes) {
 }
 
 std::string EncodeUtf8(std::u16string_view text) {
-    std::string out;
-    out.reserve(text.size());
+    // At most three bytes per code unit (a surrogate pair gives four bytes for two units).
+    std::string out(text.size() * 3, '\0');
+    char* write = out.data();
+    const auto put = [&write](char32_t byte) { *write++ = static_cast<char>(byte); };
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
+        if (c < 0x80) {
+            put(c);
+            continue;
+        }
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
             text[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             c = kReplacementCharacter;
         }
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        if (c < 0x800) {
+            put(0xC0 | (c >> 6));
         } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            put(0xE0 | (c >> 12));
+            put(0x80 | ((c >> 6) & 0x3F));
         } else {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            put(0xF0 | (c >> 18));
+            put(0x80 | ((c >> 12) & 0x3F));
+            put(0x80 | ((c >> 6) & 0x3F));
         }
+        put(0x80 | (c & 0x3F));
     }
+    out.resize(static_cast<std::size_t>(write - out.data()));
     return out;
 }
 

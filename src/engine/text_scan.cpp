@@ -58,7 +58,6 @@ class TextScan {
                 continue;
             }
             TranslateWordAtFront();
-            SkipWordCharacters();
         }
     }
 
@@ -66,17 +65,22 @@ class TextScan {
     void SkipLeadingSpaces() {
         while (position_ < source_.size() && source_[position_] == u' ') ++position_;
     }
-    void SkipWordCharacters() {
-        while (position_ < source_.size() && IsWordCharacter(source_[position_])) ++position_;
+    std::size_t WordEndFrom(std::size_t at) const {
+        while (at < source_.size() && IsWordCharacter(source_[at])) ++at;
+        return at;
     }
 
-    // A match leaves the headword's last character at the front, for SkipWordCharacters to take
-    // together with the rest of the word.
+    // Looks the word up and drops it: a match cuts the text so that the headword's last
+    // character stands at the front, and then the word characters from there on go too (the rest
+    // of the word, or, for a headword that runs past the word, the word it ends in).
     void TranslateWordAtFront() {
+        const std::size_t word_end = WordEndFrom(position_);
         const std::u16string_view working = std::u16string_view(source_).substr(position_);
-        const HeadwordIndex& index = DictionaryIndex();
-        const std::int32_t row = index.FindRow(working);
-        if (row == 0) return;
+        const std::int32_t row = lookup_.FindRow(working, word_end - position_);
+        if (row == 0) {
+            position_ = word_end;
+            return;
+        }
         const std::int32_t made = AddWord(row, out_box_);
         sentences_ += made;
         // The text only changes with the count, and nothing else writes the panel during a run.
@@ -84,7 +88,8 @@ class TextScan {
             FormatProgress(sentences_, limit_text_, progress_text_);
             progress_panel_.SetText(progress_text_);
         }
-        position_ += index.HeadwordLength(row) - 1;
+        const std::size_t cut = position_ + DictionaryIndex().HeadwordLength(row) - 1;
+        position_ = cut < word_end ? word_end : WordEndFrom(cut);
     }
 
     const std::u16string source_;
@@ -95,6 +100,7 @@ class TextScan {
     const std::u16string limit_text_;
     std::int32_t sentences_ = 0;
     std::u16string progress_text_;
+    CachedHeadwordLookup lookup_{DictionaryIndex()};
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "engine/headword_index.h"
 #include "engine/linear_lookup.h"
+#include "engine/translation.h"
 #include "table/delimited_table.h"
 
 namespace {
@@ -84,3 +85,28 @@ TEST(HeadwordIndexProperty, EveryTextPrefixOfEveryHeadwordAgrees) {
 }
 
 }  // namespace
+
+TEST(HeadwordIndexProperty, CachedLookupAgreesWhateverFollowsARepeatedWord) {
+    // The same few words again and again, followed by different separators and words, so that
+    // cached answers are reused where a headword with a blank or a dot could go on past them.
+    static constexpr const char16_t* kFollowers[] = {u"", u" ", u".", u"'", u" a", u".b", u"ね"};
+    for (std::uint32_t seed = 1; seed <= 500; ++seed) {
+        RandomDictionary random(seed);
+        const Parts::Table table = random.MakeTable();
+        const neu::HeadwordIndex index(table);
+        neu::CachedHeadwordLookup lookup(index);
+        std::vector<std::u16string> words;
+        for (int i = 0; i < 4; ++i) words.push_back(random.Text().substr(0, 3));
+        for (int i = 0; i < 200; ++i) {
+            std::u16string word = words[static_cast<std::size_t>(i) % words.size()];
+            std::size_t word_length = 0;
+            while (word_length < word.size() && neu::IsWordCharacter(word[word_length]))
+                ++word_length;
+            if (word_length == 0) continue;
+            const std::u16string text =
+                word.substr(0, word_length) + kFollowers[(i / 4 + seed) % 7];
+            ASSERT_EQ(lookup.FindRow(text, word_length), kivo_test::LinearLookup(table, text))
+                << "seed " << seed << ", pass " << i;
+        }
+    }
+}
