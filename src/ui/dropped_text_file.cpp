@@ -1,0 +1,207 @@
+#include "ui/dropped_text_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <exception>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "engine/text_encoding.h"
+
+namespace kivo::ui {
+
+namespace {
+
+constexpr std::size_t kReadChunkBytes = 64 * 1024;
+// Enough bytes for more than kDroppedLineLimit characters in either encoding: UTF-8 spends at
+// most three bytes on a UTF-16 code unit and CP932 two; the slack covers a UTF-8 sequence that
+// the limit cuts in two.
+constexpr std::size_t kLineByteLimit = 3 * kDroppedLineLimit + 4;
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::u16string_view kLineSeparator = u"\r\n";
+
+class FileDescriptor {
+  public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int get() const { return fd_; }
+    bool IsRegularFile() const {
+        struct stat status {};
+        return fd_ >= 0 && ::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode);
+    }
+
+  private:
+    int fd_;
+};
+
+// Without O_NONBLOCK, opening a named pipe would wait for a writer; the descriptor is only kept
+// for a regular file, where the flag changes nothing.
+FileDescriptor OpenForReading(const std::string& path) {
+    return FileDescriptor(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+}
+
+enum class LineStatus { kLine, kCutLine, kEnd, kError };
+
+// The lines of a file, one at a time, through a fixed buffer.
+class LineReader {
+  public:
+    explicit LineReader(int fd) : fd_(fd), buffer_(kReadChunkBytes) {}
+
+    // kCutLine: the line was longer than kLineByteLimit; the rest of it is left unread.
+    LineStatus Next(std::string& line) {
+        line.clear();
+        if (!Available()) return failed_ ? LineStatus::kError : LineStatus::kEnd;
+        while (Available()) {
+            const char* from = buffer_.data() + begin_;
+            const char* to = buffer_.data() + end_;
+            const char* line_end =
+                std::find_if(from, to, [](char c) { return c == '\r' || c == '\n'; });
+            const auto length = static_cast<std::size_t>(line_end - from);
+            const std::size_t room = kLineByteLimit - line.size();
+            if (length > room) {
+                line.append(from, room);
+                begin_ += room;
+                return LineStatus::kCutLine;
+            }
+            line.append(from, line_end);
+            begin_ = static_cast<std::size_t>(line_end - buffer_.data());
+            if (line_end != to) {
+                SkipLineEnd();
+                return LineStatus::kLine;
+            }
+        }
+        return failed_ ? LineStatus::kError : LineStatus::kLine;
+    }
+
+  private:
+    void SkipLineEnd() {
+        const bool carriage_return = buffer_[begin_++] == '\r';
+        if (carriage_return && Available() && buffer_[begin_] == '\n') ++begin_;
+    }
+
+    // True when at least one unread byte is in the buffer, refilling it when needed.
+    bool Available() {
+        if (begin_ < end_) return true;
+        if (failed_ || at_end_) return false;
+        ssize_t count;
+        do {
+            count = ::read(fd_, buffer_.data(), buffer_.size());
+        } while (count < 0 && errno == EINTR);
+        begin_ = 0;
+        end_ = count > 0 ? static_cast<std::size_t>(count) : 0;
+        failed_ = count < 0;
+        at_end_ = count == 0;
+        return end_ > 0;
+    }
+
+    int fd_;
+    std::vector<char> buffer_;
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
+    bool failed_ = false;
+    bool at_end_ = false;
+};
+
+// The collected text of one reading of the file, grown line by line as the drop reads it.
+class CollectedText {
+  public:
+    bool PastCutOff() const { return text_.size() > kDroppedTextCutOff; }
+
+    void AddLine(std::u16string line) {
+        if (!text_.empty()) text_.append(kLineSeparator);
+        text_.append(CutToLineLimit(std::move(line)));
+    }
+
+    std::u16string Take() { return std::move(text_); }
+
+  private:
+    // Never splits a surrogate pair.
+    static std::u16string CutToLineLimit(std::u16string line) {
+        if (line.size() <= kDroppedLineLimit) return line;
+        std::size_t length = kDroppedLineLimit;
+        if (line[length - 1] >= 0xD800 && line[length - 1] <= 0xDBFF) --length;
+        line.resize(length);
+        return line;
+    }
+
+    std::u16string text_;
+};
+
+// A line cut by the byte limit may end inside a UTF-8 sequence; drop that partial sequence.
+std::string_view WithoutPartialSequence(std::string_view bytes) {
+    std::size_t at = bytes.size();
+    std::size_t continuation = 0;
+    while (continuation < 3 && at > 0 && (static_cast<unsigned char>(bytes[at - 1]) & 0xC0) == 0x80)
+        --at, ++continuation;
+    if (at == 0) return bytes;
+    const auto lead = static_cast<unsigned char>(bytes[at - 1]);
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return length > continuation + 1 ? bytes.substr(0, at - 1) : bytes;
+}
+
+std::optional<std::u16string> DecodeUtf8Line(std::string_view bytes, bool first_line, bool cut) {
+    if (first_line && bytes.starts_with(kUtf8ByteOrderMark))
+        bytes.remove_prefix(kUtf8ByteOrderMark.size());
+    if (cut) bytes = WithoutPartialSequence(bytes);
+    if (!neu::IsValidUtf8(bytes)) return std::nullopt;
+    return neu::DecodeUtf8(bytes);
+}
+
+// Collects the file under both encodings at once, line by line, until the reading that counts
+// has passed the cut-off or the file ends. UTF-8 counts as long as every line so far is valid
+// UTF-8; from the first line that is not, the CP932 reading does, and it alone goes on.
+void ReadLines(LineReader& reader, DroppedText& result) {
+    CollectedText utf8;
+    CollectedText cp932;
+    bool utf8_valid = true;
+    std::string bytes;
+    while (!(utf8_valid ? utf8.PastCutOff() : cp932.PastCutOff())) {
+        const LineStatus status = reader.Next(bytes);
+        if (status == LineStatus::kEnd) break;
+        if (status == LineStatus::kError) {
+            result.failed = true;
+            return;
+        }
+        const bool first_line = !result.any_line_read;
+        result.any_line_read = true;
+        if (!cp932.PastCutOff()) cp932.AddLine(neu::DecodeCp932(bytes));
+        if (!utf8_valid) continue;
+        if (std::optional<std::u16string> line =
+                DecodeUtf8Line(bytes, first_line, status == LineStatus::kCutLine))
+            utf8.AddLine(std::move(*line));
+        else
+            utf8_valid = false;
+    }
+    result.text = utf8_valid ? utf8.Take() : cp932.Take();
+}
+
+}  // namespace
+
+DroppedText ReadDroppedTextFile(const std::string& path) {
+    DroppedText result;
+    try {
+        const FileDescriptor file = OpenForReading(path);
+        if (!file.IsRegularFile()) {
+            result.failed = true;
+            return result;
+        }
+        LineReader reader(file.get());
+        ReadLines(reader, result);
+    } catch (const std::exception&) {
+        // Out of memory, or no CP932 converter: the drop passes over this file.
+        result.failed = true;
+    }
+    return result;
+}
+
+}  // namespace kivo::ui
