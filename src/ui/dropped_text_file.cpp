@@ -64,8 +64,7 @@ class LineReader {
         while (Available()) {
             const char* from = buffer_.data() + begin_;
             const char* to = buffer_.data() + end_;
-            const char* line_end =
-                std::find_if(from, to, [](char c) { return c == '\r' || c == '\n'; });
+            const char* line_end = std::find_if(from, to, IsLineEndByte);
             const auto length = static_cast<std::size_t>(line_end - from);
             const std::size_t room = kLineByteLimit - line.size();
             if (length > room) {
@@ -83,7 +82,24 @@ class LineReader {
         return failed_ ? LineStatus::kError : LineStatus::kLine;
     }
 
+    // Consumes the line ends from here up to the next byte of text: a run of empty lines. True
+    // when there was at least one.
+    bool SkipEmptyLines() {
+        bool skipped = false;
+        while (Available()) {
+            const char* from = buffer_.data() + begin_;
+            const char* to = buffer_.data() + end_;
+            const char* text = std::find_if_not(from, to, IsLineEndByte);
+            skipped = skipped || text != from;
+            begin_ = static_cast<std::size_t>(text - buffer_.data());
+            if (text != to) break;
+        }
+        return skipped;
+    }
+
   private:
+    static bool IsLineEndByte(char c) { return c == '\r' || c == '\n'; }
+
     void SkipLineEnd() {
         const bool carriage_return = buffer_[begin_++] == '\r';
         if (carriage_return && Available() && buffer_[begin_] == '\n') ++begin_;
@@ -116,6 +132,7 @@ class LineReader {
 class CollectedText {
   public:
     bool PastCutOff() const { return text_.size() > kDroppedTextCutOff; }
+    bool Empty() const { return text_.empty(); }
 
     void AddLine(std::u16string line) {
         if (!text_.empty()) text_.append(kLineSeparator);
@@ -157,32 +174,52 @@ std::optional<std::u16string> DecodeUtf8Line(std::string_view bytes, bool first_
     return neu::DecodeUtf8(bytes);
 }
 
-// Collects the file under both encodings at once, line by line, until the reading that counts
-// has passed the cut-off or the file ends. UTF-8 counts as long as every line so far is valid
-// UTF-8; from the first line that is not, the CP932 reading does, and it alone goes on.
+// The file's lines collected under both encodings at once. UTF-8 counts as long as every line
+// so far is valid UTF-8; from the first line that is not, the CP932 reading counts, and it alone
+// goes on.
+class TwoReadings {
+  public:
+    // The reading that counts has passed the cut-off.
+    bool Done() const { return utf8_valid_ ? utf8_.PastCutOff() : cp932_.PastCutOff(); }
+
+    // True while every reading still collecting is empty: empty lines then add nothing.
+    bool EmptyLinesVanish() const {
+        return (!utf8_valid_ || utf8_.Empty()) && (cp932_.PastCutOff() || cp932_.Empty());
+    }
+
+    void AddLine(std::string_view bytes, bool first_line, bool cut) {
+        if (!cp932_.PastCutOff()) cp932_.AddLine(neu::DecodeCp932(bytes));
+        if (!utf8_valid_) return;
+        if (std::optional<std::u16string> line = DecodeUtf8Line(bytes, first_line, cut))
+            utf8_.AddLine(std::move(*line));
+        else
+            utf8_valid_ = false;
+    }
+
+    std::u16string Take() { return utf8_valid_ ? utf8_.Take() : cp932_.Take(); }
+
+  private:
+    CollectedText utf8_;
+    CollectedText cp932_;
+    bool utf8_valid_ = true;
+};
+
 void ReadLines(LineReader& reader, DroppedText& result) {
-    CollectedText utf8;
-    CollectedText cp932;
-    bool utf8_valid = true;
+    TwoReadings readings;
     std::string bytes;
-    while (!(utf8_valid ? utf8.PastCutOff() : cp932.PastCutOff())) {
+    while (!readings.Done()) {
+        // Leading empty lines vanish; a file of nothing but line ends is passed over in bulk.
+        if (readings.EmptyLinesVanish() && reader.SkipEmptyLines()) result.any_line_read = true;
         const LineStatus status = reader.Next(bytes);
         if (status == LineStatus::kEnd) break;
         if (status == LineStatus::kError) {
             result.failed = true;
             return;
         }
-        const bool first_line = !result.any_line_read;
+        readings.AddLine(bytes, !result.any_line_read, status == LineStatus::kCutLine);
         result.any_line_read = true;
-        if (!cp932.PastCutOff()) cp932.AddLine(neu::DecodeCp932(bytes));
-        if (!utf8_valid) continue;
-        if (std::optional<std::u16string> line =
-                DecodeUtf8Line(bytes, first_line, status == LineStatus::kCutLine))
-            utf8.AddLine(std::move(*line));
-        else
-            utf8_valid = false;
     }
-    result.text = utf8_valid ? utf8.Take() : cp932.Take();
+    result.text = readings.Take();
 }
 
 }  // namespace
