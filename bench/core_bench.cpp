@@ -1,8 +1,11 @@
 #include <benchmark/benchmark.h>
+#include <iconv.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "bench_inputs.h"
 #include "engine/dictionary.h"
@@ -13,10 +16,35 @@
 namespace {
 
 constexpr std::size_t kLargeDictionaryRows = 100000;
+
+std::string ShippedDictionaryBytes() {
+    std::ifstream file(KIVO_DATA_DIR "/kivo.dic", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// The bytes of a dictionary file as a dictionary writer saves them.
+std::string EncodeCp932(const std::u16string& text) {
+    iconv_t converter = iconv_open("CP932", "UTF-16LE");
+    std::string bytes(text.size() * 2, '\0');
+    char* in = const_cast<char*>(reinterpret_cast<const char*>(text.data()));
+    std::size_t in_left = text.size() * sizeof(char16_t);
+    char* out = bytes.data();
+    std::size_t out_left = bytes.size();
+    iconv(converter, &in, &in_left, &out, &out_left);
+    iconv_close(converter);
+    bytes.resize(bytes.size() - out_left);
+    return bytes;
+}
+
+// The shipped dictionary grown to 100,000 entries.
+std::u16string LargeDictionary() {
+    return kivo_bench::LargeDictionaryText(neu::DecodeCp932(ShippedDictionaryBytes()),
+                                           kLargeDictionaryRows);
+}
 constexpr std::size_t kTenMegabytes = 10 * 1000 * 1000;
 
 void BM_ParseTable100kRows(benchmark::State& state) {
-    const std::u16string text = kivo_bench::LargeDictionaryText(kLargeDictionaryRows);
+    const std::u16string text = LargeDictionary();
     for (auto _ : state) {
         Parts::Table table;
         benchmark::DoNotOptimize(Parts::ParseTable(text, table, u",", u"\r\n", u"\""));
@@ -29,8 +57,7 @@ BENCHMARK(BM_ParseTable100kRows)->Unit(benchmark::kMillisecond);
 void BM_LoadDictionary100kRows(benchmark::State& state) {
     const std::string path = std::filesystem::temp_directory_path() /
                              ("kivo-bench-" + std::to_string(::getpid()) + ".dic");
-    std::ofstream(path, std::ios::binary)
-        << neu::EncodeUtf8(kivo_bench::LargeDictionaryText(kLargeDictionaryRows));
+    std::ofstream(path, std::ios::binary) << EncodeCp932(LargeDictionary());
     for (auto _ : state) benchmark::DoNotOptimize(neu::LoadDictionary(neu::DecodeUtf8(path), {}));
     std::filesystem::remove(path);
 }
@@ -66,7 +93,7 @@ void BM_TranslateText10MB_ShippedDictionary(benchmark::State& state) {
 BENCHMARK(BM_TranslateText10MB_ShippedDictionary)->Unit(benchmark::kMillisecond);
 
 void BM_TranslateText10MB_100kRowDictionary(benchmark::State& state) {
-    neu::LoadDictionaryText(kivo_bench::LargeDictionaryText(kLargeDictionaryRows));
+    neu::LoadDictionaryText(LargeDictionary());
     TranslateTenMegabytes(state);
 }
 BENCHMARK(BM_TranslateText10MB_100kRowDictionary)->Unit(benchmark::kMillisecond);

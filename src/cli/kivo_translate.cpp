@@ -1,10 +1,17 @@
 // kivo-translate: the translation engine on the command line. It never writes a file.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,38 +47,92 @@ std::uint32_t MillisecondClock() {
         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-bool ReadAll(std::FILE* file, std::string& bytes) {
-    char buffer[1 << 16];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
-    return !std::ferror(file);
-}
+// The input's bytes: a regular file is mapped rather than copied; anything else (standard input,
+// a pipe) is read to its end.
+class InputBytes {
+  public:
+    InputBytes() = default;
+    InputBytes(const InputBytes&) = delete;
+    InputBytes& operator=(const InputBytes&) = delete;
+    ~InputBytes() { Release(); }
 
-bool ReadInput(const std::string& path, std::string& bytes) {
-    if (path == "-") return ReadAll(stdin, bytes);
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    const bool read = ReadAll(file, bytes);
-    std::fclose(file);
-    return read;
-}
+    bool Open(const std::string& path) {
+        const int fd = path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        const bool read = MapOrRead(fd);
+        if (fd != STDIN_FILENO) ::close(fd);
+        return read;
+    }
+    std::string_view View() const {
+        return mapped_ ? std::string_view(static_cast<const char*>(mapped_), mapped_size_)
+                       : std::string_view(read_);
+    }
+    void Release() {
+        if (mapped_) ::munmap(mapped_, mapped_size_);
+        mapped_ = nullptr;
+        read_ = std::string();
+    }
 
-// The input box holds its lines ended by CR LF, whatever the file used.
-std::u16string WithCrLfLineEnds(const std::u16string& text) {
-    std::u16string out;
-    out.reserve(text.size() + text.size() / 16);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c == u'\r') {
-            out.append(u"\r\n");
-            if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-        } else if (c == u'\n') {
-            out.append(u"\r\n");
+  private:
+    bool MapOrRead(int fd) {
+        struct stat status {};
+        if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+            mapped_size_ = static_cast<std::size_t>(status.st_size);
+            void* mapped = ::mmap(nullptr, mapped_size_, PROT_READ, MAP_PRIVATE, fd, 0);
+            if (mapped != MAP_FAILED) {
+                mapped_ = mapped;
+                return true;
+            }
+        }
+        char buffer[1 << 16];
+        for (;;) {
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got == 0) return true;
+            if (got < 0) {
+                if (errno == EINTR) continue;
+                return false;
+            }
+            read_.append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+
+    void* mapped_ = nullptr;
+    std::size_t mapped_size_ = 0;
+    std::string read_;
+};
+
+// The input box holds its lines ended by CR LF, whatever the file used. Works on the bytes:
+// CR and LF never occur inside a multi-byte character in UTF-8 or in CP932. Returns nothing when
+// every line already ends with CR LF.
+std::optional<std::string> WithCrLfLineEnds(std::string_view bytes) {
+    std::size_t lone_ends = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+        else if (bytes[i] == '\r' || bytes[i] == '\n')
+            ++lone_ends;
+    }
+    if (lone_ends == 0) return std::nullopt;
+    std::string out(bytes.size() + lone_ends, '\0');
+    char* write = out.data();
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\r' || c == '\n') {
+            *write++ = '\r';
+            *write++ = '\n';
+            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
         } else {
-            out.push_back(c);
+            *write++ = c;
         }
     }
     return out;
+}
+
+std::u16string DecodeInput(InputBytes& input) {
+    const std::optional<std::string> normalized = WithCrLfLineEnds(input.View());
+    std::u16string text = neu::DecodeUtf8OrCp932(normalized ? *normalized : input.View());
+    input.Release();
+    return text;
 }
 
 // UTF-8 with each CR LF written as LF.
@@ -128,14 +189,13 @@ int ExitStatusFor(std::int32_t result) {
 
 int Translate(const kivo_cli::Options& options) {
     if (!LoadDictionaryReportingErrors(options.dictionary_path)) return kExitUsage;
-    std::string bytes;
-    if (!ReadInput(options.input_path, bytes)) {
+    InputBytes input;
+    if (!input.Open(options.input_path)) {
         std::cerr << "kivo-translate: cannot read " << options.input_path << '\n';
         return kExitUsage;
     }
 
-    std::u16string text = WithCrLfLineEnds(neu::DecodeUtf8OrCp932(bytes));
-    bytes = std::string();
+    std::u16string text = DecodeInput(input);
     neu::StringSink out_box;
     neu::StringSink progress_panel;
     const std::uint32_t start = MillisecondClock();

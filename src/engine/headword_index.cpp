@@ -199,6 +199,13 @@ std::int32_t HeadwordIndex::FindRow(std::u16string_view text, std::size_t word_l
     return found;
 }
 
+// Words are short: a plain loop beats a call to memcmp.
+static bool SameKey(const char16_t* a, const char16_t* b, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 std::int32_t CachedHeadwordLookup::FindRow(std::u16string_view text, std::size_t word_length) {
     if (word_length > kLongestCachedWord) {
         bool decided_by_word;
@@ -211,7 +218,7 @@ std::int32_t CachedHeadwordLookup::FindRow(std::u16string_view text, std::size_t
         hash = (hash ^ key[i]) * 16777619u;
     }
     Slot& slot = slots_[hash & (kSlots - 1)];
-    if (slot.length == word_length && std::equal(key, key + word_length, slot.key)) return slot.row;
+    if (slot.length == word_length && SameKey(key, slot.key, word_length)) return slot.row;
     bool decided_by_word;
     const std::int32_t row = index_.FindRow(text, word_length, decided_by_word);
     if (decided_by_word) {

@@ -111,8 +111,14 @@ bool IsValidUtf8(std::string_view bytes) {
     return true;
 }
 
-void AppendUtf8AsUtf16(std::string_view bytes, std::u16string& out) {
-    // Every byte yields at most one code unit, so the output is sized once and written directly.
+namespace {
+
+enum class IllFormed { kReplace, kStop };
+
+// Appends UTF-8 as UTF-16; an ill-formed sequence becomes U+FFFD, or ends the decoding with
+// false when asked to stop there. Every byte yields at most one code unit, so the output is sized
+// once and written directly.
+bool AppendUtf8(std::string_view bytes, std::u16string& out, IllFormed ill_formed) {
     const std::size_t start = out.size();
     out.resize(start + bytes.size());
     char16_t* write = out.data() + start;
@@ -126,6 +132,7 @@ void AppendUtf8AsUtf16(std::string_view bytes, std::u16string& out) {
         }
         const std::size_t length = Utf8SequenceLength(bytes, at, code_point);
         if (length == 0) {
+            if (ill_formed == IllFormed::kStop) return false;
             *write++ = kReplacementCharacter;
             ++at;
         } else if (code_point < 0x10000) {
@@ -139,6 +146,13 @@ void AppendUtf8AsUtf16(std::string_view bytes, std::u16string& out) {
         }
     }
     out.resize(static_cast<std::size_t>(write - out.data()));
+    return true;
+}
+
+}  // namespace
+
+void AppendUtf8AsUtf16(std::string_view bytes, std::u16string& out) {
+    AppendUtf8(bytes, out, IllFormed::kReplace);
 }
 
 std::u16string DecodeUtf8(std::string_view bytes) {
@@ -148,9 +162,11 @@ std::u16string DecodeUtf8(std::string_view bytes) {
 }
 
 std::u16string DecodeUtf8OrCp932(std::string_view bytes) {
-    if (!IsValidUtf8(bytes)) return DecodeCp932(bytes);
-    if (bytes.starts_with(kUtf8ByteOrderMark)) bytes.remove_prefix(kUtf8ByteOrderMark.size());
-    return DecodeUtf8(bytes);
+    std::string_view text = bytes;
+    if (text.starts_with(kUtf8ByteOrderMark)) text.remove_prefix(kUtf8ByteOrderMark.size());
+    std::u16string out;
+    if (AppendUtf8(text, out, IllFormed::kStop)) return out;
+    return DecodeCp932(bytes);
 }
 
 std::string EncodeUtf8(std::u16string_view text) {
