@@ -69,9 +69,9 @@ class CachedHeadwordLookup {
   public:
     explicit CachedHeadwordLookup(const HeadwordIndex& index) : index_(index), slots_(kSlots) {}
 
-    // As HeadwordIndex::FindRow; `word_length` is the length of the run of word characters at
-    // the front of `text`.
-    std::int32_t FindRow(std::u16string_view text, std::size_t word_length);
+    // As HeadwordIndex::FindRow, and sets `word_length` to the length of the run of word
+    // characters at the front of `text`.
+    std::int32_t FindRow(std::u16string_view text, std::size_t& word_length);
 
   private:
     static constexpr std::size_t kSlots = 4096;  // a power of two

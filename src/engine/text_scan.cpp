@@ -74,9 +74,10 @@ class TextScan {
     // character stands at the front, and then the word characters from there on go too (the rest
     // of the word, or, for a headword that runs past the word, the word it ends in).
     void TranslateWordAtFront() {
-        const std::size_t word_end = WordEndFrom(position_);
         const std::u16string_view working = std::u16string_view(source_).substr(position_);
-        const std::int32_t row = lookup_.FindRow(working, word_end - position_);
+        std::size_t word_length;
+        const std::int32_t row = lookup_.FindRow(working, word_length);
+        const std::size_t word_end = position_ + word_length;
         if (row == 0) {
             position_ = word_end;
             return;

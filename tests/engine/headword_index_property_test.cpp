@@ -105,8 +105,10 @@ TEST(HeadwordIndexProperty, CachedLookupAgreesWhateverFollowsARepeatedWord) {
             if (word_length == 0) continue;
             const std::u16string text =
                 word.substr(0, word_length) + kFollowers[(i / 4 + seed) % 7];
-            ASSERT_EQ(lookup.FindRow(text, word_length), kivo_test::LinearLookup(table, text))
+            std::size_t found_length = 0;
+            ASSERT_EQ(lookup.FindRow(text, found_length), kivo_test::LinearLookup(table, text))
                 << "seed " << seed << ", pass " << i;
+            ASSERT_EQ(found_length, word_length);
         }
     }
 }
