@@ -5,7 +5,10 @@
 namespace kivo::ui {
 
 void EventLoopYield::operator()() {
-    if (last_processed_ && clock_() - *last_processed_ < interval_ms_) return;
+    if (interval_ms_ > 0 && ++calls_since_clock_read_ < kCallsPerClockRead) return;
+    calls_since_clock_read_ = 0;
+    if (clock_() - last_processed_ < interval_ms_) return;
+    if (before_events_) before_events_();
     QCoreApplication::processEvents();
     // Counted from the end, so that slow event handling still leaves the scan its interval.
     last_processed_ = clock_();

@@ -2,7 +2,7 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
+#include <functional>
 
 #include "ui/millisecond_clock.h"
 
@@ -11,19 +11,31 @@ namespace kivo::ui {
 // How long the engine may scan between two rounds of event handling. Short enough that a click,
 // a close or a drop is handled at once; long enough that a long run is not spent redrawing.
 inline constexpr std::uint32_t kYieldIntervalMs = 5;
+// Even a cheap clock costs more than a scan step; with an interval, the yield reads it only at
+// every so many calls, a matter of microseconds.
+inline constexpr std::uint32_t kCallsPerClockRead = 32;
 
 // The engine calls this at every scan step. It processes all pending events, unless it last
-// did so less than `interval_ms` ago, in which case it returns at once.
+// did so less than `interval_ms` ago, in which case it returns at once; the event loop that
+// started the run counts as the first time, so a run shorter than the interval handles no events
+// and draws nothing before its end. Before the events, and the drawing among them,
+// `before_events` brings the window up to date.
 class EventLoopYield {
   public:
-    EventLoopYield(MillisecondClock clock, std::uint32_t interval_ms)
-        : clock_(std::move(clock)), interval_ms_(interval_ms) {}
+    EventLoopYield(MillisecondClock clock, std::uint32_t interval_ms,
+                   std::function<void()> before_events = {})
+        : clock_(std::move(clock)),
+          interval_ms_(interval_ms),
+          before_events_(std::move(before_events)),
+          last_processed_(clock_()) {}
     void operator()();
 
   private:
     MillisecondClock clock_;
     std::uint32_t interval_ms_;
-    std::optional<std::uint32_t> last_processed_;
+    std::function<void()> before_events_;
+    std::uint32_t last_processed_;
+    std::uint32_t calls_since_clock_read_ = 0;
 };
 
 }  // namespace kivo::ui

@@ -338,11 +338,16 @@ void frmMain::cmdTrans_Click() {
     std::u16string source_text = TextBoxSink(*txtE).Text();
     LabelSink progress_panel(*StatusBar->Panel(2));
     const std::int32_t level = sldTransLv->value();
-    EventLoopYield yield(SteadyClockMilliseconds, services_.yield_interval_ms);
+    EventLoopYield yield(CoarseClockMilliseconds, services_.yield_interval_ms, [&] {
+        out_box.Flush();
+        progress_panel.Flush();
+    });
     const std::int32_t result = neu::TranslateText(std::move(source_text), out_box, progress_panel,
                                                    level, [&] { yield(); });
-    // The window closed during the run: it is going away and must not be touched.
+    // The window closed during the run: it is going away and must not be touched. (The sinks
+    // have nothing left to write: they were flushed before the events that closed it.)
     if (neu::StopFlag == kStopClosing) return;
+    progress_panel.Flush();
 
     neu::WriteClosingMessage(result, out_box);
     services_.beep();
@@ -354,6 +359,7 @@ void frmMain::cmdTrans_Click() {
     const std::uint32_t end = services_.clock();
     out_box.Append(
         std::u16string(kCrLf).append(neu::TimingLine(neu::ElapsedMilliseconds(start, end))));
+    out_box.Flush();
     QTextCursor caret = txtQ->textCursor();
     caret.movePosition(QTextCursor::End);
     txtQ->setTextCursor(caret);

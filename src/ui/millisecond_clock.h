@@ -1,6 +1,8 @@
 // The millisecond clock that times a translation run.
 #pragma once
 
+#include <time.h>
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -15,6 +17,19 @@ inline std::uint32_t SteadyClockMilliseconds() {
     const auto since_start = std::chrono::steady_clock::now().time_since_epoch();
     return static_cast<std::uint32_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(since_start).count());
+}
+
+// The same counter at the resolution of the system's timer tick (a few ms at worst), which is
+// several times cheaper to read: for checks made at every scan step of a run.
+inline std::uint32_t CoarseClockMilliseconds() {
+#ifdef CLOCK_MONOTONIC_COARSE
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(now.tv_sec) * 1000u +
+                                      static_cast<std::uint64_t>(now.tv_nsec) / 1000000u);
+#else
+    return SteadyClockMilliseconds();
+#endif
 }
 
 }  // namespace kivo::ui

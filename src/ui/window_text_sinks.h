@@ -21,28 +21,45 @@ std::u16string WithCrLfLineEnds(const QString& text);
 QString WithLfLineEnds(std::u16string_view text);
 
 // A multi-line text box. Every CR LF, CR or LF is a line break in the box and reads back as
-// CR LF. Append inserts at the end of the document, so only the new lines are laid out.
+// CR LF. Appended text is collected and inserted at the end of the document in one piece at the
+// next Flush, read or replacement (and at the latest when the sink goes), so that a run of many
+// short appends costs one insertion, and only the new lines are ever laid out.
 class TextBoxSink final : public neu::TextSink {
   public:
     explicit TextBoxSink(QPlainTextEdit& box) : box_(box) {}
+    ~TextBoxSink() override { Flush(); }
+    TextBoxSink(const TextBoxSink&) = delete;
+    TextBoxSink& operator=(const TextBoxSink&) = delete;
+
     std::u16string Text() const override;
     void SetText(std::u16string_view text) override;
     bool IsEmpty() const override;
     void Append(std::u16string_view tail) override;
+    // Brings the box up to date, before it is drawn or handed to anyone else.
+    void Flush() const;
 
   private:
     QPlainTextEdit& box_;
+    mutable std::u16string pending_;
 };
 
-// A status panel (or any label) that shows one line of plain text.
+// A status panel (or any label) that shows one line of plain text. Like TextBoxSink, it shows
+// the latest text at the next Flush, and at the latest when the sink goes.
 class LabelSink final : public neu::TextSink {
   public:
     explicit LabelSink(QLabel& label) : label_(label) {}
+    ~LabelSink() override { Flush(); }
+    LabelSink(const LabelSink&) = delete;
+    LabelSink& operator=(const LabelSink&) = delete;
+
     std::u16string Text() const override;
     void SetText(std::u16string_view text) override;
+    void Flush();
 
   private:
     QLabel& label_;
+    std::u16string pending_;  // kept between writes, so that a write reuses its memory
+    bool has_pending_ = false;
 };
 
 }  // namespace kivo::ui

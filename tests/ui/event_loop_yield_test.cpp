@@ -17,12 +17,13 @@ class EventLoopYieldTest : public ::testing::Test {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(), [this] { ++handled; }, Qt::QueuedConnection);
     }
-    // Yields at `now` with one event pending; true when the event was handled.
+    // Yields at `now` with one event pending, as often as the scan may call it before the yield
+    // looks at the clock; true when the event was handled.
     bool HandledAt(EventLoopYield& yield, std::uint32_t at) {
         now = at;
         const int before = handled;
         PostEvent();
-        yield();
+        for (std::uint32_t call = 0; call < kivo::ui::kCallsPerClockRead; ++call) yield();
         const bool was_handled = handled > before;
         QCoreApplication::processEvents();  // leave nothing pending for the next check
         return was_handled;
@@ -38,6 +39,14 @@ TEST_F(EventLoopYieldTest, HandlesEventsAtMostOncePerInterval) {
     EXPECT_FALSE(HandledAt(yield, 1001));
     EXPECT_FALSE(HandledAt(yield, 1004));
     EXPECT_TRUE(HandledAt(yield, 1005));
+}
+
+TEST_F(EventLoopYieldTest, FirstIntervalCountsFromTheStartOfTheRun) {
+    now = 100;
+    EventLoopYield yield([this] { return now; }, 5);
+    EXPECT_FALSE(HandledAt(yield, 100));
+    EXPECT_FALSE(HandledAt(yield, 104));
+    EXPECT_TRUE(HandledAt(yield, 105));
 }
 
 TEST_F(EventLoopYieldTest, IntervalSpansTheClockWrapAround) {

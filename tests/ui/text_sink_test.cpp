@@ -50,25 +50,57 @@ INSTANTIATE_TEST_SUITE_P(
                       AppendCase{u"a\nb", u"c\rd", u"a\r\nbc\r\nd"},
                       AppendCase{u"a\r\n", u"", u"a\r\n"}));
 
+// Many appends between two reads, over many lines: the box takes them in one piece, in blocks of
+// several lines, and reads back every line break as CR LF.
+TEST(TextBoxSinkTest, ManyAppendsReadBackLineForLine) {
+    QPlainTextEdit box;
+    TextBoxSink sink(box);
+    std::u16string expected = u"start";
+    sink.SetText(expected);
+    for (int i = 0; i < 100; ++i) {
+        const std::u16string tail = u"\r\n\r\nねこ" + std::u16string(1, char16_t(u'0' + i % 10));
+        sink.Append(tail);
+        expected += tail;
+        EXPECT_FALSE(sink.IsEmpty());
+    }
+    EXPECT_EQ(sink.Text(), expected);
+    EXPECT_EQ(box.toPlainText().count(u'\n'), 200);
+}
+
 TEST(TextBoxSinkTest, AppendLeavesTheLinesAlreadyThereInPlace) {
     QPlainTextEdit box;
     TextBoxSink sink(box);
     sink.SetText(u"first\r\nsecond");
     box.document()->firstBlock().setUserState(42);  // lost if the whole text were replaced
     sink.Append(u"\r\n\r\nthird");
+    sink.Flush();
     EXPECT_EQ(box.document()->firstBlock().userState(), 42);
-    EXPECT_EQ(sink.Text(), u"first\r\nsecond\r\n\r\nthird");
+    EXPECT_EQ(box.toPlainText(), QStringLiteral("first\nsecond\n\nthird"));
 }
 
-TEST(LabelSinkTest, ReplacesAndReadsTheWholeText) {
-    QLabel panel;
+TEST(TextBoxSinkTest, PendingTextReachesTheBoxWhenTheSinkGoes) {
+    QPlainTextEdit box;
+    {
+        TextBoxSink sink(box);
+        sink.Append(u"ねこ");
+        EXPECT_TRUE(box.toPlainText().isEmpty());
+    }
+    EXPECT_EQ(box.toPlainText(), QStringLiteral("ねこ"));
+}
+
+TEST(LabelSinkTest, ShowsTheLatestTextAtFlushAndReadsItBackAtOnce) {
+    QLabel panel(QStringLiteral("before"));
     LabelSink sink(panel);
+    EXPECT_EQ(sink.Text(), u"before");
+    sink.SetText(u"TransLv: 1/∞");
     sink.SetText(u"TransLv: 3/∞");
+    EXPECT_EQ(sink.Text(), u"TransLv: 3/∞");
+    sink.Flush();
     EXPECT_EQ(panel.text(), QStringLiteral("TransLv: 3/∞"));
-    sink.Append(u"!");
-    EXPECT_EQ(sink.Text(), u"TransLv: 3/∞!");
     sink.SetText(u"");
     EXPECT_TRUE(sink.IsEmpty());
+    sink.Flush();
+    EXPECT_TRUE(panel.text().isEmpty());
 }
 
 }  // namespace
