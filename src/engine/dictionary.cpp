@@ -109,6 +109,7 @@ const HeadwordIndex& DictionaryIndex() { return dictionary_index; }
 
 void LoadDictionaryText(const std::u16string& text) {
     DicTable = Parts::Table();
+    IndexDictionary();  // nothing of an earlier table survives a load that fails
     Parts::ParseTable(text, DicTable, u",", u"\r\n", u"\"");
     IndexDictionary();
 }

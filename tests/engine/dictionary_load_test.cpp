@@ -9,6 +9,7 @@
 
 #include "engine/dictionary.h"
 #include "engine/text_encoding.h"
+#include "engine/translation.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -146,6 +147,15 @@ TEST_F(LoadDictionaryTest, EmptyLineGivesEntryWithEmptyHeadword) {
     EXPECT_EQ(neu::DicTable.At(1, 2), Parts::Cell(u""));
     EXPECT_EQ(neu::DicTable.At(2, 2), std::nullopt);
     EXPECT_EQ(neu::DicTable.At(3, 3), std::nullopt);
+}
+
+TEST_F(LoadDictionaryTest, FailedLoadLeavesNoEntriesOfTheEarlierDictionary) {
+    ASSERT_EQ(Load(Write("good.dic", "v,a,b\r\nin,x,2\r\nsleep,y,4\r\n")), -1);
+    EXPECT_EQ(Load(Write("empty.dic", "")), 0);
+    neu::StringSink out, progress;
+    neu::StopFlag = 0;
+    EXPECT_EQ(neu::TranslateText(u"in sleep", out, progress, 5), -1);
+    EXPECT_EQ(out.Text(), u"");
 }
 
 }  // namespace
