@@ -4,12 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -135,23 +133,8 @@ std::u16string DecodeInput(InputBytes& input) {
     return text;
 }
 
-// UTF-8 with each CR LF written as LF.
 std::string ForTerminal(std::u16string_view text) {
-    std::string bytes = neu::EncodeUtf8(text);
-    char* kept = bytes.data();
-    const char* const end = bytes.data() + bytes.size();
-    for (const char* at = bytes.data(); at < end;) {
-        const char* cr =
-            static_cast<const char*>(std::memchr(at, '\r', static_cast<std::size_t>(end - at)));
-        const char* stop = cr ? cr : end;
-        std::memmove(kept, at, static_cast<std::size_t>(stop - at));
-        kept += stop - at;
-        if (!cr) break;
-        if (cr + 1 == end || cr[1] != '\n') *kept++ = '\r';
-        at = cr + 1;
-    }
-    bytes.resize(static_cast<std::size_t>(kept - bytes.data()));
-    return bytes;
+    return neu::EncodeUtf8(text, neu::LineEnds::kCrLfAsLf);
 }
 
 // The output box piece by piece, so the whole text is never held twice. A CR LF split between

@@ -169,15 +169,17 @@ std::u16string DecodeUtf8OrCp932(std::string_view bytes) {
     return DecodeCp932(bytes);
 }
 
-std::string EncodeUtf8(std::u16string_view text) {
+std::string EncodeUtf8(std::u16string_view text, LineEnds line_ends) {
     // At most three bytes per code unit (a surrogate pair gives four bytes for two units).
     std::string out(text.size() * 3, '\0');
     char* write = out.data();
     const auto put = [&write](char32_t byte) { *write++ = static_cast<char>(byte); };
+    const bool drop_cr_before_lf = line_ends == LineEnds::kCrLfAsLf;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
         if (c < 0x80) {
-            put(c);
+            if (!(drop_cr_before_lf && c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n'))
+                put(c);
             continue;
         }
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&

@@ -21,8 +21,11 @@ std::u16string DecodeUtf8(std::string_view bytes);
 // UTF-8 without its byte-order mark when the bytes are valid UTF-8, otherwise CP932.
 std::u16string DecodeUtf8OrCp932(std::string_view bytes);
 
-// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
-std::string EncodeUtf8(std::u16string_view text);
+enum class LineEnds { kKeep, kCrLfAsLf };
+
+// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD. Each CR LF can be written as LF, as
+// text for a terminal or a Unix file.
+std::string EncodeUtf8(std::u16string_view text, LineEnds line_ends = LineEnds::kKeep);
 
 // A number in plain decimal digits, with a minus sign when negative.
 std::u16string DecimalText(long long value);

@@ -48,6 +48,11 @@ TEST(TextEncoding, Utf8RoundTripAndUnpairedSurrogates) {
               u"a\uFFFDb");
 }
 
+TEST(TextEncoding, CrLfCanBeWrittenAsLf) {
+    EXPECT_EQ(neu::EncodeUtf8(u"a\r\nね\rc\n\r", neu::LineEnds::kCrLfAsLf), "a\nね\rc\n\r");
+    EXPECT_EQ(neu::EncodeUtf8(u"a\r\n"), "a\r\n");
+}
+
 TEST(TextEncoding, Cp932HalfWidthKanaAndAsciiAreSingleBytes) {
     EXPECT_EQ(neu::DecodeCp932("\xb1\xb2~\\"), u"ｱｲ~\\");
 }

@@ -110,6 +110,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"Cp932StopsAtItsOwnCutOff",
                  Repeat(Repeat("\xC3\xA9", 1000) + "\r\n", 19) + "\xFF\r\n",
                  JoinedLines(16, neu::DecodeCp932(Repeat("\xC3\xA9", 1000)))},
+        // Read as UTF-8 the mark leaves an empty first line, so the empty lines after it vanish;
+        // read as CP932 it is text, and they stay.
+        ReadCase{"ByteOrderMarkThenEmptyLines", "\xEF\xBB\xBF\r\n\r\nx", u"x"},
+        ReadCase{"ByteOrderMarkThenEmptyLinesAsCp932", "\xEF\xBB\xBF\r\n\r\nx\xFF",
+                 neu::DecodeCp932("\xEF\xBB\xBF") + u"\r\n\r\nx\uFFFD"},
         // A huge line cut inside a three-byte sequence is still UTF-8.
         ReadCase{"CutInsideUtf8Sequence", Repeat("\xE3\x81\x82", kDroppedLineLimit + 10),
                  std::u16string(kDroppedLineLimit, u'あ')}));

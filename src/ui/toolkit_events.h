@@ -1,0 +1,33 @@
+// Qt's events as the window's event procedures take them: key codes and modifier masks, the
+// file list of a drag, and how a text box wraps a text it is about to show.
+#pragma once
+
+#include <QStringList>
+#include <QTextOption>
+#include <cstdint>
+#include <string_view>
+
+class QKeyEvent;
+class QMimeData;
+
+namespace kivo::ui {
+
+inline constexpr std::int16_t kShiftMask = 1;
+inline constexpr std::int16_t kCtrlMask = 2;
+inline constexpr std::int16_t kAltMask = 4;
+
+// The Windows virtual-key code of a letter or digit key, which Qt numbers alike (A is 65); 0 for
+// every other key, since no procedure compares those.
+std::int16_t VirtualKeyCode(const QKeyEvent& key);
+// 1 Shift, 2 Ctrl, 4 Alt, added together.
+std::int16_t ShiftMask(Qt::KeyboardModifiers modifiers);
+
+// The drag's local files, in the drag's order; a drag without them carries no file list.
+QStringList DroppedFilePaths(const QMimeData& data);
+
+// Qt wraps at word boundaries in time that grows with the square of the longest run of text
+// without a break, which a dropped file can make a million characters long. Such text wraps
+// anywhere instead.
+QTextOption::WrapMode WrapModeFor(std::u16string_view text);
+
+}  // namespace kivo::ui
