@@ -86,12 +86,14 @@ TEST_F(SampleDictionaryTest, EveryHeadwordFindsItsOwnRow) {
     const neu::HeadwordIndex index(neu::DicTable);
     std::string shadowed;
     for (std::int32_t row = 2; row <= LastRow(); ++row) {
-        const std::u16string text = Headword(row) + u" ";
+        std::u16string text = Headword(row);
+        text.push_back(u' ');
         const std::int32_t found = index.FindRow(text);
         EXPECT_EQ(kivo_test::LinearLookup(neu::DicTable, text), found) << Utf8(text);
         if (found != row) {
-            shadowed += " " + Utf8(Headword(row)) + " (row " + std::to_string(row) + " finds row " +
-                        std::to_string(found) + ")";
+            shadowed.append(" ").append(Utf8(Headword(row))).append(" (row ");
+            shadowed.append(std::to_string(row)).append(" finds row ");
+            shadowed.append(std::to_string(found)).append(")");
         }
     }
     EXPECT_TRUE(shadowed.empty()) << "shadowed:" << shadowed;

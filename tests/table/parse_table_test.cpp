@@ -145,13 +145,13 @@ TEST(ParseTable, OtherSeparatorsAndQuote) {
 }
 
 TEST(ParseTable, ManyRowsKeepTheirOrderAndContents) {
+    const auto headword = [](int i) { return std::u16string{u'w', char16_t(u'a' + i % 26)}; };
     std::u16string text = u"h,r,c\r\n";
-    for (int i = 0; i < 5000; ++i)
-        text += u"w" + std::u16string(1, char16_t(u'a' + i % 26)) + u",x,1\r\n";
+    for (int i = 0; i < 5000; ++i) text.append(headword(i)).append(u",x,1\r\n");
     Parts::Table table;
     EXPECT_EQ(Parts::ParseTable(text, table, u",", u"\r\n", u"\""), 5001);
-    EXPECT_EQ(table.At(1, 2), Cell(u"wa"));
-    EXPECT_EQ(table.At(1, 5001), Cell(u"w" + std::u16string(1, char16_t(u'a' + 4999 % 26))));
+    EXPECT_EQ(table.At(1, 2), Cell(headword(0)));
+    EXPECT_EQ(table.At(1, 5001), Cell(headword(4999)));
 }
 
 }  // namespace
