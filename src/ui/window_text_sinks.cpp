@@ -5,6 +5,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <vector>
 
 namespace kivo::ui {
 
@@ -57,11 +58,18 @@ int LinesIn(const QTextBlock& block) {
     return static_cast<int>(block.text().count(QChar::LineSeparator)) + 1;
 }
 
+struct BlockedText {
+    QString text;
+    // The lines of the block that the text continues, then those of each block it begins.
+    std::vector<int> block_lines;
+};
+
 // `text` with its CR LF, CR and LF line breaks as line separators, and as a paragraph break
 // whenever the block that the text continues would pass kLinesPerBlock lines.
-QString WithBlockBreaks(std::u16string_view text, int lines_in_last_block) {
-    QString result(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
-    QChar* out = result.data();
+BlockedText WithBlockBreaks(std::u16string_view text, int lines_in_last_block) {
+    BlockedText result{QString(static_cast<qsizetype>(text.size()), Qt::Uninitialized),
+                       {lines_in_last_block}};
+    QChar* out = result.text.data();
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
         if (c != u'\r' && c != u'\n') {
@@ -69,11 +77,15 @@ QString WithBlockBreaks(std::u16string_view text, int lines_in_last_block) {
             continue;
         }
         if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-        const bool new_block = lines_in_last_block == kLinesPerBlock;
-        *out++ = new_block ? QChar(QChar::ParagraphSeparator) : QChar(QChar::LineSeparator);
-        lines_in_last_block = new_block ? 1 : lines_in_last_block + 1;
+        if (result.block_lines.back() == kLinesPerBlock) {
+            *out++ = QChar(QChar::ParagraphSeparator);
+            result.block_lines.push_back(1);
+        } else {
+            *out++ = QChar(QChar::LineSeparator);
+            ++result.block_lines.back();
+        }
     }
-    result.truncate(out - result.constData());
+    result.text.truncate(out - result.text.constData());
     return result;
 }
 
@@ -83,11 +95,20 @@ void TextBoxSink::Flush() const {
     if (pending_.empty()) return;
     QTextCursor end(box_.document());
     end.movePosition(QTextCursor::End);
+    const int first_block = end.blockNumber();
+    const BlockedText blocked = WithBlockBreaks(pending_, LinesIn(end.block()));
+    pending_.clear();
     // In an edit block the cursor does not lay out its line to find its x position.
     end.beginEditBlock();
-    end.insertText(WithBlockBreaks(pending_, LinesIn(end.block())));
+    end.insertText(blocked.text);
     end.endEditBlock();
-    pending_.clear();
+    // The layout counts a block that it has not laid out yet as one line; the real counts keep
+    // the scroll bar's range right.
+    QTextBlock block = box_.document()->findBlockByNumber(first_block);
+    for (const int lines : blocked.block_lines) {
+        block.setLineCount(lines);
+        block = block.next();
+    }
 }
 
 std::u16string LabelSink::Text() const { return has_pending_ ? pending_ : ToUtf16(label_.text()); }

@@ -65,6 +65,8 @@ TEST(TextBoxSinkTest, ManyAppendsReadBackLineForLine) {
     }
     EXPECT_EQ(sink.Text(), expected);
     EXPECT_EQ(box.toPlainText().count(u'\n'), 200);
+    // The scroll bar's range comes from the lines the document counts.
+    EXPECT_EQ(box.document()->lineCount(), 201);
 }
 
 TEST(TextBoxSinkTest, AppendLeavesTheLinesAlreadyThereInPlace) {
