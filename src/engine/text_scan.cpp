@@ -84,11 +84,10 @@ class TextScan {
         }
         const std::int32_t made = AddWord(row, out_box_);
         sentences_ += made;
-        // The text only changes with the count, and nothing else writes the panel during a run.
-        if (made != 0 || progress_text_.empty()) {
+        // The panel is rewritten after every match; the text itself only changes with the count.
+        if (made != 0 || progress_text_.empty())
             FormatProgress(sentences_, limit_text_, progress_text_);
-            progress_panel_.SetText(progress_text_);
-        }
+        progress_panel_.SetText(progress_text_);
         const std::size_t cut = position_ + DictionaryIndex().HeadwordLength(row) - 1;
         position_ = cut < word_end ? word_end : WordEndFrom(cut);
     }
