@@ -2,9 +2,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QFrame>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -19,9 +24,12 @@
 #include "engine/run_messages.h"
 #include "engine/text_encoding.h"
 #include "engine/translation.h"
+#include "ui/bas_url.h"
 #include "ui/common_controls.h"
+#include "ui/dropped_text_file.h"
 #include "ui/event_loop_yield.h"
 #include "ui/settings_file.h"
+#include "ui/toolkit_events.h"
 #include "ui/window_fonts.h"
 #include "ui/window_settings.h"
 #include "ui/window_text_sinks.h"
@@ -64,6 +72,17 @@ constexpr std::u16string_view kDisclaimer =
 constexpr std::u16string_view kRunningText = u"翻訳中...しばらくお待ちください...";
 constexpr std::u16string_view kFinishedText = u"翻訳が終了しました！";
 constexpr std::u16string_view kLevelTextPrefix = u"TransLv: ";
+
+constexpr std::u16string_view kStartHint = u"翻訳開始します";
+constexpr std::u16string_view kInputHint = u"翻訳したい文を入力します";
+constexpr std::u16string_view kOutputHint = u"翻訳した文を表示します";
+constexpr std::u16string_view kLevelHint = u"翻訳レベルを調整します";
+constexpr std::u16string_view kHelpHint = u"このソフトの使い方です";
+constexpr std::u16string_view kSubmitHint = u"訳文案投稿フォームへのリンクです";
+constexpr std::u16string_view kMakerPageHint = u"Dorvin's WebPageへのリンクです";
+
+constexpr std::int16_t kKeyA = 65;
+constexpr std::int16_t kKeyC = 67;
 
 constexpr std::u16string_view kHelpText =
     u"コピーした英文を上のテキストボックスに右クリックメニューで貼り付けたり，\r\n"
@@ -160,6 +179,22 @@ void Lock(QPlainTextEdit& box) {
     box.setPalette(palette);
 }
 
+// The caret after the last character, with nothing selected.
+void MoveCaretToEnd(QPlainTextEdit& box) {
+    QTextCursor caret = box.textCursor();
+    caret.movePosition(QTextCursor::End);
+    box.setTextCursor(caret);
+}
+
+// The widgets that take a control's pointer moves and drags: a text box's viewport takes them
+// over its text.
+QList<QWidget*> Surfaces(QWidget& control) {
+    QList<QWidget*> surfaces{&control};
+    if (auto* box = qobject_cast<QAbstractScrollArea*>(&control))
+        surfaces.push_back(box->viewport());
+    return surfaces;
+}
+
 }  // namespace
 
 frmMain::frmMain(DesktopServices services) : services_(std::move(services)) {
@@ -167,6 +202,9 @@ frmMain::frmMain(DesktopServices services) : services_(std::move(services)) {
     BuildWindow();
     SetFocusOrder();
     ConnectEvents();
+    ConnectHints();
+    ConnectDropTargets();
+    ConnectKeysAndLinks();
 }
 
 frmMain::~frmMain() { SetBusyPointer(false); }
@@ -280,6 +318,101 @@ void frmMain::ConnectEvents() {
     connect(sldTransLv, &QSlider::valueChanged, this, &frmMain::sldTransLv_Change);
 }
 
+// The window itself reports only the moves over its bare background: every control stops the
+// moves over it, and the pages and the tab strip do not pass them on.
+void frmMain::ConnectHints() {
+    const std::pair<QWidget*, void (frmMain::*)()> procedures[] = {
+        {this, &frmMain::Form_MouseMove},
+        {cmdTrans, &frmMain::cmdTrans_MouseMove},
+        {txtE, &frmMain::txtE_MouseMove},
+        {txtQ, &frmMain::txtQ_MouseMove},
+        {sldTransLv, &frmMain::sldTransLv_MouseMove},
+        {txtHelp, &frmMain::txtHelp_MouseMove},
+        {cmdSubmit, &frmMain::cmdSubmit_MouseMove},
+        {lblURL, &frmMain::lblURL_MouseMove},
+    };
+    for (const auto& [control, procedure] : procedures) {
+        for (QWidget* surface : Surfaces(*control)) {
+            // Without tracking, Qt reports pointer moves only while a button is held.
+            surface->setMouseTracking(true);
+            surface->installEventFilter(this);
+            mouse_move_procedures_.insert(surface, procedure);
+        }
+    }
+}
+
+void frmMain::ConnectDropTargets() {
+    QWidget* const targets[] = {this, cmdTrans, txtE, txtQ, imgE, imgQ};
+    for (QWidget* target : targets) {
+        for (QWidget* surface : Surfaces(*target)) {
+            surface->setAcceptDrops(true);
+            surface->installEventFilter(this);
+            drop_targets_.push_back(surface);
+        }
+    }
+}
+
+void frmMain::ConnectKeysAndLinks() {
+    txtE->installEventFilter(this);
+    txtQ->installEventFilter(this);
+    connect(txtQ, &QPlainTextEdit::textChanged, this, &frmMain::txtQ_Change);
+    connect(cmdSubmit, &QPushButton::clicked, this, &frmMain::cmdSubmit_Click);
+    lblURL->setCursor(Qt::PointingHandCursor);
+    lblURL->installEventFilter(this);
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::MouseMove:
+            // A disabled control reports no pointer moves.
+            if (const auto procedure = mouse_move_procedures_.value(watched);
+                procedure && static_cast<QWidget*>(watched)->isEnabled())
+                (this->*procedure)();
+            break;
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::DragLeave:
+        case QEvent::Drop:
+            // Taken here, so that the text boxes never see a drag: dropped text does nothing.
+            if (drop_targets_.contains(watched)) {
+                HandleDrag(*event);
+                return true;
+            }
+            break;
+        case QEvent::KeyPress: {
+            const auto& key = static_cast<const QKeyEvent&>(*event);
+            if (watched == txtE) txtE_KeyDown(VirtualKeyCode(key), ShiftMask(key.modifiers()));
+            if (watched == txtQ) txtQ_KeyDown(VirtualKeyCode(key), ShiftMask(key.modifiers()));
+            break;
+        }
+        case QEvent::MouseButtonRelease: {
+            // A click: pressed and released over the label with the left button.
+            const auto& release = static_cast<const QMouseEvent&>(*event);
+            if (watched == lblURL && release.button() == Qt::LeftButton &&
+                lblURL->rect().contains(release.position().toPoint()))
+                lblURL_Click();
+            break;
+        }
+        default:
+            break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// The files are only read, so the drag source is told of a copy, never of a move that would
+// delete them; a drag that cannot be a copy or carries no file is refused.
+void frmMain::HandleDrag(QEvent& event) {
+    if (event.type() == QEvent::DragLeave) return;
+    auto& drag = static_cast<QDropEvent&>(event);
+    if (!(drag.possibleActions() & Qt::CopyAction) || !CheckDragFormat(*drag.mimeData())) {
+        drag.ignore();
+        return;
+    }
+    if (event.type() == QEvent::Drop) DropFiles(*drag.mimeData());
+    drag.setDropAction(Qt::CopyAction);
+    drag.accept();
+}
+
 bool frmMain::Form_Load() {
     const std::u16string title = ComposeTitle();
     TextBoxSink(*txtQ).SetText(ComposeAboutText(title));
@@ -360,9 +493,7 @@ void frmMain::cmdTrans_Click() {
     out_box.Append(
         std::u16string(kCrLf).append(neu::TimingLine(neu::ElapsedMilliseconds(start, end))));
     out_box.Flush();
-    QTextCursor caret = txtQ->textCursor();
-    caret.movePosition(QTextCursor::End);
-    txtQ->setTextCursor(caret);
+    MoveCaretToEnd(*txtQ);
     cmdTrans->setEnabled(true);
     cmdCancel->hide();
     TabStrip->setEnabled(true);
@@ -379,6 +510,61 @@ void frmMain::sldTransLv_Change() {
 }
 
 void frmMain::ShowLevelText(const std::u16string& LevelText) { SetPanelText(2, LevelText); }
+
+void frmMain::cmdTrans_MouseMove() { SetPanelText(3, kStartHint); }
+void frmMain::txtE_MouseMove() { SetPanelText(3, kInputHint); }
+void frmMain::txtQ_MouseMove() { SetPanelText(3, kOutputHint); }
+void frmMain::sldTransLv_MouseMove() { SetPanelText(3, kLevelHint); }
+void frmMain::txtHelp_MouseMove() { SetPanelText(3, kHelpHint); }
+void frmMain::cmdSubmit_MouseMove() { SetPanelText(3, kSubmitHint); }
+void frmMain::lblURL_MouseMove() { SetPanelText(3, kMakerPageHint); }
+
+// While a run goes on the start button is disabled, and its progress text stays.
+void frmMain::Form_MouseMove() {
+    if (cmdTrans->isEnabled()) SetPanelText(2, u"");
+}
+
+void frmMain::cmdSubmit_Click() { OpenWithShell(settings::kSubmitPageAddress); }
+void frmMain::lblURL_Click() { OpenWithShell(settings::kMakerPageAddress); }
+
+void frmMain::OpenWithShell(std::u16string_view Target) { basURL::ShellOpen(Target); }
+
+// Whichever of the six targets took the drop, the files go into the input box.
+void frmMain::DropFiles(const QMimeData& Data) {
+    for (const QString& path : DroppedFilePaths(Data)) LoadTextFile(*txtE, path);
+}
+
+bool frmMain::CheckDragFormat(const QMimeData& Data) const {
+    return !DroppedFilePaths(Data).isEmpty();
+}
+
+void frmMain::LoadTextFile(QPlainTextEdit& TargetBox, const QString& FileName) {
+    const DroppedText read = ReadDroppedTextFile(QFile::encodeName(FileName).toStdString());
+    // Every line read empties the input box, whichever box takes the text; a file that fails
+    // after its first line leaves it empty.
+    if (read.any_line_read) TextBoxSink(*txtE).SetText(u"");
+    if (read.failed) return;
+    if (read.any_line_read) TargetBox.setWordWrapMode(WrapModeFor(read.text));
+    TextBoxSink target(TargetBox);
+    target.Append(read.text);
+    target.Flush();
+    MoveCaretToEnd(TargetBox);
+}
+
+void frmMain::SelectAllText(QPlainTextEdit& Box) { Box.selectAll(); }
+
+void frmMain::txtE_KeyDown(std::int16_t KeyCode, std::int16_t Shift) {
+    if (Shift == kCtrlMask && KeyCode == kKeyA) SelectAllText(*txtE);
+}
+
+// The sum matches Ctrl+A (65 + 2), Shift+B (66 + 1) and a plain C (67 + 0), but not Ctrl+C
+// (67 + 2), which copies as usual.
+void frmMain::txtQ_KeyDown(std::int16_t KeyCode, std::int16_t Shift) {
+    if (static_cast<std::int16_t>(KeyCode + Shift) == kKeyC) SelectAllText(*txtQ);
+}
+
+// A selection made with the select-all keys goes at the next change of the output.
+void frmMain::txtQ_Change() { MoveCaretToEnd(*txtQ); }
 
 void frmMain::SetPanelText(int panel, std::u16string_view text) {
     StatusBar->Panel(panel)->setText(ToQString(text));

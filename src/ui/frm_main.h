@@ -1,7 +1,8 @@
-// frmMain, Kivo's only window: its controls, start-up and close, the tab pages, the level display
-// and the translation run.
+// frmMain, Kivo's only window: its controls, start-up and close, the tab pages, the level display,
+// the translation run, the status-bar hints and web links, dropped files and the select-all keys.
 #pragma once
 
+#include <QHash>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -11,6 +12,7 @@
 
 class QFrame;
 class QLabel;
+class QMimeData;
 class QPlainTextEdit;
 class QPushButton;
 class QSlider;
@@ -44,6 +46,25 @@ class frmMain final : public QWidget {
     void cmdCancel_Click();
     void sldTransLv_Change();
 
+    // Pointer moves over the seven controls with a hint: each writes its hint into panel 3.
+    void cmdTrans_MouseMove();
+    void txtE_MouseMove();
+    void txtQ_MouseMove();
+    void sldTransLv_MouseMove();
+    void txtHelp_MouseMove();
+    void cmdSubmit_MouseMove();
+    void lblURL_MouseMove();
+    // A pointer move over the window where no control lies.
+    void Form_MouseMove();
+    void cmdSubmit_Click();
+    void lblURL_Click();
+
+    // KeyCode: the key's Windows virtual-key code; Shift: 1 Shift, 2 Ctrl, 4 Alt, added together.
+    // The box handles the key as usual afterwards.
+    void txtE_KeyDown(std::int16_t KeyCode, std::int16_t Shift);
+    void txtQ_KeyDown(std::int16_t KeyCode, std::int16_t Shift);
+    void txtQ_Change();
+
     // Direct children, front to back.
     StatusBarControl* StatusBar = nullptr;
     std::array<QFrame*, kPageCount> fraTab{};
@@ -75,6 +96,9 @@ class frmMain final : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // Pointer moves, drags, drops, key presses and clicks of the controls, passed on to the event
+    // procedures above.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void BuildWindow();
@@ -83,13 +107,28 @@ class frmMain final : public QWidget {
     void BuildHelpPage(QFrame& page);
     void SetFocusOrder();
     void ConnectEvents();
+    void ConnectHints();
+    void ConnectDropTargets();
+    void ConnectKeysAndLinks();
+    void HandleDrag(QEvent& event);
 
     void ShowLevelText(const std::u16string& LevelText);
     void SetPanelText(int panel, std::u16string_view text);
     void SetBusyPointer(bool busy);
+    void OpenWithShell(std::u16string_view Target);
+
+    void DropFiles(const QMimeData& Data);
+    // Whether a drag may be dropped: only one that carries local files.
+    bool CheckDragFormat(const QMimeData& Data) const;
+    void LoadTextFile(QPlainTextEdit& TargetBox, const QString& FileName);
+    void SelectAllText(QPlainTextEdit& Box);
 
     DesktopServices services_;
     bool busy_pointer_ = false;
+    // The hint procedure (or Form_MouseMove) of each widget whose pointer moves it reports.
+    QHash<const QObject*, void (frmMain::*)()> mouse_move_procedures_;
+    // The six drop targets, with the viewports of the two text boxes.
+    QList<const QObject*> drop_targets_;
 };
 
 }  // namespace kivo::ui

@@ -39,6 +39,8 @@ void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
 
 class DroppedTextReadTest : public ::testing::TestWithParam<ReadCase> {};
 
+std::string CaseName(const ::testing::TestParamInfo<ReadCase>& info) { return info.param.name; }
+
 TEST_P(DroppedTextReadTest, CollectsTheLinesJoinedWithCrLf) {
     const kivo_test::ScratchFolder folder("kivo-drop");
     folder.Write("dropped.txt", GetParam().bytes);
@@ -66,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"CrLfAcrossBuffer", std::string(65534, '\n') + "x\r\ny", u"x\r\ny"},
                       ReadCase{"LeadingEmptyLinesVanish", "\r\n\r\nx\r\n", u"x"},
                       ReadCase{"InnerEmptyLineKept", "x\r\n\r\ny", u"x\r\n\r\ny"},
-                      ReadCase{"OnlyLineEnds", "\r\n\n\r", u""}));
+                      ReadCase{"OnlyLineEnds", "\r\n\n\r", u""}),
+    CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     CutOff, DroppedTextReadTest,
@@ -85,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The cut would split the last surrogate pair; the whole pair goes.
         ReadCase{"CutKeepsSurrogatePairsWhole",
                  std::string(kDroppedLineLimit - 1, 'a') + "\xF0\x9F\x98\x80",
-                 std::u16string(kDroppedLineLimit - 1, u'a')}));
+                 std::u16string(kDroppedLineLimit - 1, u'a')}),
+    CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Encoding, DroppedTextReadTest,
@@ -117,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
                  neu::DecodeCp932("\xEF\xBB\xBF") + u"\r\n\r\nx\uFFFD"},
         // A huge line cut inside a three-byte sequence is still UTF-8.
         ReadCase{"CutInsideUtf8Sequence", Repeat("\xE3\x81\x82", kDroppedLineLimit + 10),
-                 std::u16string(kDroppedLineLimit, u'あ')}));
+                 std::u16string(kDroppedLineLimit, u'あ')}),
+    CaseName);
 
 TEST(DroppedTextFile, EmptyFileYieldsNoLine) {
     const kivo_test::ScratchFolder folder("kivo-drop");

@@ -52,17 +52,18 @@ struct DragOutcome {
     Qt::DropAction action = Qt::IgnoreAction;
 };
 
-// A drag that enters `target`, moves over it and drops there, offering to copy or to move.
+// A drag that enters `target`, moves over it and drops there, offering to copy or to move. Shift
+// held: the source proposes a move.
 DragOutcome DragAndDrop(QWidget* target, const std::unique_ptr<QMimeData>& data) {
     const QPoint at = target->rect().center();
     const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
     DragOutcome outcome;
-    QDragEnterEvent enter(at, offered, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(at, offered, data.get(), Qt::LeftButton, Qt::ShiftModifier);
     QApplication::sendEvent(target, &enter);
     outcome.entered = enter.isAccepted();
-    QDragMoveEvent move(at, offered, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QDragMoveEvent move(at, offered, data.get(), Qt::LeftButton, Qt::ShiftModifier);
     QApplication::sendEvent(target, &move);
-    QDropEvent drop(QPointF(at), offered, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QDropEvent drop(QPointF(at), offered, data.get(), Qt::LeftButton, Qt::ShiftModifier);
     QApplication::sendEvent(target, &drop);
     outcome.dropped = drop.isAccepted();
     outcome.action = drop.dropAction();

@@ -107,11 +107,12 @@ TEST_F(HintTest, BackgroundEmptiesPanel2OnlyWhileNoRunIsGoing) {
 
     SetInputText(kCatText.repeated(5));
     struct Seen {
-        QString panel2_before, panel2_after_background, panel3_after_background,
-            panel2_after_output_box, panel3_after_output_box, panel3_after_start_button;
+        QString panel2_after_background, panel3_after_background, panel2_after_output_box,
+            panel3_after_output_box, panel3_after_start_button;
     } seen;
     Post([&] {
-        seen.panel2_before = PanelText(2);
+        // As the engine's progress text would be.
+        form.StatusBar->Panel(2)->setText(kPanel2Before);
         MovePointerOver(&form);
         seen.panel2_after_background = PanelText(2);
         seen.panel3_after_background = PanelText(3);
@@ -124,10 +125,9 @@ TEST_F(HintTest, BackgroundEmptiesPanel2OnlyWhileNoRunIsGoing) {
         seen.panel3_after_start_button = PanelText(3);
     });
     form.cmdTrans->click();
-    EXPECT_NE(seen.panel2_before, QString());
-    EXPECT_EQ(seen.panel2_after_background, seen.panel2_before);
+    EXPECT_EQ(seen.panel2_after_background, kPanel2Before);
     EXPECT_EQ(seen.panel3_after_background, kRunningText);
-    EXPECT_EQ(seen.panel2_after_output_box, seen.panel2_before);
+    EXPECT_EQ(seen.panel2_after_output_box, kPanel2Before);
     EXPECT_EQ(seen.panel3_after_output_box, QStringLiteral("翻訳した文を表示します"));
     EXPECT_EQ(seen.panel3_after_start_button, kRunningText);
 
