@@ -17,6 +17,7 @@
 #include <QTextCursor>
 #include <QUrl>
 #include <functional>
+#include <memory>
 
 #include "ui/common_controls.h"
 #include "ui/window_text_sinks.h"
@@ -30,17 +31,21 @@ using kivo::ui::frmMain;
 const QString kThreeLines = QStringLiteral("a\r\nb\r\nc");
 const QString kEarlierInput = QStringLiteral("earlier input");
 
-QMimeData* FileList(const QStringList& paths) {
-    auto* data = new QMimeData;
-    QList<QUrl> urls;
-    for (const QString& path : paths)
-        urls.push_back(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+std::unique_ptr<QMimeData> Urls(const QList<QUrl>& urls) {
+    auto data = std::make_unique<QMimeData>();
     data->setUrls(urls);
     return data;
 }
 
-QMimeData* DraggedText(const QString& text) {
-    auto* data = new QMimeData;
+std::unique_ptr<QMimeData> FileList(const QStringList& paths) {
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls.push_back(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    return Urls(urls);
+}
+
+std::unique_ptr<QMimeData> DraggedText(const QString& text) {
+    auto data = std::make_unique<QMimeData>();
     data->setText(text);
     return data;
 }
@@ -54,16 +59,16 @@ struct DragOutcome {
 
 // A drag that enters `target`, moves over it and drops there, offering to copy or to move. Shift
 // held: the source proposes a move.
-DragOutcome DragAndDrop(QWidget* target, const std::unique_ptr<QMimeData>& data) {
+DragOutcome DragAndDrop(QWidget* target, const QMimeData& data) {
     const QPoint at = target->rect().center();
     const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
     DragOutcome outcome;
-    QDragEnterEvent enter(at, offered, data.get(), Qt::LeftButton, Qt::ShiftModifier);
+    QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::ShiftModifier);
     QApplication::sendEvent(target, &enter);
     outcome.entered = enter.isAccepted();
-    QDragMoveEvent move(at, offered, data.get(), Qt::LeftButton, Qt::ShiftModifier);
+    QDragMoveEvent move(at, offered, &data, Qt::LeftButton, Qt::ShiftModifier);
     QApplication::sendEvent(target, &move);
-    QDropEvent drop(QPointF(at), offered, data.get(), Qt::LeftButton, Qt::ShiftModifier);
+    QDropEvent drop(QPointF(at), offered, &data, Qt::LeftButton, Qt::ShiftModifier);
     QApplication::sendEvent(target, &drop);
     outcome.dropped = drop.isAccepted();
     outcome.action = drop.dropAction();
@@ -90,8 +95,7 @@ class IntakeTest : public WindowTest {
     }
 
     DragOutcome DropFiles(const QStringList& paths, QWidget* target = nullptr) const {
-        return DragAndDrop(target ? target : window->txtE->viewport(),
-                           std::unique_ptr<QMimeData>(FileList(paths)));
+        return DragAndDrop(target ? target : window->txtE->viewport(), *FileList(paths));
     }
 };
 
@@ -132,12 +136,10 @@ TEST_P(DropTargetTest, DragsWithoutALocalFileAreRefusedAndChangeNothing) {
     frmMain& form = StartWindow();
     PrepareInput(kEarlierInput);
     const QString output_before = OutputText();
-    auto web_address = std::make_unique<QMimeData>();
-    web_address->setUrls({QUrl(QStringLiteral("https://example.org/page.txt"))});
     for (const std::unique_ptr<QMimeData>& data :
-         {std::unique_ptr<QMimeData>(DraggedText(QStringLiteral("dragged"))),
-          std::move(web_address)}) {
-        const DragOutcome outcome = DragAndDrop(GetParam().widget(form), data);
+         {DraggedText(QStringLiteral("dragged")),
+          Urls({QUrl(QStringLiteral("https://example.org/page.txt"))})}) {
+        const DragOutcome outcome = DragAndDrop(GetParam().widget(form), *data);
         EXPECT_FALSE(outcome.entered);
         EXPECT_FALSE(outcome.dropped);
     }
@@ -266,6 +268,15 @@ TEST_F(IntakeTest, DropDuringARunFillsTheInputAndTheRunKeepsItsText) {
     EXPECT_EQ(InputText(), kThreeLines);
 }
 
+// The box holds "hello world" with "world" selected.
+void SelectWorld(QPlainTextEdit& box) {
+    box.setPlainText(QStringLiteral("hello world"));
+    QTextCursor selection = box.textCursor();
+    selection.setPosition(6);
+    selection.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    box.setTextCursor(selection);
+}
+
 struct KeyCase {
     const char* name;
     bool output_box;  // txtQ, else txtE
@@ -282,13 +293,7 @@ TEST_P(SelectAllKeyTest, SelectsTheWholeTextOrLeavesTheSelection) {
     const KeyCase& c = GetParam();
     frmMain& form = StartWindow();
     QPlainTextEdit& box = c.output_box ? *form.txtQ : *form.txtE;
-    box.setPlainText(QStringLiteral("hello world"));
-    // "world" selected.
-    QTextCursor selection = box.textCursor();
-    selection.setPosition(6);
-    selection.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-    box.setTextCursor(selection);
-
+    SelectWorld(box);
     QTest::keyClick(&box, c.key, c.modifiers);
     const QString selected = box.textCursor().selectedText();
     if (c.selects_all)
@@ -316,11 +321,7 @@ using OutputCaretTest = IntakeTest;
 
 TEST_F(OutputCaretTest, CtrlCCopiesTheSelectionOfTheOutput) {
     frmMain& form = StartWindow();
-    form.txtQ->setPlainText(QStringLiteral("hello world"));
-    QTextCursor selection = form.txtQ->textCursor();
-    selection.setPosition(6);
-    selection.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-    form.txtQ->setTextCursor(selection);
+    SelectWorld(*form.txtQ);
     QTest::keyClick(form.txtQ, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("world"));
     EXPECT_EQ(form.txtQ->textCursor().selectedText(), QStringLiteral("world"));
