@@ -23,7 +23,6 @@ namespace {
 
 using kivo::ui::frmMain;
 
-const QString kRunningText = QStringLiteral("翻訳中...しばらくお待ちください...");
 const QString kPanel2Before = QStringLiteral("panel 2 before");
 const QString kPanel3Before = QStringLiteral("panel 3 before");
 
@@ -111,8 +110,8 @@ TEST_F(HintTest, BackgroundEmptiesPanel2OnlyWhileNoRunIsGoing) {
             panel3_after_output_box, panel3_after_start_button;
     } seen;
     Post([&] {
-        // As the engine's progress text would be.
-        form.StatusBar->Panel(2)->setText(kPanel2Before);
+        // In place of the progress and run-state texts.
+        SetPanels(kPanel2Before, kPanel3Before);
         MovePointerOver(&form);
         seen.panel2_after_background = PanelText(2);
         seen.panel3_after_background = PanelText(3);
@@ -120,16 +119,16 @@ TEST_F(HintTest, BackgroundEmptiesPanel2OnlyWhileNoRunIsGoing) {
         seen.panel2_after_output_box = PanelText(2);
         seen.panel3_after_output_box = PanelText(3);
         // Disabled during the run, the start button reports no pointer moves.
-        form.StatusBar->Panel(3)->setText(kRunningText);
+        SetPanels(kPanel2Before, kPanel3Before);
         MovePointerOver(form.cmdTrans);
         seen.panel3_after_start_button = PanelText(3);
     });
     form.cmdTrans->click();
     EXPECT_EQ(seen.panel2_after_background, kPanel2Before);
-    EXPECT_EQ(seen.panel3_after_background, kRunningText);
+    EXPECT_EQ(seen.panel3_after_background, kPanel3Before);
     EXPECT_EQ(seen.panel2_after_output_box, kPanel2Before);
     EXPECT_EQ(seen.panel3_after_output_box, QStringLiteral("翻訳した文を表示します"));
-    EXPECT_EQ(seen.panel3_after_start_button, kRunningText);
+    EXPECT_EQ(seen.panel3_after_start_button, kPanel3Before);
 
     // After the run the first move over the background empties the progress text.
     EXPECT_NE(PanelText(2), QString());
