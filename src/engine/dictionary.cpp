@@ -1,7 +1,5 @@
 #include "engine/dictionary.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "engine/headword_index.h"
+#include "engine/regular_file.h"
 #include "engine/text_encoding.h"
 
 namespace neu {
@@ -24,35 +23,14 @@ namespace {
 
 HeadwordIndex dictionary_index;
 
-// Closes the descriptor however the read ends.
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
-// Reads a whole regular file. Anything else (a folder, a pipe, a device) is refused rather than
-// read, so a misnamed path can never block the load.
+// Reads a whole regular file; anything else is refused rather than read.
 bool ReadWholeFile(const std::string& path, MissingFile missing, std::string& bytes) {
-    int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
-    if (missing == MissingFile::kCreateEmpty) flags |= O_CREAT;
-    FileDescriptor file(::open(path.c_str(), flags, 0644));
-    if (file.get() < 0) return false;
-    struct stat status {};
-    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+    const RegularFile file = RegularFile::OpenForReading(path, missing);
+    if (!file.IsOpen()) return false;
     bytes.clear();
-    bytes.reserve(static_cast<std::size_t>(status.st_size));
     char buffer[1 << 16];
     for (;;) {
-        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+        const ssize_t got = ::read(file.Descriptor(), buffer, sizeof buffer);
         if (got == 0) return true;
         if (got < 0) {
             if (errno == EINTR) continue;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/regular_file.h"
 #include "table/delimited_table.h"
 
 namespace neu {
@@ -30,11 +31,6 @@ inline constexpr std::u16string_view kDictionaryErrorMessage =
 
 // Shows the load's modal error box: prompt and title. The front end decides how.
 using ErrorBoxHook = std::function<void(const std::u16string& prompt, const std::u16string& title)>;
-
-enum class MissingFile {
-    kCreateEmpty,  // the window's load: a missing dictionary is created empty (and the load fails)
-    kLeaveAbsent,  // the command-line tool: never create or change a file
-};
 
 // Reads the named CP932 file into DicTable and indexes it. Returns -1 on success; otherwise shows
 // the error box through `show_error` and returns 0.

@@ -1,7 +1,5 @@
 #include "ui/dropped_text_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/regular_file.h"
 #include "engine/text_encoding.h"
 
 namespace kivo::ui {
@@ -24,31 +23,6 @@ constexpr std::size_t kReadChunkBytes = 64 * 1024;
 constexpr std::size_t kLineByteLimit = 3 * kDroppedLineLimit + 4;
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::u16string_view kLineSeparator = u"\r\n";
-
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return fd_; }
-    bool IsRegularFile() const {
-        struct stat status {};
-        return fd_ >= 0 && ::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode);
-    }
-
-  private:
-    int fd_;
-};
-
-// Without O_NONBLOCK, opening a named pipe would wait for a writer; the descriptor is only kept
-// for a regular file, where the flag changes nothing.
-FileDescriptor OpenForReading(const std::string& path) {
-    return FileDescriptor(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-}
 
 enum class LineStatus { kLine, kCutLine, kEnd, kError };
 
@@ -227,12 +201,12 @@ void ReadLines(LineReader& reader, DroppedText& result) {
 DroppedText ReadDroppedTextFile(const std::string& path) {
     DroppedText result;
     try {
-        const FileDescriptor file = OpenForReading(path);
-        if (!file.IsRegularFile()) {
+        const neu::RegularFile file = neu::RegularFile::OpenForReading(path);
+        if (!file.IsOpen()) {
             result.failed = true;
             return result;
         }
-        LineReader reader(file.get());
+        LineReader reader(file.Descriptor());
         ReadLines(reader, result);
     } catch (const std::exception&) {
         // Out of memory, or no CP932 converter: the drop passes over this file.

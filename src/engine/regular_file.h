@@ -1,0 +1,33 @@
+// Opening a named file for reading without ever blocking on it.
+#pragma once
+
+#include <string>
+
+namespace neu {
+
+enum class MissingFile {
+    kCreateEmpty,  // the window's load: a missing dictionary is created empty (and the load fails)
+    kLeaveAbsent,  // never create or change a file
+};
+
+// A file opened read-only, kept only when it is a regular file: a folder, a device or a named
+// pipe is refused at once, so a misnamed path never blocks the program. Closed when it goes.
+class RegularFile {
+  public:
+    static RegularFile OpenForReading(const std::string& path,
+                                      MissingFile missing = MissingFile::kLeaveAbsent);
+    RegularFile(RegularFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    RegularFile(const RegularFile&) = delete;
+    RegularFile& operator=(const RegularFile&) = delete;
+    RegularFile& operator=(RegularFile&&) = delete;
+    ~RegularFile();
+
+    bool IsOpen() const { return fd_ >= 0; }
+    int Descriptor() const { return fd_; }
+
+  private:
+    explicit RegularFile(int fd) : fd_(fd) {}
+    int fd_;
+};
+
+}  // namespace neu
