@@ -7,6 +7,7 @@
 #include <QTextDocument>
 #include <string>
 
+#include "engine/text_encoding.h"
 #include "ui/window_text_sinks.h"
 
 namespace kivo_ui_test {
@@ -20,6 +21,18 @@ struct AppendCase {
     std::u16string tail;
     std::u16string after;  // as read back: every line break is CR LF
 };
+
+void PrintTo(const AppendCase& c, std::ostream* os) {
+    const auto visible = [](const std::u16string& text) {
+        std::string shown;
+        for (const char byte : neu::EncodeUtf8(text))
+            shown += byte == '\r'   ? std::string("\\r")
+                     : byte == '\n' ? "\\n"
+                                    : std::string(1, byte);
+        return shown;
+    };
+    *os << '"' << visible(c.before) << "\" + \"" << visible(c.tail) << '"';
+}
 
 class TextBoxAppendTest : public ::testing::TestWithParam<AppendCase> {};
 
