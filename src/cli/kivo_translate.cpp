@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -16,6 +14,7 @@
 #include "cli/dictionary_dump.h"
 #include "cli/translate_options.h"
 #include "engine/dictionary.h"
+#include "engine/regular_file.h"
 #include "engine/run_messages.h"
 #include "engine/text_encoding.h"
 #include "engine/translation.h"
@@ -37,12 +36,6 @@ void InstallInterruptHandler() {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
-}
-
-std::uint32_t MillisecondClock() {
-    using namespace std::chrono;
-    return static_cast<std::uint32_t>(
-        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 // The input's bytes: a regular file is mapped rather than copied; anything else (standard input,
@@ -82,16 +75,7 @@ class InputBytes {
                 return true;
             }
         }
-        char buffer[1 << 16];
-        for (;;) {
-            const ssize_t got = ::read(fd, buffer, sizeof buffer);
-            if (got == 0) return true;
-            if (got < 0) {
-                if (errno == EINTR) continue;
-                return false;
-            }
-            read_.append(buffer, static_cast<std::size_t>(got));
-        }
+        return neu::AppendAllBytes(fd, read_);
     }
 
     void* mapped_ = nullptr;
@@ -181,14 +165,14 @@ int Translate(const kivo_cli::Options& options) {
     std::u16string text = DecodeInput(input);
     neu::StringSink out_box;
     neu::StringSink progress_panel;
-    const std::uint32_t start = MillisecondClock();
+    const std::uint32_t start = neu::MonotonicMilliseconds();
     neu::StopFlag = 0;
     const std::int32_t result =
         neu::TranslateText(std::move(text), out_box, progress_panel, options.level, [] {
             if (interrupt_requested) neu::StopFlag = 1;
         });
     neu::WriteClosingMessage(result, out_box);
-    const std::int32_t elapsed = neu::ElapsedMilliseconds(start, MillisecondClock());
+    const std::int32_t elapsed = neu::ElapsedMilliseconds(start, neu::MonotonicMilliseconds());
 
     WriteForTerminal(out_box, std::cout);
     std::cout << '\n' << std::flush;

@@ -1,9 +1,6 @@
 #include "engine/dictionary.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <string_view>
 #include <vector>
 
@@ -26,18 +23,8 @@ HeadwordIndex dictionary_index;
 // Reads a whole regular file; anything else is refused rather than read.
 bool ReadWholeFile(const std::string& path, MissingFile missing, std::string& bytes) {
     const RegularFile file = RegularFile::OpenForReading(path, missing);
-    if (!file.IsOpen()) return false;
     bytes.clear();
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(file.Descriptor(), buffer, sizeof buffer);
-        if (got == 0) return true;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
+    return file.IsOpen() && AppendAllBytes(file.Descriptor(), bytes);
 }
 
 std::u16string ErrorPrompt(const std::u16string& file_name) {

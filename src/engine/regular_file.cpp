@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace neu {
 
 RegularFile RegularFile::OpenForReading(const std::string& path, MissingFile missing) {
@@ -17,6 +19,19 @@ RegularFile RegularFile::OpenForReading(const std::string& path, MissingFile mis
         file.fd_ = -1;
     }
     return file;
+}
+
+bool AppendAllBytes(int fd, std::string& bytes) {
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got == 0) return true;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
 }
 
 RegularFile::~RegularFile() {

@@ -30,4 +30,7 @@ class RegularFile {
     int fd_;
 };
 
+// Reads from the descriptor to its end; false on a read error.
+bool AppendAllBytes(int fd, std::string& bytes);
+
 }  // namespace neu

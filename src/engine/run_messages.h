@@ -20,6 +20,9 @@ inline constexpr std::u16string_view kNothingTranslatedMessage =
 // cancel, alone after an empty line when nothing was translated, nothing for a normal end.
 void WriteClosingMessage(std::int32_t result, TextSink& OutBox);
 
+// A monotonic millisecond counter read as 32 bits; it wraps around after about 49.7 days.
+std::uint32_t MonotonicMilliseconds();
+
 // The elapsed time between two readings of a wrapping 32-bit millisecond counter.
 constexpr std::int32_t ElapsedMilliseconds(std::uint32_t start, std::uint32_t end) {
     return static_cast<std::int32_t>(end - start);

@@ -18,7 +18,7 @@ void ShowModalErrorBox(const std::u16string& prompt, const std::u16string& title
 
 struct DesktopServices {
     // Times the translation run (the yield keeps its own steady clock).
-    MillisecondClock clock = SteadyClockMilliseconds;
+    MillisecondClock clock = neu::MonotonicMilliseconds;
     std::function<void()> beep = SystemBeep;
     neu::ErrorBoxHook show_error_box = ShowModalErrorBox;
     std::uint32_t yield_interval_ms = kYieldIntervalMs;

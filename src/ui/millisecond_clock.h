@@ -3,21 +3,16 @@
 
 #include <time.h>
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
+
+#include "engine/run_messages.h"
 
 namespace kivo::ui {
 
 // A monotonic millisecond counter read as 32 bits; it wraps around after about 49.7 days, and
 // elapsed times are taken with the wrapping difference (neu::ElapsedMilliseconds).
 using MillisecondClock = std::function<std::uint32_t()>;
-
-inline std::uint32_t SteadyClockMilliseconds() {
-    const auto since_start = std::chrono::steady_clock::now().time_since_epoch();
-    return static_cast<std::uint32_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(since_start).count());
-}
 
 // The same counter at the resolution of the system's timer tick (a few ms at worst), which is
 // several times cheaper to read: for checks made at every scan step of a run.
@@ -28,7 +23,7 @@ inline std::uint32_t CoarseClockMilliseconds() {
     return static_cast<std::uint32_t>(static_cast<std::uint64_t>(now.tv_sec) * 1000u +
                                       static_cast<std::uint64_t>(now.tv_nsec) / 1000000u);
 #else
-    return SteadyClockMilliseconds();
+    return neu::MonotonicMilliseconds();
 #endif
 }
 
