@@ -87,13 +87,14 @@ class InputBytes {
 // CR and LF never occur inside a multi-byte character in UTF-8 or in CP932. Returns nothing when
 // every line already ends with CR LF.
 std::optional<std::string> WithCrLfLineEnds(std::string_view bytes) {
+    // Counted by searching for the two characters, which is fast on text with long lines.
     std::size_t lone_ends = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-            ++i;
-        else if (bytes[i] == '\r' || bytes[i] == '\n')
-            ++lone_ends;
-    }
+    for (std::size_t at = bytes.find('\n'); at != std::string_view::npos;
+         at = bytes.find('\n', at + 1))
+        if (at == 0 || bytes[at - 1] != '\r') ++lone_ends;
+    for (std::size_t at = bytes.find('\r'); at != std::string_view::npos;
+         at = bytes.find('\r', at + 1))
+        if (at + 1 == bytes.size() || bytes[at + 1] != '\n') ++lone_ends;
     if (lone_ends == 0) return std::nullopt;
     std::string out(bytes.size() + lone_ends, '\0');
     char* write = out.data();
@@ -125,12 +126,14 @@ std::string ForTerminal(std::u16string_view text) {
 // two pieces is written as LF too.
 void WriteForTerminal(const neu::StringSink& sink, std::ostream& out) {
     const std::vector<std::u16string>& pieces = sink.Pieces();
+    std::string bytes;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         std::u16string_view piece = pieces[i];
         const bool line_end_continues =
             i + 1 < pieces.size() && piece.ends_with(u'\r') && pieces[i + 1].starts_with(u'\n');
         if (line_end_continues) piece.remove_suffix(1);
-        out << ForTerminal(piece);
+        const std::size_t length = neu::EncodeUtf8Into(piece, bytes, neu::LineEnds::kCrLfAsLf);
+        out.write(bytes.data(), static_cast<std::streamsize>(length));
     }
 }
 

@@ -169,10 +169,10 @@ std::u16string DecodeUtf8OrCp932(std::string_view bytes) {
     return DecodeCp932(bytes);
 }
 
-std::string EncodeUtf8(std::u16string_view text, LineEnds line_ends) {
+std::size_t EncodeUtf8Into(std::u16string_view text, std::string& buffer, LineEnds line_ends) {
     // At most three bytes per code unit (a surrogate pair gives four bytes for two units).
-    std::string out(text.size() * 3, '\0');
-    char* write = out.data();
+    if (buffer.size() < text.size() * 3) buffer.resize(text.size() * 3);
+    char* write = buffer.data();
     const auto put = [&write](char32_t byte) { *write++ = static_cast<char>(byte); };
     const bool drop_cr_before_lf = line_ends == LineEnds::kCrLfAsLf;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -200,7 +200,12 @@ std::string EncodeUtf8(std::u16string_view text, LineEnds line_ends) {
         }
         put(0x80 | (c & 0x3F));
     }
-    out.resize(static_cast<std::size_t>(write - out.data()));
+    return static_cast<std::size_t>(write - buffer.data());
+}
+
+std::string EncodeUtf8(std::u16string_view text, LineEnds line_ends) {
+    std::string out;
+    out.resize(EncodeUtf8Into(text, out, line_ends));
     return out;
 }
 

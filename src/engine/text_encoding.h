@@ -26,6 +26,9 @@ enum class LineEnds { kKeep, kCrLfAsLf };
 // UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD. Each CR LF can be written as LF, as
 // text for a terminal or a Unix file.
 std::string EncodeUtf8(std::u16string_view text, LineEnds line_ends = LineEnds::kKeep);
+// The same into the front of a buffer that is reused from call to call (it only ever grows);
+// returns the number of bytes written.
+std::size_t EncodeUtf8Into(std::u16string_view text, std::string& buffer, LineEnds line_ends);
 
 // A number in plain decimal digits, with a minus sign when negative.
 std::u16string DecimalText(long long value);
