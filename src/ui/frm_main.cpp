@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStyle>
 #include <QTabBar>
@@ -182,8 +183,18 @@ void Lock(QPlainTextEdit& box) {
 // The caret after the last character, with nothing selected.
 void MoveCaretToEnd(QPlainTextEdit& box) {
     QTextCursor caret = box.textCursor();
-    caret.movePosition(QTextCursor::End);
-    box.setTextCursor(caret);
+    if (caret.hasSelection() || !caret.atEnd()) {
+        caret.movePosition(QTextCursor::End);
+        box.setTextCursor(caret);
+        return;
+    }
+    // A caret at the end stays there as text is appended; only the view has to follow it. The
+    // scroll bar does that without laying out the last lines, as placing the caret would, and
+    // once the event loop runs again, so that a run does not stop to redraw the box.
+    QScrollBar* scroll_bar = box.verticalScrollBar();
+    QMetaObject::invokeMethod(
+        scroll_bar, [scroll_bar] { scroll_bar->setValue(scroll_bar->maximum()); },
+        Qt::QueuedConnection);
 }
 
 // The widgets that take a control's pointer moves and drags: a text box's viewport takes them

@@ -114,6 +114,8 @@ void TextBoxSink::Flush() const {
 std::u16string LabelSink::Text() const { return has_pending_ ? pending_ : ToUtf16(label_.text()); }
 
 void LabelSink::SetText(std::u16string_view text) {
+    // The engine rewrites the progress after every word, mostly with the text it already gave.
+    if (has_pending_ && text == pending_) return;
     pending_.assign(text);
     has_pending_ = true;
 }

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTabBar>
 #include <QTest>
@@ -105,6 +106,16 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"NoSentenceCompleted", QStringLiteral("cat"), 5,
                 kCrLf + kNothingTranslated + kCrLf + kTimingLine, QStringLiteral("TransLv: 0/5")}),
     [](const ::testing::TestParamInfo<RunCase>& info) { return info.param.name; });
+
+TEST_F(RunTest, OutputBoxShowsItsLastLinesAfterALongRun) {
+    frmMain& form = StartRun(Repeated(kCatText + u' ', 300), 21);
+    QTest::mouseClick(form.cmdTrans, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    const QScrollBar& scroll_bar = *form.txtQ->verticalScrollBar();
+    EXPECT_GT(scroll_bar.maximum(), 0);
+    EXPECT_EQ(scroll_bar.value(), scroll_bar.maximum());
+    ExpectIdleAfterRun();
+}
 
 TEST_F(RunTest, CancelBeforeTheFirstSentence) {
     frmMain& form = StartRun(kCatText, 5);
