@@ -50,8 +50,7 @@ std::optional<std::int32_t> ParseWordClass(const Parts::Cell* cell) {
     return value;
 }
 
-}  // namespace
-
+// Rebuilds the headword index and the per-row entry data for the current DicTable.
 void IndexDictionary() {
     dictionary_index = HeadwordIndex(DicTable);
     auto& [word_class_of_row, rendering_of_row] = detail::entry_rows;
@@ -69,6 +68,8 @@ void IndexDictionary() {
         if (rendering && *rendering) rendering_of_row[at] = **rendering;
     }
 }
+
+}  // namespace
 
 const HeadwordIndex& DictionaryIndex() { return dictionary_index; }
 

@@ -40,9 +40,6 @@ std::int32_t LoadDictionary(const std::u16string& file_name, const ErrorBoxHook&
 // Replaces DicTable by the table read from `text` and indexes it (throws on an empty text).
 void LoadDictionaryText(const std::u16string& text);
 
-// Rebuilds the headword index and the per-row entry data after DicTable was filled.
-void IndexDictionary();
-
 // Cell (1,1) of DicTable; only meaningful after a successful load.
 std::u16string DictionaryVersion();
 

@@ -151,13 +151,9 @@ bool AppendUtf8(std::string_view bytes, std::u16string& out, IllFormed ill_forme
 
 }  // namespace
 
-void AppendUtf8AsUtf16(std::string_view bytes, std::u16string& out) {
-    AppendUtf8(bytes, out, IllFormed::kReplace);
-}
-
 std::u16string DecodeUtf8(std::string_view bytes) {
     std::u16string out;
-    AppendUtf8AsUtf16(bytes, out);
+    AppendUtf8(bytes, out, IllFormed::kReplace);
     return out;
 }
 

@@ -14,8 +14,7 @@ std::u16string DecodeCp932(std::string_view bytes);
 
 // True when `bytes` is well-formed UTF-8 (no overlong forms, no surrogates, at most U+10FFFF).
 bool IsValidUtf8(std::string_view bytes);
-// Appends well-formed UTF-8 to `out` as UTF-16. Ill-formed sequences become U+FFFD.
-void AppendUtf8AsUtf16(std::string_view bytes, std::u16string& out);
+// UTF-8 to UTF-16; an ill-formed sequence becomes U+FFFD.
 std::u16string DecodeUtf8(std::string_view bytes);
 
 // UTF-8 without its byte-order mark when the bytes are valid UTF-8, otherwise CP932.
