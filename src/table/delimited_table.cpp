@@ -4,22 +4,16 @@
 
 namespace Parts {
 
-std::int32_t Table::ColumnLower() const {
-    if (!has_dimensions_) throw NoDimensionsError();
-    return column_lower_;
+// The bounds of a table without dimensions cannot be asked for.
+static std::int32_t Bound(bool has_dimensions, std::int32_t bound) {
+    if (!has_dimensions) throw NoDimensionsError();
+    return bound;
 }
-std::int32_t Table::ColumnUpper() const {
-    if (!has_dimensions_) throw NoDimensionsError();
-    return column_upper_;
-}
-std::int32_t Table::RowLower() const {
-    if (!has_dimensions_) throw NoDimensionsError();
-    return row_lower_;
-}
-std::int32_t Table::RowUpper() const {
-    if (!has_dimensions_) throw NoDimensionsError();
-    return row_upper_;
-}
+
+std::int32_t Table::ColumnLower() const { return Bound(has_dimensions_, column_lower_); }
+std::int32_t Table::ColumnUpper() const { return Bound(has_dimensions_, column_upper_); }
+std::int32_t Table::RowLower() const { return Bound(has_dimensions_, row_lower_); }
+std::int32_t Table::RowUpper() const { return Bound(has_dimensions_, row_upper_); }
 
 static std::size_t Extent(std::int32_t lower, std::int32_t upper) {
     if (upper < lower) throw std::out_of_range("table bounds out of range");
