@@ -84,7 +84,7 @@ void TranslateTenMegabytes(benchmark::State& state) {
 
 void BM_TranslateText10MB_ShippedDictionary(benchmark::State& state) {
     if (neu::LoadDictionary(neu::DecodeUtf8(KIVO_DATA_DIR "/kivo.dic"), {},
-                            neu::MissingFile::kLeaveAbsent) != -1) {
+                            neu::MissingFile::kLeaveAbsent) != neu::LoadResult::kLoaded) {
         state.SkipWithError("the shipped dictionary did not load");
         return;
     }

@@ -71,10 +71,11 @@ void Dictionary::IndexTable() {
     index_ = HeadwordIndex(table_);
 }
 
-void Dictionary::LoadText(const std::u16string& text) {
+void Dictionary::LoadText(std::u16string text) {
     Clear();  // nothing of an earlier table survives a load that fails
     try {
         Parts::ParseTable(text, table_, u",", u"\r\n", u"\"");
+        text = std::u16string();
         IndexTable();
     } catch (...) {
         Clear();
@@ -96,7 +97,7 @@ std::optional<LoadFailure> Dictionary::Load(const std::string& path, MissingFile
         std::u16string text = DecodeUtf8OrCp932(bytes);
         bytes = std::string();
         if (text.empty()) return Unusable("the file is empty");
-        LoadText(text);
+        LoadText(std::move(text));
         return std::nullopt;
     } catch (const std::bad_alloc&) {
         Clear();

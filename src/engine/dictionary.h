@@ -46,8 +46,9 @@ class Dictionary {
     // dictionary is left empty.
     std::optional<LoadFailure> Load(const std::string& path, MissingFile missing);
     // Replaces the dictionary by the table read from `text`; throws on an empty text (or when
-    // memory runs out), leaving the dictionary empty.
-    void LoadText(const std::u16string& text);
+    // memory runs out), leaving the dictionary empty. The text is freed before the index is
+    // built, so that the two never take room together.
+    void LoadText(std::u16string text);
 
     const Parts::Table& Table() const { return table_; }
     // Cell (1,1); only meaningful after a successful load.

@@ -17,59 +17,64 @@ std::uint32_t KeyAt(std::u16string_view headword, std::size_t depth) {
     return 1u + (depth == 0 ? c : FoldAsciiCase(c));
 }
 
-bool KeyLess(std::u16string_view a, std::int32_t row_a, std::u16string_view b, std::int32_t row_b,
-             std::size_t depth) {
+}  // namespace
+
+// A headword with its row, kept together so that sorting touches one array.
+struct KeyedRow {
+    const char16_t* chars;
+    std::uint32_t length;
+    std::int32_t row;
+    std::u16string_view Headword() const { return {chars, length}; }
+    std::uint32_t KeyAt(std::size_t depth) const { return neu::KeyAt(Headword(), depth); }
+};
+
+namespace {
+
+bool KeyLess(const KeyedRow& a, const KeyedRow& b, std::size_t depth) {
     for (;; ++depth) {
-        const std::uint32_t x = KeyAt(a, depth), y = KeyAt(b, depth);
+        const std::uint32_t x = a.KeyAt(depth), y = b.KeyAt(depth);
         if (x != y) return x < y;
-        if (x == 0) return row_a < row_b;
+        if (x == 0) return a.row < b.row;
     }
 }
 
-// Rows ordered by their headwords' trie keys, equal keys in row order: a three-way radix
+// Orders the rows by their headwords' trie keys, equal keys in row order: a three-way radix
 // quicksort, which reads each key character about once instead of comparing whole strings. An
 // explicit stack keeps long shared prefixes from deepening the recursion.
-std::vector<std::int32_t> RowsInKeyOrder(const std::vector<std::u16string_view>& headwords,
-                                         std::vector<std::int32_t> rows) {
+void SortByKey(std::vector<KeyedRow>& rows) {
     struct Range {
         std::size_t begin, end, depth;
     };
-    const auto key = [&](std::int32_t row, std::size_t depth) {
-        return KeyAt(headwords[static_cast<std::size_t>(row)], depth);
-    };
+    const auto at = [&](std::size_t i) { return rows.begin() + static_cast<std::ptrdiff_t>(i); };
     std::vector<Range> stack{{0, rows.size(), 0}};
     while (!stack.empty()) {
         const auto [begin, end, depth] = stack.back();
         stack.pop_back();
         if (end - begin < 16) {
-            std::sort(rows.begin() + static_cast<std::ptrdiff_t>(begin),
-                      rows.begin() + static_cast<std::ptrdiff_t>(end),
-                      [&](std::int32_t a, std::int32_t b) {
-                          return KeyLess(headwords[static_cast<std::size_t>(a)], a,
-                                         headwords[static_cast<std::size_t>(b)], b, depth);
-                      });
+            std::sort(at(begin), at(end), [depth = depth](const KeyedRow& a, const KeyedRow& b) {
+                return KeyLess(a, b, depth);
+            });
             continue;
         }
-        const std::uint32_t pivot = key(rows[begin + (end - begin) / 2], depth);
-        std::size_t less = begin, at = begin, greater = end;
-        while (at < greater) {
-            const std::uint32_t c = key(rows[at], depth);
+        const std::uint32_t pivot = rows[begin + (end - begin) / 2].KeyAt(depth);
+        std::size_t less = begin, next = begin, greater = end;
+        while (next < greater) {
+            const std::uint32_t c = rows[next].KeyAt(depth);
             if (c < pivot)
-                std::swap(rows[less++], rows[at++]);
+                std::swap(rows[less++], rows[next++]);
             else if (c > pivot)
-                std::swap(rows[at], rows[--greater]);
+                std::swap(rows[next], rows[--greater]);
             else
-                ++at;
+                ++next;
         }
         stack.push_back({begin, less, depth});
         stack.push_back({greater, end, depth});
         if (pivot == 0)  // whole equal keys: row order
-            std::sort(rows.begin() + static_cast<std::ptrdiff_t>(less),
-                      rows.begin() + static_cast<std::ptrdiff_t>(greater));
+            std::sort(at(less), at(greater),
+                      [](const KeyedRow& a, const KeyedRow& b) { return a.row < b.row; });
         else
             stack.push_back({less, greater, depth + 1});
     }
-    return rows;
 }
 
 std::size_t CommonKeyLength(std::u16string_view a, std::u16string_view b) {
@@ -87,24 +92,23 @@ HeadwordIndex::HeadwordIndex(const Parts::Table& table) {
     node_of_row_.assign(row_count, -1);
     headword_length_.assign(row_count, 0);
 
-    std::vector<std::u16string_view> headwords(row_count);
-    std::vector<std::int32_t> rows;
+    std::vector<KeyedRow> rows;
+    rows.reserve(row_count);
     for (std::int32_t row = 2; row <= last_row_; ++row) {
         const Parts::CellView headword = table.Find(1, row);
         if (headword && !headword->empty()) {
-            headwords[static_cast<std::size_t>(row)] = *headword;
-            headword_length_[static_cast<std::size_t>(row)] =
-                static_cast<std::uint32_t>(headword->size());
-            rows.push_back(row);
+            const auto length = static_cast<std::uint32_t>(headword->size());
+            headword_length_[static_cast<std::size_t>(row)] = length;
+            rows.push_back({headword->data(), length, row});
         }
     }
-    BuildTrie(headwords, RowsInKeyOrder(headwords, std::move(rows)));
+    SortByKey(rows);
+    BuildTrie(rows);
     BuildDenseTables();
     BuildRunTree();
 }
 
-void HeadwordIndex::BuildTrie(const std::vector<std::u16string_view>& headwords,
-                              const std::vector<std::int32_t>& sorted_rows) {
+void HeadwordIndex::BuildTrie(const std::vector<KeyedRow>& sorted_rows) {
     // Sorted keys give the trie in preorder: each key shares a path with the one before it up to
     // their common prefix, and its remaining characters become new nodes.
     std::vector<char16_t> node_key{0};
@@ -113,8 +117,8 @@ void HeadwordIndex::BuildTrie(const std::vector<std::u16string_view>& headwords,
     subtree_end_.push_back(0);
     std::vector<std::int32_t> path{0};  // path[d] is the node at depth d of the previous key
     std::u16string_view previous;
-    for (const std::int32_t row : sorted_rows) {
-        const std::u16string_view headword = headwords[static_cast<std::size_t>(row)];
+    for (const auto& [chars, length, row] : sorted_rows) {
+        const std::u16string_view headword(chars, length);
         const std::size_t shared = CommonKeyLength(previous, headword);
         for (std::size_t depth = path.size() - 1; depth > shared; --depth) {
             subtree_end_[static_cast<std::size_t>(path[depth])] =

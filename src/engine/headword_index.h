@@ -10,6 +10,8 @@
 
 namespace neu {
 
+struct KeyedRow;
+
 // A row matches a text when its headword is not empty, its first character equals the text's
 // first character exactly, and the text begins with the headword ignoring ASCII letter case.
 // The found row is the last of the first run of consecutive matching rows (rows 2 onward).
@@ -48,8 +50,7 @@ class HeadwordIndex {
     inline std::int32_t ChildOf(std::int32_t node, char16_t key) const;
     bool RowMatchesPath(std::int32_t row, std::int32_t deepest) const;
     std::int32_t LastRowOfRun(std::int32_t first, std::int32_t deepest) const;
-    void BuildTrie(const std::vector<std::u16string_view>& headwords,
-                   const std::vector<std::int32_t>& sorted_rows);
+    void BuildTrie(const std::vector<KeyedRow>& sorted_rows);
     void BuildDenseTables();
     void BuildRunTree();
     std::int32_t FirstBrokenLink(std::size_t tree_node, std::int32_t node_begin,

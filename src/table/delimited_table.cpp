@@ -1,5 +1,7 @@
 #include "table/delimited_table.h"
 
+#include <algorithm>
+
 namespace Parts {
 
 namespace {
@@ -86,6 +88,15 @@ void Table::Store(std::int32_t column, std::int32_t row, std::u16string_view tex
     if (!Contains(column, row)) throw std::out_of_range("table cell out of range");
     RowCells& cells = rows_[static_cast<std::size_t>(row - row_lower_)];
     const auto index = static_cast<std::uint32_t>(column - column_lower_);
+    const bool next_of_last_row =
+        index == cells.count && (cells.count == 0 || cells.first + cells.count == cells_.size());
+    if (next_of_last_row) {  // the reader's way: each row's cells in order, rows in order
+        if (cells.count == 0) cells.first = Narrow(cells_.size());
+        const std::uint32_t offset = AppendText(text);
+        cells_.push_back(StoredCell{offset, static_cast<std::uint32_t>(text.size())});
+        ++cells.count;
+        return;
+    }
     if (index >= cells.count) MakeRowLast(cells, index + 1);
     const std::uint32_t offset = AppendText(text);
     cells_[cells.first + index] = StoredCell{offset, static_cast<std::uint32_t>(text.size())};
@@ -166,8 +177,19 @@ class TableReader {
         row_lower_ = 1;
         counting_pass_ = false;
         line_number_ = 0;
-        // Stored texts are slices of the text, so it bounds what the table will hold.
-        table_.ReserveText(text_.size());
+        ReserveForText();
+    }
+
+    // Stored texts are slices of the text, so it bounds what the table will hold; a row seldom
+    // stores more than a few fields.
+    void ReserveForText() {
+        constexpr std::size_t kUsualFieldsPerRow = 4;
+        std::size_t rows = 1;
+        for (std::size_t at = text_.find(row_separator_); at != std::u16string::npos;
+             at = text_.find(row_separator_, at + row_separator_.size()))
+            ++rows;
+        const auto columns = static_cast<std::size_t>(column_upper_ - column_lower_ + 1);
+        table_.Reserve(rows, rows * std::min(columns, kUsualFieldsPerRow), text_.size());
     }
 
     // Takes the next line off the text; returns whether a row separator ended it.

@@ -53,8 +53,13 @@ class Table {
     std::int32_t SourceLine(std::int32_t row) const;
     void SetSourceLine(std::int32_t row, std::int32_t line);
 
-    // Room for this many characters of cell text, so that filling the table never reallocates.
-    void ReserveText(std::size_t characters) { arena_.reserve(characters); }
+    // Room for the rows, cells and characters of cell text expected, so that filling the table
+    // does not reallocate (and briefly hold everything twice).
+    void Reserve(std::size_t rows, std::size_t cells, std::size_t characters) {
+        rows_.reserve(rows);
+        cells_.reserve(cells);
+        arena_.reserve(characters);
+    }
 
   private:
     static constexpr std::uint32_t kNoValue = UINT32_MAX;
