@@ -138,6 +138,22 @@ TEST(ParseTable, TableWithDimensionsKeepsItsColumnsAndStoresFromRowOne) {
     EXPECT_EQ(RowsOf(table), (Rows{{u"a", u"b"}, {u"d", kNoValue}, {u"e", u"f"}}));
 }
 
+TEST(Table, CellsStoredOutOfOrderKeepTheirRows) {
+    Parts::Table table;
+    table.Recreate(1, 3, 1, 2);
+    table.Store(1, 1, u"a");
+    table.Store(1, 2, u"d");
+    table.Store(3, 1, u"c");   // row 1 again, past a column without value
+    table.Store(1, 2, u"dd");  // a text replaced
+    table.Store(2, 2, u"");
+    table.ResizeRowsKeeping(1, 3, 1, 3);
+    EXPECT_EQ(
+        RowsOf(table),
+        (Rows{{u"a", kNoValue, u"c"}, {u"dd", u"", kNoValue}, {kNoValue, kNoValue, kNoValue}}));
+    EXPECT_THROW(table.Store(4, 1, u"x"), std::out_of_range);
+    EXPECT_EQ(table.Find(4, 1), std::nullopt);
+}
+
 TEST(ParseTable, OtherSeparatorsAndQuote) {
     Parts::Table table;
     Parts::ParseTable(u"a;'b;c'||d;e", table, u";", u"||", u"'");
