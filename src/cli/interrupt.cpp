@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <csignal>
 
+#include "engine/run_control.h"
+
 namespace kivo_cli {
 
 namespace {
@@ -12,12 +14,11 @@ namespace {
 // Set before the handler is installed and never changed afterwards.
 std::string early_output;
 volatile std::sig_atomic_t run_started = 0;
-volatile std::sig_atomic_t interrupt_requested = 0;
 
-// Only async-signal-safe calls here: write and _exit.
+// Only async-signal-safe calls here: a lock-free store, write and _exit.
 extern "C" void OnInterrupt(int) {
     if (run_started) {
-        interrupt_requested = 1;
+        neu::StopFlag.Request(neu::StopRequest::kCancel);
         return;
     }
     const char* bytes = early_output.data();
@@ -44,7 +45,5 @@ void CatchInterrupts(std::string output) {
 }
 
 void LetInterruptsCancelTheRun() { run_started = 1; }
-
-bool InterruptRequested() { return interrupt_requested != 0; }
 
 }  // namespace kivo_cli

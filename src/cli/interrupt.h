@@ -14,9 +14,7 @@ inline constexpr int kExitCancelled = 130;
 // the run. Restarts interrupted calls, so a blocked read or write is no reason to fail.
 void CatchInterrupts(std::string early_output);
 
-// From now on an interrupt only sets the flag read by InterruptRequested.
+// From now on an interrupt asks the run to stop, through neu::StopFlag.
 void LetInterruptsCancelTheRun();
-
-bool InterruptRequested();
 
 }  // namespace kivo_cli

@@ -15,6 +15,9 @@
 #include "cli/output_file.h"
 #include "cli/translate_options.h"
 #include "engine/dictionary.h"
+#include "engine/run_clock.h"
+#include "engine/run_codes.h"
+#include "engine/run_control.h"
 #include "engine/run_messages.h"
 #include "engine/text_encoding.h"
 #include "engine/translation.h"
@@ -48,34 +51,32 @@ std::string DictionaryPath(const kivo_cli::Options& options) {
     return options.dictionary_path.value_or(kivo_cli::DefaultDictionaryPath());
 }
 
+// On failure one line: the file, the message the window would show and the reason.
 bool LoadDictionaryReportingErrors(const std::string& path) {
-    std::u16string message;
-    const auto keep_message = [&](const std::u16string& prompt, const std::u16string&) {
-        message = prompt.substr(prompt.rfind(u'\n') + 1);
-    };
-    if (neu::LoadDictionary(neu::DecodeUtf8(path), keep_message, neu::MissingFile::kLeaveAbsent) ==
-        -1)
-        return true;
-    PrintError(path + ": " + ForTerminal(message));
+    const std::optional<neu::LoadFailure> failure =
+        neu::DefaultDictionary().Load(path, neu::MissingFile::kLeaveAbsent);
+    if (!failure) return true;
+    PrintError(path + ": " + ForTerminal(failure->message) + " (" + failure->reason + ")");
     return false;
 }
 
 // What the output shows for a run that was cancelled before its first sentence.
 std::string CancelledBeforeFirstSentence() {
     neu::StringSink out_box;
-    neu::WriteClosingMessage(neu::kResultCancelled, out_box);
+    neu::WriteClosingMessage(neu::TranslateResult::kCancelled, out_box);
     return ForTerminal(out_box.Text()) + "\n";
 }
 
-int ExitStatusFor(std::int32_t result) {
+int ExitStatusFor(neu::TranslateResult result) {
     switch (result) {
-        case neu::kResultDone:
+        case neu::TranslateResult::kDone:
             return kExitTranslated;
-        case neu::kResultNothingTranslated:
+        case neu::TranslateResult::kNothingTranslated:
             return kExitNothingTranslated;
-        default:
-            return kivo_cli::kExitCancelled;
+        case neu::TranslateResult::kCancelled:
+            break;
     }
+    return kivo_cli::kExitCancelled;
 }
 
 int Translate(const kivo_cli::Options& options, kivo_cli::OutputFile& out) {
@@ -90,15 +91,12 @@ int Translate(const kivo_cli::Options& options, kivo_cli::OutputFile& out) {
     kivo_cli::StreamedOutBox out_box(out);
     neu::StringSink progress_panel;
     const std::uint32_t start = neu::MonotonicMilliseconds();
-    neu::StopFlag = 0;
+    neu::StopFlag.Request(neu::StopRequest::kNone);
     kivo_cli::LetInterruptsCancelTheRun();
-    const std::int32_t result =
+    const neu::TranslateResult result =
         neu::TranslateText(std::move(text), out_box, progress_panel, options.level, [&out] {
             // Once nothing more can be written the run ends quietly; the write error is reported.
-            if (out.Failed())
-                neu::StopFlag = 2;
-            else if (kivo_cli::InterruptRequested())
-                neu::StopFlag = 1;
+            if (out.Failed()) neu::StopFlag.Request(neu::StopRequest::kClosing);
         });
     neu::WriteClosingMessage(result, out_box);
     out_box.Finish();

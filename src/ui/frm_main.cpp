@@ -21,13 +21,17 @@
 #include <QTextCursor>
 #include <cstdio>
 
+#include "engine/decimal_text.h"
 #include "engine/dictionary.h"
+#include "engine/dropped_text_file.h"
+#include "engine/run_clock.h"
+#include "engine/run_codes.h"
+#include "engine/run_control.h"
 #include "engine/run_messages.h"
 #include "engine/text_encoding.h"
 #include "engine/translation.h"
 #include "ui/bas_url.h"
 #include "ui/common_controls.h"
-#include "ui/dropped_text_file.h"
 #include "ui/event_loop_yield.h"
 #include "ui/settings_file.h"
 #include "ui/toolkit_events.h"
@@ -53,10 +57,6 @@ constexpr QSize kClientSize(6975 / kTwipsPerPixel, 5430 / kTwipsPerPixel);
 constexpr qreal kWindowFontPoints = 9;
 
 constexpr std::int32_t kDefaultLevel = 5;
-constexpr std::int32_t kStopClosing = 2;
-constexpr std::int32_t kStopCancelled = 1;
-constexpr std::int32_t kStopRunning = 0;
-constexpr std::int32_t kLoadSucceeded = -1;
 // The reasons for a close handed to Form_QueryUnload: the user's close box, or the program.
 constexpr std::int32_t kUnloadFromControlMenu = 0;
 constexpr std::int32_t kUnloadFromCode = 1;
@@ -435,7 +435,8 @@ bool frmMain::Form_Load() {
     // The slider refuses a level below its range and keeps the value it has.
     if (level >= sldTransLv->minimum()) sldTransLv->setValue(level);
     lblTitle->setText(ToQString(title));
-    if (neu::LoadDictionary(kDictionaryFileName, services_.show_error_box) == kLoadSucceeded) {
+    if (neu::LoadDictionary(kDictionaryFileName, services_.show_error_box) ==
+        neu::LoadResult::kLoaded) {
         SetPanelText(1, neu::DictionaryVersion());
         return true;
     }
@@ -456,7 +457,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
 }
 
 void frmMain::Form_QueryUnload(std::int16_t& /*Cancel*/, std::int32_t /*UnloadMode*/) {
-    neu::StopFlag = kStopClosing;
+    neu::StopFlag.Request(neu::StopRequest::kClosing);
     if (const std::optional<QString> error =
             WriteLevelFile(QString::fromLatin1(kSettingsFileName), sldTransLv->value()))
         std::fprintf(stderr, "kivo: the translation level was not saved to %s: %s\n",
@@ -475,7 +476,7 @@ void frmMain::cmdTrans_Click() {
     txtE->setEnabled(false);
     TabStrip->setEnabled(false);
     SetBusyPointer(true);
-    neu::StopFlag = kStopRunning;
+    neu::StopFlag.Request(neu::StopRequest::kNone);
     cmdCancel->show();
     SetPanelText(3, kRunningText);
 
@@ -486,11 +487,11 @@ void frmMain::cmdTrans_Click() {
         out_box.Flush();
         progress_panel.Flush();
     });
-    const std::int32_t result = neu::TranslateText(std::move(source_text), out_box, progress_panel,
-                                                   level, [&] { yield(); });
+    const neu::TranslateResult result = neu::TranslateText(std::move(source_text), out_box,
+                                                           progress_panel, level, [&] { yield(); });
     // The window closed during the run: it is going away and must not be touched. (The sinks
     // have nothing left to write: they were flushed before the events that closed it.)
-    if (neu::StopFlag == kStopClosing) return;
+    if (neu::StopFlag.Requested() == neu::StopRequest::kClosing) return;
     progress_panel.Flush();
 
     neu::WriteClosingMessage(result, out_box);
@@ -511,7 +512,7 @@ void frmMain::cmdTrans_Click() {
 }
 
 void frmMain::cmdCancel_Click() {
-    neu::StopFlag = kStopCancelled;
+    neu::StopFlag.Request(neu::StopRequest::kCancel);
     cmdCancel->hide();
 }
 
@@ -550,7 +551,8 @@ bool frmMain::CheckDragFormat(const QMimeData& Data) const {
 }
 
 void frmMain::LoadTextFile(QPlainTextEdit& TargetBox, const QString& FileName) {
-    const DroppedText read = ReadDroppedTextFile(QFile::encodeName(FileName).toStdString());
+    const neu::DroppedText read =
+        neu::ReadDroppedTextFile(QFile::encodeName(FileName).toStdString());
     // Every line read empties the input box, whichever box takes the text; a file that fails
     // after its first line leaves it empty.
     if (read.any_line_read) TextBoxSink(*txtE).SetText(u"");
