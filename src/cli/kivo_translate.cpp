@@ -7,7 +7,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "cli/dictionary_check.h"
 #include "cli/dictionary_dump.h"
 #include "cli/dictionary_location.h"
 #include "cli/input_text.h"
@@ -24,8 +26,9 @@
 
 namespace {
 
-constexpr int kExitTranslated = 0;
+constexpr int kExitSuccess = 0;
 constexpr int kExitNothingTranslated = 1;
+constexpr int kExitWarnings = 1;
 constexpr int kExitFailure = 2;
 
 // One line on standard error. Allocates nothing, so it can report that memory ran out.
@@ -70,7 +73,7 @@ std::string CancelledBeforeFirstSentence() {
 int ExitStatusFor(neu::TranslateResult result) {
     switch (result) {
         case neu::TranslateResult::kDone:
-            return kExitTranslated;
+            return kExitSuccess;
         case neu::TranslateResult::kNothingTranslated:
             return kExitNothingTranslated;
         case neu::TranslateResult::kCancelled:
@@ -114,7 +117,17 @@ int Translate(const kivo_cli::Options& options, kivo_cli::OutputFile& out) {
 int DumpDictionary(const kivo_cli::Options& options, kivo_cli::OutputFile& out) {
     if (!LoadDictionaryReportingErrors(DictionaryPath(options))) return kExitFailure;
     kivo_cli::DumpTableAsJson(neu::DicTable, out);
-    return kExitTranslated;
+    return kExitSuccess;
+}
+
+int CheckDictionary(const kivo_cli::Options& options, kivo_cli::OutputFile& out) {
+    const std::string path = DictionaryPath(options);
+    if (!LoadDictionaryReportingErrors(path)) return kExitFailure;
+    const std::vector<kivo_cli::DictionaryWarning> warnings =
+        kivo_cli::CheckDictionary(neu::DefaultDictionary());
+    for (const kivo_cli::DictionaryWarning& warning : warnings)
+        out.Write(kivo_cli::FormatWarning(path, warning));
+    return warnings.empty() ? kExitSuccess : kExitWarnings;
 }
 
 int Run(int argc, char** argv) {
@@ -124,7 +137,7 @@ int Run(int argc, char** argv) {
         return kExitFailure;
     }
     kivo_cli::OutputFile out(STDOUT_FILENO);
-    int status = kExitTranslated;
+    int status = kExitSuccess;
     switch (options->action) {
         case kivo_cli::Action::kHelp:
             out.Write(kivo_cli::kUsage);
@@ -136,7 +149,7 @@ int Run(int argc, char** argv) {
             status = DumpDictionary(*options, out);
             break;
         case kivo_cli::Action::kCheckDictionary:
-            status = kExitFailure;
+            status = CheckDictionary(*options, out);
             break;
         case kivo_cli::Action::kTranslate:
             status = Translate(*options, out);

@@ -249,6 +249,28 @@ TEST_F(KivoTranslate, DumpShowsCellsAsJson) {
     EXPECT_EQ(outcome.out, "[\"v \\\"1\\\"\",\"a\"]\n[\"x,\\\"y\\\"\",\"ね\"]\n[\"short\",null]\n");
 }
 
+TEST_F(KivoTranslate, CheckDictWarnsInTheFormEditorsReadAndExitsByWhatItFound) {
+    // UTF-8 with LF line ends, as an editor on Linux saves it.
+    WriteFile("dics/mine.dic", "v,r,c\ni,わたし,1\nin,b,2\nis,c,4\ndog,inu,x\n");
+    const Outcome warned = Run({"--check-dict", "--dict", "dics/mine.dic"});
+    EXPECT_EQ(warned.exit_status, 1) << warned.err;
+    EXPECT_EQ(warned.out,
+              "dics/mine.dic:4: warning: the entry \"is\" is never used: that word selects line 2 "
+              "(\"i\") instead\n"
+              "dics/mine.dic:5: warning: class \"x\" is not 1 to 4: the word \"dog\" is always "
+              "dropped\n");
+    EXPECT_EQ(warned.err, "");
+
+    const Outcome clean = Run({"--check-dict"});
+    EXPECT_EQ(clean.exit_status, 0) << clean.err;
+    EXPECT_EQ(clean.out, "");
+
+    const Outcome missing = Run({"--check-dict", "-d", "none.dic"});
+    EXPECT_EQ(missing.exit_status, 2);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_NE(missing.err.find("kivo-translate: none.dic: "), std::string::npos) << missing.err;
+}
+
 // Every spelling of the options that getopt_long accepts, files anywhere among them.
 TEST_F(KivoTranslate, OptionsAsGetoptLongReadsThem) {
     WriteFile("story.txt", "in sleep. in sleep. in sleep.");
@@ -383,11 +405,13 @@ TEST_F(KivoTranslate, WriteErrorsAreReportedWithStatusTwo) {
         Output output;
         std::string reason;
     };
+    WriteFile("warned.dic", "v,r,c\r\ncat,x,7\r\n");
     const std::vector<Case> cases = {
         {{}, Output::kDeviceFull, "No space left on device"},
         {{"--dump-dict"}, Output::kDeviceFull, "No space left on device"},
         {{"--help"}, Output::kDeviceFull, "No space left on device"},
         {{"--version"}, Output::kDeviceFull, "No space left on device"},
+        {{"--check-dict", "--dict", "warned.dic"}, Output::kDeviceFull, "No space left on device"},
         {{}, Output::kClosed, "Bad file descriptor"},
         {{"--dump-dict"}, Output::kClosed, "Bad file descriptor"},
     };
