@@ -51,7 +51,7 @@ std::string ForTerminal(std::u16string_view text) {
 }
 
 std::string DictionaryPath(const kivo_cli::Options& options) {
-    return options.dictionary_path.value_or(kivo_cli::DefaultDictionaryPath());
+    return options.dictionary_path ? *options.dictionary_path : kivo_cli::DefaultDictionaryPath();
 }
 
 // On failure one line: the file, the message the window would show and the reason.

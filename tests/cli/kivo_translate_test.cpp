@@ -344,33 +344,30 @@ TEST_F(KivoTranslate, MistakesGetOneLineWithTheReasonAndExitTwo) {
 // Without --dict: ./kivo.dic, then $XDG_DATA_HOME (or ~/.local/share), then $XDG_DATA_DIRS.
 TEST_F(KivoTranslate, FindsTheDictionaryWhereInstalledProgramsKeepData) {
     fs::remove(folder / "kivo.dic");
-    const auto dictionary = [](const std::string& rendering) {
-        return "v,r,c\r\nin,x,2\r\nsleep," + rendering + ",4\r\n";
+    // Each dictionary renders "sleep" by its own name, which shows which one was read.
+    const auto add_dictionary = [&](const std::string& path, const std::string& name) {
+        WriteFile(path, "v,r,c\r\nin,x,2\r\nsleep," + name + ",4\r\n");
     };
-    WriteFile("data-b/kivo/kivo.dic", dictionary("B"));
-    WriteFile("home/.local/share/kivo/kivo.dic", dictionary("HOME"));
+    add_dictionary("data-b/kivo/kivo.dic", "B");
+    add_dictionary("home/.local/share/kivo/kivo.dic", "HOME");
     struct Case {
-        std::string add;  // a dictionary added before this case
+        std::string added_path;  // a dictionary added from this case on
+        std::string added_name;
         Launch launch;
-        std::string found;  // the rendering that shows which dictionary was read
+        std::string found;
     };
     const std::string data_b = (folder / "data-b").string();
     const std::vector<Case> cases = {
-        {"", Launch(), "B"},  // data-home and data-a have none
-        {"", Launch().Variable("XDG_DATA_HOME", std::nullopt), "HOME"},
-        {"", Launch().Variable("XDG_DATA_HOME", "relative/folder"), "HOME"},
-        {"data-a/kivo/kivo.dic", Launch(), "A"},
-        {"", Launch().Variable("XDG_DATA_DIRS", "relative:" + data_b), "B"},
-        {"data-home/kivo/kivo.dic", Launch(), "DATA-HOME"},
-        {"kivo.dic", Launch(), "KIVO.DIC"},
+        {"", "", Launch(), "B"},  // nothing in data-home and data-a
+        {"", "", Launch().Variable("XDG_DATA_HOME", std::nullopt), "HOME"},
+        {"", "", Launch().Variable("XDG_DATA_HOME", "relative/folder"), "HOME"},
+        {"data-a/kivo/kivo.dic", "A", Launch(), "A"},
+        {"", "", Launch().Variable("XDG_DATA_DIRS", "relative:" + data_b), "B"},
+        {"data-home/kivo/kivo.dic", "DATA-HOME", Launch(), "DATA-HOME"},
+        {"kivo.dic", "HERE", Launch(), "HERE"},
     };
     for (const Case& c : cases) {
-        if (!c.add.empty()) {
-            std::string name = fs::path(c.add).parent_path().parent_path().string();
-            if (name.empty()) name = "kivo.dic";
-            for (char& ch : name) ch = static_cast<char>(std::toupper(ch));
-            WriteFile(c.add, dictionary(name == "DATA-A" ? "A" : name));
-        }
+        if (!c.added_path.empty()) add_dictionary(c.added_path, c.added_name);
         const Outcome outcome = Run(Launch(c.launch).Input("in sleep"));
         EXPECT_EQ(outcome.out, "x" + c.found + "\n") << c.found << outcome.err;
     }
