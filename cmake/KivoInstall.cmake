@@ -16,6 +16,7 @@ function(kivo_install_man_page name)
 endfunction()
 
 kivo_install_man_page(kivo-translate)
+install(FILES ${KIVO_PACKAGING_DIR}/kivo.dic.5.in DESTINATION ${CMAKE_INSTALL_MANDIR}/man5 RENAME kivo.dic.5)
 
 # The rest belongs to the window, which is built only with KIVO_BUILD_UI.
 if(NOT TARGET kivo)
