@@ -48,9 +48,10 @@ class KivoTranslate : public testing::Test {
         const pid_t pid = ::fork();
         if (pid == 0) {
             if (::chdir(folder.c_str()) != 0) ::_exit(127);
-            std::freopen("stdin.txt", "rb", stdin);
-            std::freopen("stdout.txt", "wb", stdout);
-            std::freopen("stderr.txt", "wb", stderr);
+            if (!std::freopen("stdin.txt", "rb", stdin) ||
+                !std::freopen("stdout.txt", "wb", stdout) ||
+                !std::freopen("stderr.txt", "wb", stderr))
+                ::_exit(127);
             std::vector<char*> argv{const_cast<char*>(KIVO_TRANSLATE_EXE)};
             for (const std::string& argument : arguments)
                 argv.push_back(const_cast<char*>(argument.c_str()));
