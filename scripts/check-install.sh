@@ -371,25 +371,29 @@ make_dpkg_root() {
 }
 
 check_dpkg_round_trip() {
-    $with_window || return 0
-    local translate window
-    translate="$(deb_of kivo-translate)"
-    window="$(deb_of kivo)"
+    local package debs=() removal=()
+    for package in "${packages[@]}"; do
+        debs+=("$(deb_of "$package")")
+        removal=("$package" "${removal[@]}")
+    done
     make_dpkg_root
-    check "dpkg refuses to set up kivo without kivo-translate" fails_in_root -i "$window"
-    check "dpkg names the missing kivo-translate" grep -q 'depends on kivo-translate' "$tmp/dpkg.log"
-    check "dpkg removes the half-installed kivo" in_root -r kivo
-    check "dpkg installs kivo-translate and kivo" in_root -i "$translate" "$window"
-    local package
-    for package in kivo-translate kivo; do
+    if $with_window; then
+        check "dpkg refuses to set up kivo without kivo-translate" fails_in_root -i "$(deb_of kivo)"
+        check "dpkg names the missing kivo-translate" grep -q 'depends on kivo-translate' "$tmp/dpkg.log"
+        check "dpkg removes the half-installed kivo" in_root -r kivo
+    fi
+    check "dpkg installs ${packages[*]}" in_root -i "${debs[@]}"
+    for package in "${packages[@]}"; do
         check "$package is installed" test "$(package_status "$package")" == "install ok installed"
     done
     check "the installed kivo-translate translates with the installed dictionary" \
         bash -c 'echo "I eat a fish." | "$1/usr/bin/kivo-translate" --dict "$1/usr/share/kivo/kivo.dic" >/dev/null' \
         _ "$dpkg_root"
-    check "dpkg refuses to remove kivo-translate while kivo needs it" fails_in_root -r kivo-translate
-    check "dpkg removes kivo and kivo-translate" in_root -r kivo kivo-translate
-    for package in kivo-translate kivo; do
+    if $with_window; then
+        check "dpkg refuses to remove kivo-translate while kivo needs it" fails_in_root -r kivo-translate
+    fi
+    check "dpkg removes ${removal[*]}" in_root -r "${removal[@]}"
+    for package in "${packages[@]}"; do
         check "$package is gone" test "$(package_status "$package")" != "install ok installed"
     done
     check "removing the packages leaves no file behind" test -z "$(files_left_in_root)"
