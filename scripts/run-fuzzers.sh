@@ -8,7 +8,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-60}"
 cd "$root"
 
-scripts/install-deps.sh
+scripts/install-deps.sh test
 cmake --preset fuzz
 cmake --build --preset fuzz -j"$(nproc)"
 

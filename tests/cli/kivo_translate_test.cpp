@@ -153,12 +153,12 @@ class KivoTranslate : public testing::Test {
                 ::dup2(input_pipe[0], STDIN_FILENO);
                 ::close(input_pipe[0]);
                 ::close(input_pipe[1]);
-            } else {
-                std::freopen("stdin.txt", "rb", stdin);
+            } else if (!std::freopen("stdin.txt", "rb", stdin)) {
+                ::_exit(127);
             }
             switch (launch.output) {
                 case Output::kFile:
-                    std::freopen("stdout.txt", "wb", stdout);
+                    if (!std::freopen("stdout.txt", "wb", stdout)) ::_exit(127);
                     break;
                 case Output::kDeviceFull:
                     ::dup2(::open("/dev/full", O_WRONLY), STDOUT_FILENO);
@@ -172,7 +172,7 @@ class KivoTranslate : public testing::Test {
                     ::close(output_pipe[1]);
                     break;
             }
-            std::freopen("stderr.txt", "wb", stderr);
+            if (!std::freopen("stderr.txt", "wb", stderr)) ::_exit(127);
             ::signal(SIGPIPE, launch.ignore_broken_pipe ? SIG_IGN : SIG_DFL);
             if (launch.address_space != 0) {
                 const rlimit limit{launch.address_space, launch.address_space};

@@ -95,13 +95,13 @@ void WindowTest::Post(std::function<void()> action) {
                               Qt::QueuedConnection);
 }
 
-int WindowTest::RunProgram() {
+int WindowTest::RunProgram(const QStringList& files) {
     constexpr int kHang = 99;
     QTimer watchdog;
     watchdog.setSingleShot(true);
     QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(kHang); });
     watchdog.start(10000);
-    return kivo::ui::RunKivo(*qApp, RecordingServices());
+    return kivo::ui::RunKivo(*qApp, RecordingServices(), files);
 }
 
 int WindowTest::FrontPage() const {
