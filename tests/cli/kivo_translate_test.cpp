@@ -227,6 +227,20 @@ TEST_F(KivoTranslate, SentencesAreSeparatedByABlankLineAndLevelLimits) {
     const std::string text = "in sleep. in sleep. in sleep.";
     EXPECT_EQ(Run({"--level", "inf"}, text).out, "なかでねむる\n\nなかでねむる\n\nなかでねむる\n");
     EXPECT_EQ(Run({"--level", "2"}, text).out, "なかでねむる\n\nなかでねむる\n");
+    // Unlimited goes past the slider's 20.
+    std::string long_text, expected;
+    for (int i = 0; i < 25; ++i) {
+        long_text += "in sleep. ";
+        expected += (i == 0 ? "" : "\n\n") + std::string("なかでねむる");
+    }
+    EXPECT_EQ(Run({"--level", "inf"}, long_text).out, expected + "\n");
+}
+
+TEST_F(KivoTranslate, MixedLineEndsAllSeparateWords) {
+    // "sle" and "ep" stay two words whatever ends the line between them; joined, they would make
+    // a sentence of their own.
+    const Outcome outcome = Run({"--level", "inf"}, "cat in sle\nep.\r\nin\rsleep\n");
+    EXPECT_EQ(outcome.out, "ねこなかでねむる\n");
 }
 
 TEST_F(KivoTranslate, ReadsFileInUtf8OrCp932) {
