@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "case_name.h"
 #include "engine/decimal_text.h"
 
 namespace {
@@ -33,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(TextEncoding, Utf8Validity,
                                          Utf8Case{"Truncated", "\xe7\xbf", false},
                                          Utf8Case{"LoneContinuation", "a\x80", false},
                                          Utf8Case{"ShiftJisBytes", "\x82\xcb\x82\xb1", false}),
-                         [](const auto& info) { return info.param.name; });
+                         kivo_test::CaseName());
 
 TEST(TextEncoding, Utf8OrCp932PicksByValidity) {
     EXPECT_EQ(neu::DecodeUtf8OrCp932("\xef\xbb\xbf\xe3\x81\xad\x63"), u"ねc");  // BOM dropped

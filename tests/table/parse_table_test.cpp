@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "table/delimited_table.h"
 
 namespace {
@@ -67,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         WholeTextCase{"QuotedFieldAcrossLinesInFirstRow",
                       u"\"x\r\ny\",b\r\nc,d,e",
                       {{u"x\r\ny", u"b"}, {u"c", u"d"}}}),
-    [](const auto& info) { return info.param.name; });
+    kivo_test::CaseName());
 
 TEST(ParseTable, EmptyTextWithoutDimensionsFails) {
     Parts::Table table;
@@ -124,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"OpenQuoteWithCommaAtEnd", u"a,\"xy,", {{u"a", u"xy,\r\n", kNoValue}}},
         RowCase{"LastLineTakenUnchanged", u"a,\"x\r\ny\"", {{u"a", u"x\r\ny\"", kNoValue}}},
         RowCase{"LastLineClosedWithSeparator", u"a,\"x\r\ny\"\r\n", {{u"a", u"x\r\ny", u""}}}),
-    [](const auto& info) { return info.param.name; });
+    kivo_test::CaseName());
 
 TEST(ParseTable, EmptyQuotedFieldsFillAFourColumnTable) {
     EXPECT_EQ(ParseCsv(u"h1,h2,h3,h4\r\n\"\",b,\"\""),
