@@ -13,10 +13,10 @@ run_packages=(
     librsvg2-bin
 )
 test_packages=(
-    clang libclang-rt-14-dev clang-format
+    clang libclang-rt-14-dev clang-format clang-tidy
     libgtest-dev libbenchmark-dev
     xvfb xauth
-    time
+    time filters
     desktop-file-utils appstream dpkg-dev file lintian
     imagemagick xdotool
 )

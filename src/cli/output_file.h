@@ -24,7 +24,7 @@ class OutputFile {
     int Error() const { return error_; }
 
   private:
-    static constexpr std::size_t kBufferSize = 64 * 1024;
+    static constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
     void WriteThrough(std::string_view bytes);
 
     int fd_;

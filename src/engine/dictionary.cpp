@@ -73,7 +73,7 @@ void Dictionary::IndexTable() {
     word_class_.assign(rows, 0);
     for (std::int32_t row = 2; row <= table_.RowUpper(); ++row)
         word_class_[static_cast<std::size_t>(row)] =
-            static_cast<std::int8_t>(ParseWordClass(table_.Find(3, row)).value_or(0));
+            static_cast<std::uint8_t>(ParseWordClass(table_.Find(3, row)).value_or(0));
     index_ = HeadwordIndex(table_);
 }
 

@@ -74,6 +74,7 @@ class Cp932Table {
     class Converter {
       public:
         Converter() : descriptor_(iconv_open(kNativeUtf16, "CP932")) {
+            // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv_open's failure value is (iconv_t)-1
             if (descriptor_ == reinterpret_cast<iconv_t>(-1))
                 throw std::runtime_error("the CP932 converter is not available");
         }

@@ -180,7 +180,7 @@ class TableReader {
         const auto rows = static_cast<std::size_t>(
                               std::count(text_.begin(), text_.end(), row_separator_.front())) +
                           1;
-        const auto columns = static_cast<std::size_t>(column_upper_ - column_lower_ + 1);
+        const std::size_t columns = Extent(column_lower_, column_upper_);
         table_.Reserve(rows, rows * std::min(columns, kUsualFieldsPerRow), text_.size());
     }
 
