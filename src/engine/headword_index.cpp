@@ -102,6 +102,7 @@ HeadwordIndex::HeadwordIndex(const Parts::Table& table) {
     key_.reserve(key_characters + 1);
     first_row_on_path_.reserve(key_characters + 1);
     subtree_end_.reserve(key_characters + 1);
+    node_flags_.reserve(key_characters + 1);
     BuildTrie(rows);
     BuildDenseTables();
     BuildRunTree();
@@ -119,7 +120,7 @@ void HeadwordIndex::BuildTrie(const std::vector<KeyedRow>& sorted_rows) {
     };
     const auto at = [](std::int32_t node) { return static_cast<std::size_t>(node); };
     add_node(0, 0);
-    continues_past_word_.push_back(false);
+    node_flags_.push_back(0);
     std::vector<std::int32_t> path{0};  // path[d] is the node at depth d of the previous key
     std::u16string_view previous;
     for (const KeyedRow& keyed : sorted_rows) {
@@ -131,9 +132,9 @@ void HeadwordIndex::BuildTrie(const std::vector<KeyedRow>& sorted_rows) {
         }
         for (std::size_t depth = shared; depth < headword.size(); ++depth) {
             const auto key = static_cast<char16_t>(KeyAt(headword, depth) - 1);
-            if (!IsWordCharacter(key)) continues_past_word_[at(path.back())] = true;
+            if (!IsWordCharacter(key)) node_flags_[at(path.back())] |= kContinuesPastWord;
             path.push_back(add_node(key, first_row_on_path_[at(path.back())]));
-            continues_past_word_.push_back(false);
+            node_flags_.push_back(0);
         }
         std::int32_t& first = first_row_on_path_[at(path.back())];
         if (first == 0 || keyed.row < first) first = keyed.row;
@@ -162,11 +163,10 @@ void HeadwordIndex::BuildDenseTables() {
                          std::greater<>());
         wide.resize(kMaxDenseTables);
     }
-    dense_table_.assign(key_.size(), -1);
     dense_children_.assign(wide.size() * kAsciiKeys, -1);
-    std::int16_t table = 0;
+    std::uint16_t table = 0;
     for (const auto& [children, node] : wide) {
-        dense_table_[static_cast<std::size_t>(node)] = table;
+        node_flags_[static_cast<std::size_t>(node)] |= static_cast<std::uint16_t>(table + 1);
         for (std::int32_t child = node + 1; child <= subtree_end_[static_cast<std::size_t>(node)];
              child = NextSibling(child)) {
             const char16_t key = key_[static_cast<std::size_t>(child)];
@@ -178,7 +178,7 @@ void HeadwordIndex::BuildDenseTables() {
 }
 
 inline std::int32_t HeadwordIndex::ChildOf(std::int32_t node, char16_t key) const {
-    const std::int16_t table = dense_table_[static_cast<std::size_t>(node)];
+    const std::int32_t table = DenseTableOf(node);
     if (table >= 0 && key < kAsciiKeys)
         return dense_children_[static_cast<std::size_t>(table) * kAsciiKeys + key];
     // Children come in key order; below the first levels a node has a handful of them.
@@ -220,9 +220,7 @@ std::int32_t HeadwordIndex::FindRow(std::u16string_view text, std::size_t word_l
     }
     // A walk that left the trie inside the word saw nothing after it; one that reached the word's
     // end saw the next character only if some headword goes on with a separator there.
-    decided_by_word =
-        depth < word_length ||
-        (depth == word_length && !continues_past_word_[static_cast<std::size_t>(node)]);
+    decided_by_word = depth < word_length || (depth == word_length && !ContinuesPastWord(node));
     const std::int32_t first = first_row_on_path_[static_cast<std::size_t>(node)];
     return first == 0 ? 0 : LastRowOfRun(first, node);
 }

@@ -64,12 +64,21 @@ class HeadwordIndex {
     // Smallest row among the headwords ending at the node or above it, 0 when none: the first
     // row that matches a text whose walk reaches the node.
     std::vector<std::int32_t> first_row_on_path_;
-    std::vector<std::int32_t> subtree_end_;          // the last node of the node's subtree
-    std::vector<std::int16_t> dense_table_;          // into dense_children_, -1 for none
-    std::vector<std::uint8_t> continues_past_word_;  // has a child keyed by a separator
-    std::vector<std::int32_t> dense_children_;       // kAsciiKeys entries per table, -1 for none
-    std::vector<std::int32_t> node_of_row_;          // per table row; -1 for rows that never match
-    std::vector<std::uint32_t> headword_length_;     // per table row; the scan asks at every match
+    std::vector<std::int32_t> subtree_end_;  // the last node of the node's subtree
+    // Bit 15: the node has a child keyed by a separator; below it the node's table in
+    // dense_children_ plus 1, 0 for none.
+    std::vector<std::uint16_t> node_flags_;
+    static constexpr std::uint16_t kContinuesPastWord = 0x8000;
+    static constexpr std::uint16_t kDenseTableMask = 0x7FFF;
+    std::int32_t DenseTableOf(std::int32_t node) const {
+        return (node_flags_[static_cast<std::size_t>(node)] & kDenseTableMask) - 1;
+    }
+    bool ContinuesPastWord(std::int32_t node) const {
+        return (node_flags_[static_cast<std::size_t>(node)] & kContinuesPastWord) != 0;
+    }
+    std::vector<std::int32_t> dense_children_;    // kAsciiKeys entries per table, -1 for none
+    std::vector<std::int32_t> node_of_row_;       // per table row; -1 for rows that never match
+    std::vector<std::uint32_t> headword_length_;  // per table row; the scan asks at every match
     std::int32_t last_row_ = 0;
 
     // Rows r and r + 1 both match a walk exactly when the deeper of their two nodes lies on the

@@ -1,6 +1,7 @@
 #include "table/delimited_table.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace Parts {
 
@@ -31,6 +32,7 @@ void Table::Recreate(std::int32_t column_lower, std::int32_t column_upper, std::
     rows_.assign(rows, RowCells{});
     cells_.clear();
     arena_.clear();
+    line_shifts_.clear();
     column_lower_ = column_lower;
     column_upper_ = column_upper;
     row_lower_ = row_lower;
@@ -95,13 +97,19 @@ void Table::Store(std::int32_t column, std::int32_t row, std::u16string_view tex
 
 std::int32_t Table::SourceLine(std::int32_t row) const {
     if (!has_dimensions_ || row < row_lower_ || row > row_upper_) return 0;
-    return rows_[static_cast<std::size_t>(row - row_lower_)].source_line;
+    const auto after = std::upper_bound(
+        line_shifts_.begin(), line_shifts_.end(), row,
+        [](std::int32_t wanted, const LineShift& shift) { return wanted < shift.row; });
+    return row + (after == line_shifts_.begin() ? 0 : std::prev(after)->lines_after);
 }
 
 void Table::SetSourceLine(std::int32_t row, std::int32_t line) {
     if (!has_dimensions_ || row < row_lower_ || row > row_upper_)
         throw std::out_of_range("table row out of range");
-    rows_[static_cast<std::size_t>(row - row_lower_)].source_line = line;
+    while (!line_shifts_.empty() && line_shifts_.back().row >= row) line_shifts_.pop_back();
+    const std::int32_t lines_after = line - row;
+    const std::int32_t before = line_shifts_.empty() ? 0 : line_shifts_.back().lines_after;
+    if (lines_after != before) line_shifts_.push_back({row, lines_after});
 }
 
 namespace {

@@ -55,7 +55,9 @@ class Table {
         return StoredAt(column, row);
     }
 
-    // The line of the source text (counting from 1) on which a row begins; 0 when not recorded.
+    // The line of the source text (counting from 1) on which a row begins, as the reader
+    // recorded it; a row it did not read counts as beginning on the line of its own number, a
+    // row outside the table on line 0.
     std::int32_t SourceLine(std::int32_t row) const;
     void SetSourceLine(std::int32_t row, std::int32_t line);
 
@@ -75,7 +77,13 @@ class Table {
     struct RowCells {
         std::uint32_t first = 0;  // into cells_: the row's cells from the lower column bound on
         std::uint32_t count = 0;
-        std::int32_t source_line = 0;
+    };
+    // From `row` on, rows begin `lines_after` lines after their own numbers (a field that ran
+    // over line ends pushes the later rows down). Kept only where the difference changes, so an
+    // ordinary table stores none.
+    struct LineShift {
+        std::int32_t row;
+        std::int32_t lines_after;
     };
     bool Contains(std::int32_t column, std::int32_t row) const {
         return has_dimensions_ && column >= column_lower_ && column <= column_upper_ &&
@@ -100,6 +108,7 @@ class Table {
     std::vector<RowCells> rows_;  // one per row from the lower bound
     std::vector<std::uint32_t> cells_;
     std::u16string arena_;
+    std::vector<LineShift> line_shifts_;  // in row order
 };
 
 // Reads `text` into `table`. When the table has no dimensions it first counts the fields of the

@@ -153,13 +153,17 @@ TEST_F(LoadDictionaryTest, NarrowHeaderLeavesEntriesWithoutClass) {
 // What a Linux editor saves: UTF-8 and LF line ends, quoted fields included, reads as the same
 // dictionary in CP932 with CR LF.
 TEST_F(LoadDictionaryTest, Utf8WithLineFeedsReadsLikeCp932WithCrLf) {
-    ASSERT_EQ(Load(Write("utf8.dic", "辞書 v1,r,c\ncat,ねこ,1\n\"two\nlines\",x,2\n")), kLoaded);
+    ASSERT_EQ(Load(Write("utf8.dic", "辞書 v1,r,c\ncat,ねこ,1\n\"two\nlines\",x,2\nrat,y,3\n")),
+              kLoaded);
     const Parts::Table& utf8 = neu::DicTable;
     const std::vector<Parts::Cell> read = {Parts::Cell(utf8.At(1, 1)), Parts::Cell(utf8.At(2, 2)),
                                            Parts::Cell(utf8.At(1, 3)), Parts::Cell(utf8.At(3, 3))};
     EXPECT_EQ(read, (std::vector<Parts::Cell>{u"辞書 v1", u"ねこ", u"two\r\nlines", u"2"}));
-    EXPECT_EQ(utf8.SourceLine(3), 3);
-    EXPECT_EQ(utf8.RowUpper(), 3);
+    // Rows begin on their lines of the file: the one after the two-line field on line 5.
+    EXPECT_EQ((std::vector<std::int32_t>{utf8.SourceLine(1), utf8.SourceLine(2), utf8.SourceLine(3),
+                                         utf8.SourceLine(4)}),
+              (std::vector<std::int32_t>{1, 2, 3, 5}));
+    EXPECT_EQ(utf8.RowUpper(), 4);
 }
 
 TEST_F(LoadDictionaryTest, FailuresSayWhy) {
