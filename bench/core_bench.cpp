@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
 #include "bench_inputs.h"
 #include "engine/dictionary.h"
+#include "engine/run_control.h"
 #include "engine/text_encoding.h"
 #include "engine/translation.h"
 #include "table/delimited_table.h"
@@ -97,6 +99,46 @@ void BM_TranslateText10MB_100kRowDictionary(benchmark::State& state) {
     TranslateTenMegabytes(state);
 }
 BENCHMARK(BM_TranslateText10MB_100kRowDictionary)->Unit(benchmark::kMillisecond);
+
+// The worst shape for a lookup: N identical headwords and N distinct long words that the per-run
+// cache cannot answer. Doubling N should no more than double the time.
+void BM_TranslateText_IdenticalHeadwords(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    std::u16string dictionary = u"v,r,c\r\n";
+    for (std::size_t row = 0; row < count; ++row) dictionary += u"a,x,1\r\n";
+    neu::Dictionary identical;
+    identical.LoadText(dictionary);
+    std::mt19937 random(3);
+    std::uniform_int_distribution<int> letter(0, 25);
+    std::u16string text;
+    for (std::size_t word = 0; word < count; ++word) {
+        text += u'a';
+        for (int i = 0; i < 20; ++i) text += static_cast<char16_t>(u'a' + letter(random));
+        text += u' ';
+    }
+    for (auto _ : state) {
+        neu::StringSink out, progress;
+        neu::RunControl control;
+        benchmark::DoNotOptimize(
+            neu::TranslateText(identical, control, text, out, progress, neu::kUnlimitedLevel));
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_TranslateText_IdenticalHeadwords)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+// A dictionary of one entry: what a load costs apart from the rows.
+void BM_LoadDictionaryOneRow(benchmark::State& state) {
+    const std::string path = std::filesystem::temp_directory_path() /
+                             ("kivo-bench-one-" + std::to_string(::getpid()) + ".dic");
+    std::ofstream(path, std::ios::binary) << "v,r,c\r\ncat,x,1\r\n";
+    for (auto _ : state) benchmark::DoNotOptimize(neu::LoadDictionary(neu::DecodeUtf8(path), {}));
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_LoadDictionaryOneRow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
