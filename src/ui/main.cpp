@@ -1,9 +1,27 @@
 #include <QApplication>
+#include <optional>
 
 #include "ui/command_line.h"
 #include "ui/kivo_app.h"
 
+namespace {
+
+// --help and --version are answered before the window toolkit starts, so that they work where
+// no display can be opened (a terminal over ssh, a packaging script). Anything else is read
+// again once the toolkit has taken its own options out of the command line.
+std::optional<kivo::ui::CommandLineAnswer> AnswerWithoutDisplay(int argc, char* argv[]) {
+    const QCoreApplication plain(argc, argv);
+    std::optional<kivo::ui::CommandLineAnswer> answer =
+        kivo::ui::ParseKivoCommandLine(QCoreApplication::arguments()).answer;
+    if (answer && answer->exit_status != 0) return std::nullopt;
+    return answer;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+    if (const std::optional<kivo::ui::CommandLineAnswer> answer = AnswerWithoutDisplay(argc, argv))
+        return kivo::ui::PrintCommandLineAnswer(*answer);
     QApplication app(argc, argv);
     // Lets the desktop match the window to its menu entry (packaging/io.github.kivo.Kivo.desktop).
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.kivo.Kivo"));

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <optional>
@@ -169,11 +170,20 @@ struct ExeRun {
     QStringList left_in_folder;
 };
 
-// The real program in an empty folder of its own, with no kivo.dic to read.
-ExeRun RunKivoExe(const QStringList& arguments) {
+enum class Display { kOffscreen, kNone };
+
+// The real program in an empty folder of its own, with no kivo.dic to read; with kNone it has no
+// display to open, as in a terminal over ssh.
+ExeRun RunKivoExe(const QStringList& arguments, Display display) {
     QTemporaryDir folder;
     QProcess kivo;
     kivo.setWorkingDirectory(folder.path());
+    if (display == Display::kNone) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromLatin1(name));
+        kivo.setProcessEnvironment(environment);
+    }
     kivo.start(QStringLiteral(KIVO_EXE), arguments);
     ExeRun run;
     if (!kivo.waitForFinished(20000)) {
@@ -194,16 +204,20 @@ TEST(KivoProgramTest, AnswersItsOptionsWithoutAWindowOrAFile) {
         int exit_status;
         const char* out_begins;
         const char* err_has;
+        Display display = Display::kOffscreen;
     };
     const Case cases[] = {
         {{"--help"}, 0, "Usage: ", ""},
         {{"-h", "some.txt"}, 0, "Usage: ", ""},
         {{"--version"}, 0, "kivo 4.", ""},
         {{"--no-such-option"}, 2, "", "kivo: Unknown option 'no-such-option'."},
+        {{"--help"}, 0, "Usage: ", "", Display::kNone},
+        {{"--version"}, 0, "kivo 4.", "", Display::kNone},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.arguments.join(' ').toStdString());
-        const ExeRun run = RunKivoExe(c.arguments);
+        SCOPED_TRACE(c.arguments.join(' ').toStdString() +
+                     (c.display == Display::kNone ? " without a display" : ""));
+        const ExeRun run = RunKivoExe(c.arguments, c.display);
         EXPECT_EQ(run.exit_status, c.exit_status);
         EXPECT_TRUE(run.out.startsWith(c.out_begins)) << run.out.toStdString();
         EXPECT_TRUE(run.err.contains(c.err_has)) << run.err.toStdString();
