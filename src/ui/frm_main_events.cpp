@@ -1,22 +1,17 @@
-#include "ui/frm_main.h"
-
+// frmMain's event procedures: start-up and close, the tab pages, the translation run, the
+// hints, the level display, the web links, dropped files and the select-all keys.
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QFile>
-#include <QFrame>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QSlider>
-#include <QStyle>
 #include <QTabBar>
 #include <QTextCursor>
 #include <cstdio>
@@ -29,28 +24,18 @@
 #include "ui/common_controls.h"
 #include "ui/dropped_text_file.h"
 #include "ui/event_loop_yield.h"
+#include "ui/frm_main.h"
+#include "ui/frm_main_texts.h"
 #include "ui/settings_file.h"
 #include "ui/toolkit_events.h"
-#include "ui/window_fonts.h"
 #include "ui/window_settings.h"
 #include "ui/window_text_sinks.h"
-
-// The resource initialiser lives in the global namespace; a static library must call it.
-static void InitWindowPictures() { Q_INIT_RESOURCE(kivo_images); }
 
 namespace kivo::ui {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-
-constexpr QRect FromTwips(int left, int top, int width, int height) {
-    return {left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel,
-            height / kTwipsPerPixel};
-}
-
-constexpr QSize kClientSize(6975 / kTwipsPerPixel, 5430 / kTwipsPerPixel);
-constexpr qreal kWindowFontPoints = 9;
+using namespace frm_main_texts;
 
 constexpr std::int32_t kDefaultLevel = 5;
 constexpr std::int32_t kStopClosing = 2;
@@ -74,23 +59,8 @@ constexpr std::u16string_view kRunningText = u"翻訳中...しばらくお待ち
 constexpr std::u16string_view kFinishedText = u"翻訳が終了しました！";
 constexpr std::u16string_view kLevelTextPrefix = u"TransLv: ";
 
-constexpr std::u16string_view kStartHint = u"翻訳開始します";
-constexpr std::u16string_view kInputHint = u"翻訳したい文を入力します";
-constexpr std::u16string_view kOutputHint = u"翻訳した文を表示します";
-constexpr std::u16string_view kLevelHint = u"翻訳レベルを調整します";
-constexpr std::u16string_view kHelpHint = u"このソフトの使い方です";
-constexpr std::u16string_view kSubmitHint = u"訳文案投稿フォームへのリンクです";
-constexpr std::u16string_view kMakerPageHint = u"Dorvin's WebPageへのリンクです";
-
 constexpr std::int16_t kKeyA = 65;
 constexpr std::int16_t kKeyC = 67;
-
-constexpr std::u16string_view kHelpText =
-    u"コピーした英文を上のテキストボックスに右クリックメニューで貼り付けたり，\r\n"
-    u"テキストファイルのドラッグ＆ドロップで英文を読み込んで下さい．\r\n"
-    u"次に真ん中の 「翻訳開始」ボタンを押してください．\r\n"
-    u"翻訳対象の英文が長いと翻訳にしばらく時間がかかります．\r\n";
-
 // "ポムリプログラム Kivo Ver.4.2.1"
 std::u16string ComposeTitle() {
     std::u16string title(kTitlePrefix);
@@ -128,58 +98,6 @@ std::u16string ComposeAboutText(std::u16string_view title) {
     return text;
 }
 
-QFrame* NewPage(QWidget* parent) {
-    auto* page = new QFrame(parent);
-    page->setFrameShape(QFrame::NoFrame);
-    // Opaque, so that the page in front hides the two behind it.
-    page->setAutoFillBackground(true);
-    page->setGeometry(FromTwips(120, 360, 6765, 4755));
-    return page;
-}
-
-QLabel* NewLabel(QWidget* parent, std::u16string_view caption, QRect place) {
-    auto* label = new QLabel(ToQString(caption), parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setWordWrap(true);
-    label->setGeometry(place);
-    return label;
-}
-
-QLabel* NewPicture(QWidget* parent, const QString& resource, QRect place) {
-    auto* picture = new QLabel(parent);
-    picture->setPixmap(QPixmap(resource));
-    picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    picture->setGeometry(place);
-    return picture;
-}
-
-QPushButton* NewButton(QWidget* parent, std::u16string_view caption, QRect place) {
-    auto* button = new QPushButton(ToQString(caption), parent);
-    button->setGeometry(place);
-    return button;
-}
-
-// A multi-line box with a vertical scroll bar; Tab moves on to the next control.
-QPlainTextEdit* NewTextBox(QWidget* parent, QRect place) {
-    auto* box = new QPlainTextEdit(parent);
-    box->setGeometry(place);
-    box->setTabChangesFocus(true);
-    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    return box;
-}
-
-// Locked: the user can scroll, select and copy, but not edit. The face shows it.
-void Lock(QPlainTextEdit& box) {
-    box.setReadOnly(true);
-    box.setUndoRedoEnabled(false);
-    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    QPalette palette = box.palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
-    box.setPalette(palette);
-}
-
 // The caret after the last character, with nothing selected.
 void MoveCaretToEnd(QPlainTextEdit& box) {
     QTextCursor caret = box.textCursor();
@@ -207,118 +125,6 @@ QList<QWidget*> Surfaces(QWidget& control) {
 }
 
 }  // namespace
-
-frmMain::frmMain(DesktopServices services) : services_(std::move(services)) {
-    InitWindowPictures();
-    BuildWindow();
-    SetFocusOrder();
-    ConnectEvents();
-    ConnectHints();
-    ConnectDropTargets();
-    ConnectKeysAndLinks();
-}
-
-frmMain::~frmMain() { SetBusyPointer(false); }
-
-// Qt stacks later children in front of earlier ones, so each container is filled back to front.
-void frmMain::BuildWindow() {
-    setWindowTitle(QStringLiteral("Kivo"));
-    setWindowIcon(QIcon(QStringLiteral(":/images/kivo-icon.png")));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(kClientSize);
-    setFont(JapaneseUiFont(kWindowFontPoints));
-
-    fraTab[2] = NewPage(this);
-    fraTab[1] = NewPage(this);
-    TabStrip = new TabStripControl(
-        {QStringLiteral("翻訳"), QStringLiteral("設定"), QStringLiteral("ヘルプ＆その他")}, this);
-    TabStrip->setGeometry(FromTwips(0, 0, 6975, 5175));
-    fraTab[0] = NewPage(this);
-    StatusBar = new StatusBarControl(
-        {1950 / kTwipsPerPixel, 1500 / kTwipsPerPixel, 1440 / kTwipsPerPixel}, this);
-    StatusBar->setGeometry(FromTwips(0, 5175, 6975, 255));
-    SetPanelText(1, u"翻訳辞書データのバージョン");
-    SetPanelText(2, u"翻訳レベルと翻訳進捗状況（翻訳中）");
-
-    BuildTranslatePage(*fraTab[0]);
-    BuildSettingsPage(*fraTab[1]);
-    BuildHelpPage(*fraTab[2]);
-}
-
-void frmMain::BuildTranslatePage(QFrame& page) {
-    imgQ = NewPicture(&page, QStringLiteral(":/images/output-picture.png"),
-                      FromTwips(0, 3000, 750, 1050));
-    imgE = NewPicture(&page, QStringLiteral(":/images/input-picture.png"),
-                      FromTwips(6000, 600, 750, 1050));
-    txtQ = NewTextBox(&page, FromTwips(600, 2520, 6135, 2175));
-    Lock(*txtQ);
-    txtE = NewTextBox(&page, FromTwips(0, 0, 6135, 2175));
-    txtE->setFont(JapaneseUiFont(9.75));
-    cmdTrans = NewButton(&page, u"翻訳開始(&T)                   ", FromTwips(0, 2160, 6735, 345));
-    cmdTrans->setIcon(QIcon(QStringLiteral(":/images/start-button.png")));
-    cmdTrans->setIconSize(QSize(32, 17));
-    cmdCancel = NewButton(&page, u"翻訳をキャンセル(&C)", FromTwips(2040, 1920, 2535, 855));
-    cmdCancel->hide();
-}
-
-void frmMain::BuildSettingsPage(QFrame& page) {
-    sldTransLv = new QSlider(Qt::Horizontal, &page);
-    sldTransLv->setGeometry(FromTwips(120, 2160, 6375, 600));
-    sldTransLv->setRange(1, neu::kUnlimitedLevel);
-    sldTransLv->setValue(1);
-    sldTransLv->setSingleStep(1);
-    sldTransLv->setPageStep(5);
-    sldTransLv->setTickPosition(QSlider::TicksBelow);
-    sldTransLv->setTickInterval(1);
-    Label2 = NewLabel(&page, u"∞", FromTwips(6240, 2760, 255, 255));
-    Label1 = NewLabel(&page, u"20", FromTwips(5880, 2760, 255, 255));
-    lblLv1 = NewLabel(&page, u"1", FromTwips(240, 2760, 255, 255));
-    lblsldInfo =
-        NewLabel(&page,
-                 u"翻訳レベルを調整できます．翻訳レベルを上げることによって出来るだけ多くの"
-                 u"英文を翻訳しようとします．",
-                 FromTwips(240, 1080, 6135, 735));
-}
-
-void frmMain::BuildHelpPage(QFrame& page) {
-    cmdSubmit = NewButton(&page, u"訳文案投稿フォーム", FromTwips(240, 1800, 2055, 495));
-    txtHelp = NewTextBox(&page, FromTwips(360, 360, 6135, 855));
-    txtHelp->setFrameShape(QFrame::NoFrame);
-    txtHelp->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Lock(*txtHelp);
-    TextBoxSink(*txtHelp).SetText(kHelpText);
-
-    lblURL = NewLabel(&page, settings::kMakerPageAddress, FromTwips(2040, 3480, 3255, 375));
-    QFont link_font = JapaneseUiFont(12);
-    link_font.setBold(true);
-    link_font.setUnderline(true);
-    lblURL->setFont(link_font);
-    QPalette link_palette = lblURL->palette();
-    link_palette.setColor(QPalette::WindowText, QColor(0, 0, 192));
-    lblURL->setPalette(link_palette);
-
-    lblSubmit = NewLabel(&page,
-                         u"**訳文案募集中**このボタンを押した先のフォームで訳文案を投稿できます．"
-                         u"訳文案が採用されると，次バージョンであなたの訳文が活躍します（インター"
-                         u"ネット接続環境が必要です）．",
-                         FromTwips(2400, 1680, 4215, 975));
-    imgIcon = NewPicture(&page, QStringLiteral(":/images/kivo-icon.png"),
-                         FromTwips(720, 2640, 1020, 1020));
-    imgIcon->setScaledContents(true);
-    imgIcon->setFrameStyle(QFrame::Box | QFrame::Plain);
-    lblDorvin = NewLabel(&page, settings::kMakerNotice, FromTwips(2640, 3120, 1935, 255));
-    lblTitle = NewLabel(&page, u"", FromTwips(2040, 2760, 3255, 255));
-    lblTitle->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-}
-
-// Frames, labels and the status bar take no focus; the others in this order.
-void frmMain::SetFocusOrder() {
-    QWidget* const order[] = {TabStrip->Tabs(), txtHelp,  sldTransLv, cmdSubmit,
-                              cmdCancel,        cmdTrans, txtE,       txtQ};
-    for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
-}
 
 void frmMain::ConnectEvents() {
     // The strip reports a changed selection; clicking the selected tab again would show nothing
@@ -441,12 +247,6 @@ bool frmMain::Form_Load() {
     }
     close();
     return false;
-}
-
-void frmMain::ShowCentred() {
-    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
-                                    screen()->availableGeometry()));
-    show();
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
