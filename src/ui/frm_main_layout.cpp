@@ -14,6 +14,7 @@
 #include "ui/common_controls.h"
 #include "ui/frm_main.h"
 #include "ui/frm_main_texts.h"
+#include "ui/line_selection.h"
 #include "ui/window_fonts.h"
 #include "ui/window_settings.h"
 #include "ui/window_text_sinks.h"
@@ -73,13 +74,15 @@ QPushButton* NewButton(QWidget* parent, std::u16string_view caption, QRect place
     return button;
 }
 
-// A multi-line box with a vertical scroll bar; Tab moves on to the next control.
+// A multi-line box with a vertical scroll bar; Tab moves on to the next control, and a triple
+// click selects one line.
 QPlainTextEdit* NewTextBox(QWidget* parent, QRect place) {
     auto* box = new QPlainTextEdit(parent);
     box->setGeometry(place);
     box->setTabChangesFocus(true);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SelectLineOnTripleClick(*box);
     return box;
 }
 

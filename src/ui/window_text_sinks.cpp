@@ -1,5 +1,6 @@
 #include "ui/window_text_sinks.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -93,22 +94,28 @@ BlockedText WithBlockBreaks(std::u16string_view text, int lines_in_last_block) {
 
 void TextBoxSink::Flush() const {
     if (pending_.empty()) return;
-    QTextCursor end(box_.document());
+    QTextDocument& document = *box_.document();
+    QTextCursor end(&document);
     end.movePosition(QTextCursor::End);
-    const int first_block = end.blockNumber();
-    const BlockedText blocked = WithBlockBreaks(pending_, LinesIn(end.block()));
+    const QTextBlock continued = end.block();
+    const BlockedText blocked = WithBlockBreaks(pending_, LinesIn(continued));
     pending_.clear();
-    // In an edit block the cursor does not lay out its line to find its x position.
+    // In an edit block the cursor does not lay out its line to find its x position, and the
+    // layout hears of the change only at its end.
     end.beginEditBlock();
     end.insertText(blocked.text);
-    end.endEditBlock();
-    // The layout counts a block that it has not laid out yet as one line; the real counts keep
-    // the scroll bar's range right.
-    QTextBlock block = box_.document()->findBlockByNumber(first_block);
-    for (const int lines : blocked.block_lines) {
-        block.setLineCount(lines);
+    // The layout counts a new block as one line until it lays it out, and the box takes its
+    // scroll range from the document's line count when the edit block ends. So the new blocks
+    // get their real counts first; laying one out later corrects it for wrapped lines.
+    QTextBlock block = continued.next();
+    for (std::size_t i = 1; i < blocked.block_lines.size(); ++i) {
+        block.setLineCount(blocked.block_lines[i]);
         block = block.next();
     }
+    end.endEditBlock();
+    // The block that the text continued keeps its old count until it is laid out again; laying
+    // it out now tells the box its new count.
+    document.documentLayout()->blockBoundingRect(continued);
 }
 
 std::u16string LabelSink::Text() const { return has_pending_ ? pending_ : ToUtf16(label_.text()); }

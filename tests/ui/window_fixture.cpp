@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QMetaObject>
@@ -17,6 +19,35 @@
 namespace kivo_ui_test {
 
 using kivo::ui::TextBoxSink;
+
+std::unique_ptr<QMimeData> Urls(const QList<QUrl>& urls) {
+    auto data = std::make_unique<QMimeData>();
+    data->setUrls(urls);
+    return data;
+}
+
+std::unique_ptr<QMimeData> FileList(const QStringList& paths) {
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls.push_back(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    return Urls(urls);
+}
+
+DragOutcome DragAndDrop(QWidget* target, const QMimeData& data) {
+    const QPoint at = target->rect().center();
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+    DragOutcome outcome;
+    QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(target, &enter);
+    outcome.entered = enter.isAccepted();
+    QDragMoveEvent move(at, offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(QPointF(at), offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(target, &drop);
+    outcome.dropped = drop.isAccepted();
+    outcome.action = drop.dropAction();
+    return outcome;
+}
 
 WindowTest::WindowTest() : previous_folder_(QDir::currentPath()) {
     EXPECT_TRUE(folder_.isValid());
@@ -78,7 +109,7 @@ kivo::ui::DesktopServices WindowTest::RecordingServices() {
         clock_readings.pop_front();
         return reading;
     };
-    services.yield_interval_ms = 0;
+    services.yield_interval_ms = yield_interval_ms;
     return services;
 }
 

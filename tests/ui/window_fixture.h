@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QList>
+#include <QMimeData>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -30,6 +34,21 @@ namespace kivo_ui_test {
 inline const QString kSampleVersion = QStringLiteral("Kivo test 1.0");
 inline const QString kCatText = QStringLiteral("cat in ink, sleep.");
 inline const QString kCatSentence = QStringLiteral("ねこなかでインクねむる");
+
+// File drags from the desktop: the local files' URLs, or any URLs.
+std::unique_ptr<QMimeData> Urls(const QList<QUrl>& urls);
+std::unique_ptr<QMimeData> FileList(const QStringList& paths);
+
+// What the drag source learns from a drag over a target and the drop on it.
+struct DragOutcome {
+    bool entered = false;
+    bool dropped = false;
+    Qt::DropAction action = Qt::IgnoreAction;
+};
+
+// A drag that enters `target`, moves over it and drops there, offering to copy or to move. Shift
+// held: the source proposes a move.
+DragOutcome DragAndDrop(QWidget* target, const QMimeData& data);
 
 class WindowTest : public ::testing::Test {
   protected:
@@ -59,6 +78,8 @@ class WindowTest : public ::testing::Test {
     QString PanelText(int panel) const;
     void SetInputText(const QString& text) const;
 
+    // How often a run lets events in; 0 lets them in at every scan step.
+    std::uint32_t yield_interval_ms = 0;
     int beeps = 0;
     std::vector<std::pair<std::u16string, std::u16string>> error_boxes;  // prompt, title
     std::deque<std::uint32_t> clock_readings;
