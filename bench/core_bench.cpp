@@ -70,7 +70,7 @@ void TranslateTenMegabytes(benchmark::State& state) {
         state.PauseTiming();  // the caller's copy of its text is not the engine's work
         std::u16string source = text;
         neu::StringSink out, progress;
-        neu::StopFlag = 0;
+        neu::StopFlag.Request(neu::StopRequest::kNone);
         state.ResumeTiming();
         benchmark::DoNotOptimize(
             neu::TranslateText(std::move(source), out, progress, neu::kUnlimitedLevel, [] {}));
@@ -84,7 +84,7 @@ void TranslateTenMegabytes(benchmark::State& state) {
 
 void BM_TranslateText10MB_ShippedDictionary(benchmark::State& state) {
     if (neu::LoadDictionary(neu::DecodeUtf8(KIVO_DATA_DIR "/kivo.dic"), {},
-                            neu::MissingFile::kLeaveAbsent) != -1) {
+                            neu::MissingFile::kLeaveAbsent) != neu::LoadResult::kLoaded) {
         state.SkipWithError("the shipped dictionary did not load");
         return;
     }

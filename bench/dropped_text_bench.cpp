@@ -19,7 +19,7 @@
 #include <fstream>
 #include <string>
 
-#include "ui/dropped_text_file.h"
+#include "engine/dropped_text_file.h"
 #include "ui/frm_main.h"
 
 namespace {
@@ -117,7 +117,7 @@ void MeasureDrops(benchmark::State& state, Drop drop) {
 
 void BM_ReadDroppedFile(benchmark::State& state) {
     MeasureDrops(state, [](const std::filesystem::path& path) {
-        const kivo::ui::DroppedText read = kivo::ui::ReadDroppedTextFile(path);
+        const neu::DroppedText read = neu::ReadDroppedTextFile(path);
         benchmark::DoNotOptimize(read.text.data());
         return read.text.size();
     });

@@ -95,7 +95,7 @@ void BM_HeadlessRun(benchmark::State& state) {
     const std::u16string text = kivo_bench::EnglishText(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
         neu::StringSink out, progress;
-        neu::StopFlag = 0;
+        neu::StopFlag.Request(neu::StopRequest::kNone);
         benchmark::DoNotOptimize(neu::TranslateText(text, out, progress, neu::kUnlimitedLevel));
     }
 }

@@ -9,7 +9,7 @@ namespace kivo_cli {
 
 namespace {
 
-void WriteJsonString(const std::u16string& text, std::string& out) {
+void WriteJsonString(std::u16string_view text, std::string& out) {
     out.push_back('"');
     for (const char c : neu::EncodeUtf8(text)) {
         switch (c) {
@@ -50,7 +50,7 @@ void DumpTableAsJson(const Parts::Table& table, std::ostream& out) {
         line.assign(1, '[');
         for (std::int32_t column = table.ColumnLower(); column <= table.ColumnUpper(); ++column) {
             if (column != table.ColumnLower()) line += ",";
-            const Parts::Cell& cell = table.At(column, row);
+            const Parts::CellView cell = table.At(column, row);
             if (cell)
                 WriteJsonString(*cell, line);
             else

@@ -15,6 +15,9 @@
 #include "cli/translate_options.h"
 #include "engine/dictionary.h"
 #include "engine/regular_file.h"
+#include "engine/run_clock.h"
+#include "engine/run_codes.h"
+#include "engine/run_control.h"
 #include "engine/run_messages.h"
 #include "engine/text_encoding.h"
 #include "engine/translation.h"
@@ -143,18 +146,19 @@ bool LoadDictionaryReportingErrors(const std::string& path) {
                   << '\n';
     };
     return neu::LoadDictionary(neu::DecodeUtf8(path), print_error,
-                               neu::MissingFile::kLeaveAbsent) == -1;
+                               neu::MissingFile::kLeaveAbsent) == neu::LoadResult::kLoaded;
 }
 
-int ExitStatusFor(std::int32_t result) {
+int ExitStatusFor(neu::TranslateResult result) {
     switch (result) {
-        case neu::kResultDone:
+        case neu::TranslateResult::kDone:
             return kExitTranslated;
-        case neu::kResultNothingTranslated:
+        case neu::TranslateResult::kNothingTranslated:
             return kExitNothingTranslated;
-        default:
-            return kExitCancelled;
+        case neu::TranslateResult::kCancelled:
+            break;
     }
+    return kExitCancelled;
 }
 
 int Translate(const kivo_cli::Options& options) {
@@ -169,10 +173,10 @@ int Translate(const kivo_cli::Options& options) {
     neu::StringSink out_box;
     neu::StringSink progress_panel;
     const std::uint32_t start = neu::MonotonicMilliseconds();
-    neu::StopFlag = 0;
-    const std::int32_t result =
+    neu::StopFlag.Request(neu::StopRequest::kNone);
+    const neu::TranslateResult result =
         neu::TranslateText(std::move(text), out_box, progress_panel, options.level, [] {
-            if (interrupt_requested) neu::StopFlag = 1;
+            if (interrupt_requested) neu::StopFlag.Request(neu::StopRequest::kCancel);
         });
     neu::WriteClosingMessage(result, out_box);
     const std::int32_t elapsed = neu::ElapsedMilliseconds(start, neu::MonotonicMilliseconds());

@@ -1,41 +1,21 @@
 #include "engine/dictionary.h"
 
 #include <algorithm>
-#include <string_view>
-#include <vector>
+#include <cerrno>
+#include <cstring>
+#include <new>
 
-#include "engine/headword_index.h"
-#include "engine/regular_file.h"
 #include "engine/text_encoding.h"
 
 namespace neu {
 
-std::int32_t StopFlag = 0;
-std::array<std::array<std::int32_t, kQueueCapacity + 1>, kWordClasses + 1> WordQueue{};
-std::array<std::int32_t, kWordClasses + 1> QueueLen{};
-Parts::Table DicTable;
-detail::EntryRows detail::entry_rows;
-
 namespace {
-
-HeadwordIndex dictionary_index;
-
-// Reads a whole regular file; anything else is refused rather than read.
-bool ReadWholeFile(const std::string& path, MissingFile missing, std::string& bytes) {
-    const RegularFile file = RegularFile::OpenForReading(path, missing);
-    bytes.clear();
-    return file.IsOpen() && AppendAllBytes(file.Descriptor(), bytes);
-}
-
-std::u16string ErrorPrompt(const std::u16string& file_name) {
-    return file_name + u"\r\n" + std::u16string(kDictionaryErrorMessage);
-}
 
 constexpr bool IsDecimalDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-std::optional<std::int32_t> ParseWordClass(const Parts::Cell* cell) {
-    if (!cell || !*cell) return std::nullopt;
-    std::u16string_view text = **cell;
+std::optional<std::int32_t> ParseWordClass(Parts::CellView cell) {
+    if (!cell) return std::nullopt;
+    std::u16string_view text = *cell;
     while (!text.empty() && text.front() == u' ') text.remove_prefix(1);
     while (!text.empty() && text.back() == u' ') text.remove_suffix(1);
     if (text.empty()) return std::nullopt;
@@ -50,53 +30,104 @@ std::optional<std::int32_t> ParseWordClass(const Parts::Cell* cell) {
     return value;
 }
 
-// Rebuilds the headword index and the per-row entry data for the current DicTable.
-void IndexDictionary() {
-    dictionary_index = HeadwordIndex(DicTable);
-    auto& [word_class_of_row, rendering_of_row] = detail::entry_rows;
-    word_class_of_row.clear();
-    rendering_of_row.clear();
-    if (!DicTable.HasDimensions()) return;
-    const auto rows = static_cast<std::size_t>(std::max(DicTable.RowUpper(), 0)) + 1;
-    word_class_of_row.resize(rows, 0);
-    rendering_of_row.resize(rows);
-    for (std::int32_t row = 2; row <= DicTable.RowUpper(); ++row) {
-        const auto at = static_cast<std::size_t>(row);
-        word_class_of_row[at] =
-            static_cast<std::int8_t>(ParseWordClass(DicTable.Find(3, row)).value_or(0));
-        const Parts::Cell* rendering = DicTable.Find(2, row);
-        if (rendering && *rendering) rendering_of_row[at] = **rendering;
+// Editors on Linux save lines ended by LF alone. A file without any CR is read as if each LF
+// were CR LF; CR and LF never occur inside a multi-byte character of UTF-8 or CP932.
+void ReadLoneLineFeedsAsCrLf(std::string& bytes) {
+    if (bytes.find('\r') != std::string::npos) return;
+    const std::size_t line_feeds =
+        static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+    if (line_feeds == 0) return;
+    std::string with_cr(bytes.size() + line_feeds, '\0');
+    char* write = with_cr.data();
+    for (const char c : bytes) {
+        if (c == '\n') *write++ = '\r';
+        *write++ = c;
     }
+    bytes = std::move(with_cr);
+}
+
+LoadFailure Unusable(std::string reason) {
+    return LoadFailure{std::u16string(kDictionaryErrorMessage), std::move(reason), false};
+}
+
+LoadFailure OutOfMemory() {
+    return LoadFailure{std::u16string(kDictionaryOutOfMemoryMessage), "out of memory", true};
 }
 
 }  // namespace
 
-const HeadwordIndex& DictionaryIndex() { return dictionary_index; }
-
-void LoadDictionaryText(const std::u16string& text) {
-    DicTable = Parts::Table();
-    IndexDictionary();  // nothing of an earlier table survives a load that fails
-    Parts::ParseTable(text, DicTable, u",", u"\r\n", u"\"");
-    IndexDictionary();
+void Dictionary::Clear() {
+    table_ = Parts::Table();
+    word_class_ = {};
+    index_ = HeadwordIndex();
 }
 
-std::int32_t LoadDictionary(const std::u16string& file_name, const ErrorBoxHook& show_error,
-                            MissingFile missing) {
+void Dictionary::IndexTable() {
+    const auto rows = static_cast<std::size_t>(std::max(table_.RowUpper(), 0)) + 1;
+    word_class_.assign(rows, 0);
+    for (std::int32_t row = 2; row <= table_.RowUpper(); ++row)
+        word_class_[static_cast<std::size_t>(row)] =
+            static_cast<std::int8_t>(ParseWordClass(table_.Find(3, row)).value_or(0));
+    index_ = HeadwordIndex(table_);
+}
+
+void Dictionary::LoadText(std::u16string text) {
+    Clear();  // nothing of an earlier table survives a load that fails
     try {
-        std::string bytes;
-        if (!ReadWholeFile(EncodeUtf8(file_name), missing, bytes))
-            throw std::runtime_error("dictionary file cannot be read");
-        LoadDictionaryText(DecodeCp932(bytes));
-        return -1;
-    } catch (const std::exception&) {
-        if (show_error) show_error(ErrorPrompt(file_name), std::u16string(kDictionaryErrorTitle));
-        return 0;
+        Parts::ParseTable(text, table_, u",", u"\r\n", u"\"");
+        text = std::u16string();
+        IndexTable();
+    } catch (...) {
+        Clear();
+        throw;
     }
 }
 
-std::u16string DictionaryVersion() {
-    const Parts::Cell* version = DicTable.Find(1, 1);
-    return version && *version ? **version : std::u16string();
+std::optional<LoadFailure> Dictionary::Load(const std::string& path, MissingFile missing) {
+    Clear();
+    try {
+        std::string bytes;
+        {
+            const RegularFile file = RegularFile::OpenForReading(path, missing);
+            if (!file.IsOpen()) return Unusable(file.FailureReason());
+            if (!AppendAllBytes(file.Descriptor(), bytes)) return Unusable(std::strerror(errno));
+        }
+        if (bytes.empty()) return Unusable("the file is empty");
+        ReadLoneLineFeedsAsCrLf(bytes);
+        std::u16string text = DecodeUtf8OrCp932(bytes);
+        bytes = std::string();
+        if (text.empty()) return Unusable("the file is empty");
+        LoadText(std::move(text));
+        return std::nullopt;
+    } catch (const std::bad_alloc&) {
+        Clear();
+        return OutOfMemory();
+    } catch (const std::length_error&) {
+        Clear();
+        return Unusable("the file is too large");
+    } catch (const std::exception& error) {
+        Clear();
+        return Unusable(error.what());
+    }
+}
+
+std::u16string Dictionary::Version() const {
+    return std::u16string(table_.Find(1, 1).value_or(std::u16string_view()));
+}
+
+Dictionary& DefaultDictionary() {
+    static Dictionary* const dictionary = new Dictionary;
+    return *dictionary;
+}
+
+LoadResult LoadDictionary(const std::u16string& file_name, const ErrorBoxHook& show_error,
+                          MissingFile missing) {
+    const std::optional<LoadFailure> failure =
+        DefaultDictionary().Load(EncodeUtf8(file_name), missing);
+    if (!failure) return LoadResult::kLoaded;
+    if (show_error)
+        show_error(file_name + u"\r\n" + failure->message, std::u16string(kDictionaryErrorTitle));
+    return LoadResult::kFailed;
 }
 
 }  // namespace neu

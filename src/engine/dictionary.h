@@ -1,7 +1,7 @@
-// The dictionary table and the rest of the engine's process-wide state, and the dictionary load.
+// The dictionary: its table, the word class of every entry row and the headword index, built and
+// owned together; and the thin names that the window and kivo-translate use.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -9,65 +9,96 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/headword_index.h"
 #include "engine/regular_file.h"
+#include "engine/run_codes.h"
 #include "table/delimited_table.h"
 
 namespace neu {
 
 inline constexpr std::int32_t kWordClasses = 4;
-inline constexpr std::int32_t kQueueCapacity = 100;
-
-// Run state shared with the front end: 0 while a run goes on, 1 cancel, 2 the window is closing.
-extern std::int32_t StopFlag;
-// Per-class queues of dictionary row indexes, [class 1..4][position 0..100]; index 0 is unused.
-extern std::array<std::array<std::int32_t, kQueueCapacity + 1>, kWordClasses + 1> WordQueue;
-extern std::array<std::int32_t, kWordClasses + 1> QueueLen;
-// The loaded dictionary: row 1 the header, rows 2.. the entries (headword, rendering, class).
-extern Parts::Table DicTable;
 
 inline constexpr std::u16string_view kDictionaryErrorTitle = u"エラー";
 inline constexpr std::u16string_view kDictionaryErrorMessage =
     u"有効な翻訳辞書データが見つかりません．";
+inline constexpr std::u16string_view kDictionaryOutOfMemoryMessage =
+    u"辞書を読み込むメモリが足りません．";
+
+// Why a load failed: the message the error box shows, and the cause in English for a terminal
+// ("No such file or directory", "not a regular file", "the file is empty", "out of memory").
+struct LoadFailure {
+    std::u16string message;
+    std::string reason;
+    bool out_of_memory = false;
+};
+
+// Row 1 is the header, rows 2.. the entries (headword, rendering, class). Nothing outside can
+// change the table, so the index and the word classes always describe it. Row indexes count
+// from 1 as in the table.
+class Dictionary {
+  public:
+    Dictionary() = default;
+    Dictionary(const Dictionary&) = delete;
+    Dictionary& operator=(const Dictionary&) = delete;
+
+    // Reads a dictionary file: UTF-8 when all of it is valid UTF-8 (a byte-order mark dropped),
+    // otherwise CP932; a file without any CR has each LF read as CR LF. On failure the
+    // dictionary is left empty.
+    std::optional<LoadFailure> Load(const std::string& path, MissingFile missing);
+    // Replaces the dictionary by the table read from `text`; throws on an empty text (or when
+    // memory runs out), leaving the dictionary empty. The text is freed before the index is
+    // built, so that the two never take room together.
+    void LoadText(std::u16string text);
+
+    const Parts::Table& Table() const { return table_; }
+    // Cell (1,1); only meaningful after a successful load.
+    std::u16string Version() const;
+    // Column 3 of an entry row without surrounding blanks, decimal digits only, 1 to 4; anything
+    // else (no value, not such a number, out of range) gives no class.
+    std::optional<std::int32_t> WordClass(std::int32_t row) const {
+        if (row < 0 || static_cast<std::size_t>(row) >= word_class_.size()) return std::nullopt;
+        const std::int32_t word_class = word_class_[static_cast<std::size_t>(row)];
+        if (word_class == 0) return std::nullopt;
+        return word_class;
+    }
+    // Column 2 of an entry row, the rendering; the empty text when the cell has no value.
+    std::u16string_view Rendering(std::int32_t row) const {
+        return table_.Find(2, row).value_or(std::u16string_view());
+    }
+    // The row that the scan chooses for a text that begins with a word character; 0 for none.
+    std::int32_t FindRow(std::u16string_view text) const { return index_.FindRow(text); }
+    const HeadwordIndex& Index() const { return index_; }
+
+  private:
+    void Clear();
+    void IndexTable();
+
+    Parts::Table table_;
+    std::vector<std::int8_t> word_class_;  // per row; 0 for none
+    HeadwordIndex index_;
+};
+
+// The dictionary that the window and kivo-translate load. It is never destroyed, so a process
+// that ends does not spend time freeing it.
+Dictionary& DefaultDictionary();
+
+// Its table, read-only.
+inline const Parts::Table& DicTable = DefaultDictionary().Table();
 
 // Shows the load's modal error box: prompt and title. The front end decides how.
 using ErrorBoxHook = std::function<void(const std::u16string& prompt, const std::u16string& title)>;
 
-// Reads the named CP932 file into DicTable and indexes it. Returns -1 on success; otherwise shows
-// the error box through `show_error` and returns 0.
-std::int32_t LoadDictionary(const std::u16string& file_name, const ErrorBoxHook& show_error,
-                            MissingFile missing = MissingFile::kCreateEmpty);
+// Loads the named file into the default dictionary. On failure shows the error box (the name as
+// passed, CR LF, the message) through `show_error` and returns kFailed.
+LoadResult LoadDictionary(const std::u16string& file_name, const ErrorBoxHook& show_error,
+                          MissingFile missing = MissingFile::kCreateEmpty);
 
-// Replaces DicTable by the table read from `text` and indexes it (throws on an empty text).
-void LoadDictionaryText(const std::u16string& text);
+// Replaces the default dictionary by the table read from `text` (throws on an empty text).
+inline void LoadDictionaryText(const std::u16string& text) { DefaultDictionary().LoadText(text); }
 
-// Cell (1,1) of DicTable; only meaningful after a successful load.
-std::u16string DictionaryVersion();
+inline std::u16string DictionaryVersion() { return DefaultDictionary().Version(); }
 
-namespace detail {
-// Word class (0 for none) and rendering per row, read once per load: the scan asks for them on
-// every match. The renderings point into DicTable, which is not changed until the next load.
-struct EntryRows {
-    std::vector<std::int8_t> word_class;
-    std::vector<std::u16string_view> rendering;
-};
-extern EntryRows entry_rows;
-}  // namespace detail
-
-// The word class of an entry row: column 3 without surrounding blanks, decimal digits only,
-// 1 to 4. Anything else (no value, not such a number, out of range) gives no class.
-inline std::optional<std::int32_t> WordClassOf(std::int32_t row) {
-    const auto& classes = detail::entry_rows.word_class;
-    if (row < 0 || static_cast<std::size_t>(row) >= classes.size()) return std::nullopt;
-    const std::int32_t word_class = classes[static_cast<std::size_t>(row)];
-    if (word_class == 0) return std::nullopt;
-    return word_class;
-}
-
-// Column 2 of an entry row, the rendering; the empty text when the cell has no value.
-inline std::u16string_view RenderingOf(std::int32_t row) {
-    const auto& renderings = detail::entry_rows.rendering;
-    if (row < 0 || static_cast<std::size_t>(row) >= renderings.size()) return {};
-    return renderings[static_cast<std::size_t>(row)];
-}
+// The index of the default dictionary, rebuilt by every load.
+inline const HeadwordIndex& DictionaryIndex() { return DefaultDictionary().Index(); }
 
 }  // namespace neu

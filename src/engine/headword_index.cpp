@@ -1,25 +1,86 @@
 #include "engine/headword_index.h"
 
 #include <algorithm>
+#include <climits>
 #include <numeric>
 #include <string>
-
-#include "engine/translation.h"
 
 namespace neu {
 
 namespace {
 
-// The trie key of a headword: its first character as it stands, the rest case-folded.
-std::u16string TrieKey(std::u16string_view headword) {
-    std::u16string key(headword);
-    std::transform(key.begin() + 1, key.end(), key.begin() + 1, FoldAsciiCase);
-    return key;
+// The trie key of a headword at `depth`: its first character as it stands, the rest case-folded;
+// 0 past its end, so that a key sorts before the keys it begins.
+std::uint32_t KeyAt(std::u16string_view headword, std::size_t depth) {
+    if (depth >= headword.size()) return 0;
+    const char16_t c = headword[depth];
+    return 1u + (depth == 0 ? c : FoldAsciiCase(c));
 }
 
-std::size_t CommonPrefixLength(std::u16string_view a, std::u16string_view b) {
-    const auto [end_a, end_b] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
-    return static_cast<std::size_t>(end_a - a.begin());
+}  // namespace
+
+// A headword with its row, kept together so that sorting touches one array.
+struct KeyedRow {
+    const char16_t* chars;
+    std::uint32_t length;
+    std::int32_t row;
+    std::u16string_view Headword() const { return {chars, length}; }
+    std::uint32_t KeyAt(std::size_t depth) const { return neu::KeyAt(Headword(), depth); }
+};
+
+namespace {
+
+bool KeyLess(const KeyedRow& a, const KeyedRow& b, std::size_t depth) {
+    for (;; ++depth) {
+        const std::uint32_t x = a.KeyAt(depth), y = b.KeyAt(depth);
+        if (x != y) return x < y;
+        if (x == 0) return a.row < b.row;
+    }
+}
+
+// Orders the rows by their headwords' trie keys, equal keys in row order: a three-way radix
+// quicksort, which reads each key character about once instead of comparing whole strings. An
+// explicit stack keeps long shared prefixes from deepening the recursion.
+void SortByKey(std::vector<KeyedRow>& rows) {
+    struct Range {
+        std::size_t begin, end, depth;
+    };
+    const auto at = [&](std::size_t i) { return rows.begin() + static_cast<std::ptrdiff_t>(i); };
+    std::vector<Range> stack{{0, rows.size(), 0}};
+    while (!stack.empty()) {
+        const auto [begin, end, depth] = stack.back();
+        stack.pop_back();
+        if (end - begin < 16) {
+            std::sort(at(begin), at(end), [depth = depth](const KeyedRow& a, const KeyedRow& b) {
+                return KeyLess(a, b, depth);
+            });
+            continue;
+        }
+        const std::uint32_t pivot = rows[begin + (end - begin) / 2].KeyAt(depth);
+        std::size_t less = begin, next = begin, greater = end;
+        while (next < greater) {
+            const std::uint32_t c = rows[next].KeyAt(depth);
+            if (c < pivot)
+                std::swap(rows[less++], rows[next++]);
+            else if (c > pivot)
+                std::swap(rows[next], rows[--greater]);
+            else
+                ++next;
+        }
+        stack.push_back({begin, less, depth});
+        stack.push_back({greater, end, depth});
+        if (pivot == 0)  // whole equal keys: row order
+            std::sort(at(less), at(greater),
+                      [](const KeyedRow& a, const KeyedRow& b) { return a.row < b.row; });
+        else
+            stack.push_back({less, greater, depth + 1});
+    }
+}
+
+std::size_t CommonKeyLength(std::u16string_view a, std::u16string_view b) {
+    std::size_t depth = 0;
+    while (KeyAt(a, depth) != 0 && KeyAt(a, depth) == KeyAt(b, depth)) ++depth;
+    return depth;
 }
 
 }  // namespace
@@ -27,29 +88,27 @@ std::size_t CommonPrefixLength(std::u16string_view a, std::u16string_view b) {
 HeadwordIndex::HeadwordIndex(const Parts::Table& table) {
     if (!table.HasDimensions()) return;
     last_row_ = table.RowUpper();
-    node_of_row_.assign(static_cast<std::size_t>(std::max(last_row_, 0)) + 1, -1);
-    headword_length_.assign(node_of_row_.size(), 0);
+    const std::size_t row_count = static_cast<std::size_t>(std::max(last_row_, 0)) + 1;
+    node_of_row_.assign(row_count, -1);
+    headword_length_.assign(row_count, 0);
 
-    struct Entry {
-        std::u16string key;
-        std::int32_t row;
-    };
-    std::vector<Entry> entries;
+    std::vector<KeyedRow> rows;
+    rows.reserve(row_count);
     for (std::int32_t row = 2; row <= last_row_; ++row) {
-        const Parts::Cell* headword = table.Find(1, row);
-        if (headword && *headword && !(*headword)->empty()) {
-            entries.push_back({TrieKey(**headword), row});
-            headword_length_[static_cast<std::size_t>(row)] =
-                static_cast<std::uint32_t>((*headword)->size());
+        const Parts::CellView headword = table.Find(1, row);
+        if (headword && !headword->empty()) {
+            const auto length = static_cast<std::uint32_t>(headword->size());
+            headword_length_[static_cast<std::size_t>(row)] = length;
+            rows.push_back({headword->data(), length, row});
         }
     }
-    // Entries are in row order, so a stable sort by key keeps equal headwords in row order.
-    std::vector<const Entry*> sorted(entries.size());
-    std::transform(entries.begin(), entries.end(), sorted.begin(),
-                   [](const Entry& e) { return &e; });
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const Entry* a, const Entry* b) { return a->key < b->key; });
+    SortByKey(rows);
+    BuildTrie(rows);
+    BuildDenseTables();
+    BuildRunTree();
+}
 
+void HeadwordIndex::BuildTrie(const std::vector<KeyedRow>& sorted_rows) {
     // Sorted keys give the trie in preorder: each key shares a path with the one before it up to
     // their common prefix, and its remaining characters become new nodes.
     std::vector<char16_t> node_key{0};
@@ -58,25 +117,25 @@ HeadwordIndex::HeadwordIndex(const Parts::Table& table) {
     subtree_end_.push_back(0);
     std::vector<std::int32_t> path{0};  // path[d] is the node at depth d of the previous key
     std::u16string_view previous;
-    for (const Entry* sorted_entry : sorted) {
-        const Entry& entry = *sorted_entry;
-        const std::size_t shared = CommonPrefixLength(previous, entry.key);
+    for (const auto& [chars, length, row] : sorted_rows) {
+        const std::u16string_view headword(chars, length);
+        const std::size_t shared = CommonKeyLength(previous, headword);
         for (std::size_t depth = path.size() - 1; depth > shared; --depth) {
             subtree_end_[static_cast<std::size_t>(path[depth])] =
                 static_cast<std::int32_t>(nodes_.size()) - 1;
             path.pop_back();
         }
-        for (std::size_t depth = shared; depth < entry.key.size(); ++depth) {
+        for (std::size_t depth = shared; depth < headword.size(); ++depth) {
             node_parent.push_back(path.back());
-            node_key.push_back(entry.key[depth]);
+            node_key.push_back(static_cast<char16_t>(KeyAt(headword, depth) - 1));
             path.push_back(static_cast<std::int32_t>(nodes_.size()));
             nodes_.emplace_back();
             subtree_end_.push_back(0);
         }
         Node& end_node = nodes_[static_cast<std::size_t>(path.back())];
-        if (end_node.first_row_on_path == 0) end_node.first_row_on_path = entry.row;
-        node_of_row_[static_cast<std::size_t>(entry.row)] = path.back();
-        previous = entry.key;
+        if (end_node.first_row_on_path == 0) end_node.first_row_on_path = row;
+        node_of_row_[static_cast<std::size_t>(row)] = path.back();
+        previous = headword;
     }
     for (const std::int32_t open : path)
         subtree_end_[static_cast<std::size_t>(open)] = static_cast<std::int32_t>(nodes_.size()) - 1;
@@ -109,7 +168,6 @@ HeadwordIndex::HeadwordIndex(const Parts::Table& table) {
     for (std::size_t n = 1; n < nodes_.size(); ++n)
         if (!IsWordCharacter(node_key[n]))
             continues_past_word_[static_cast<std::size_t>(node_parent[n])] = true;
-    BuildDenseTables();
 }
 
 void HeadwordIndex::BuildDenseTables() {
@@ -193,10 +251,80 @@ std::int32_t HeadwordIndex::FindRow(std::u16string_view text, std::size_t word_l
     decided_by_word =
         depth < word_length ||
         (depth == word_length && !continues_past_word_[static_cast<std::size_t>(node)]);
-    std::int32_t found = nodes_[static_cast<std::size_t>(node)].first_row_on_path;
-    if (found == 0) return 0;
-    while (found < last_row_ && RowMatchesPath(found + 1, node)) ++found;
-    return found;
+    const std::int32_t first = nodes_[static_cast<std::size_t>(node)].first_row_on_path;
+    return first == 0 ? 0 : LastRowOfRun(first, node);
+}
+
+// The last row of the run of matching rows that begins at `first`: a few steps row by row, which
+// is all that ordinary dictionaries need, then the link tree.
+std::int32_t HeadwordIndex::LastRowOfRun(std::int32_t first, std::int32_t deepest) const {
+    std::int32_t found = first;
+    for (std::int32_t step = 0; step < kLinearRunSteps; ++step) {
+        if (found == last_row_ || !RowMatchesPath(found + 1, deepest)) return found;
+        ++found;
+    }
+    if (run_tree_size_ == 0) {
+        while (found < last_row_ && RowMatchesPath(found + 1, deepest)) ++found;
+        return found;
+    }
+    return FirstBrokenLink(1, 0, run_tree_size_, found - 2, deepest) + 2;
+}
+
+// The link from row r to row r + 1 is leaf r - 2. Returns the first leaf at or after `from`
+// whose link does not hold for `deepest` (leaves past the last link never hold).
+std::int32_t HeadwordIndex::FirstBrokenLink(std::size_t tree_node, std::int32_t node_begin,
+                                            std::int32_t node_end, std::int32_t from,
+                                            std::int32_t deepest) const {
+    if (node_end <= from) return run_tree_size_;
+    if (node_begin >= from && run_tree_begin_max_[tree_node] <= deepest &&
+        deepest <= run_tree_end_min_[tree_node])
+        return run_tree_size_;
+    if (node_end - node_begin == 1) return node_begin;
+    const std::int32_t middle = node_begin + (node_end - node_begin) / 2;
+    const std::int32_t left = FirstBrokenLink(2 * tree_node, node_begin, middle, from, deepest);
+    if (left != run_tree_size_) return left;
+    return FirstBrokenLink(2 * tree_node + 1, middle, node_end, from, deepest);
+}
+
+void HeadwordIndex::BuildRunTree() {
+    // The deeper node of each link, -1 where rows r and r + 1 never match together.
+    const auto link = [&](std::int32_t row) {
+        const std::int32_t a = node_of_row_[static_cast<std::size_t>(row)];
+        const std::int32_t b = node_of_row_[static_cast<std::size_t>(row) + 1];
+        if (a < 0 || b < 0) return -1;
+        const auto end_of = [&](std::int32_t n) {
+            return subtree_end_[static_cast<std::size_t>(n)];
+        };
+        if (a <= b && b <= end_of(a)) return b;
+        if (b <= a && a <= end_of(b)) return a;
+        return -1;
+    };
+    std::int32_t longest = 0;
+    for (std::int32_t row = 2, run = 0; row < last_row_; ++row) {
+        run = link(row) >= 0 ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    if (longest <= kLinearRunSteps) return;
+
+    const std::int32_t links = last_row_ - 2;
+    run_tree_size_ = 1;
+    while (run_tree_size_ < links + 1) run_tree_size_ *= 2;
+    const auto size = static_cast<std::size_t>(run_tree_size_);
+    // A broken link (or a leaf past the last link) holds for no node.
+    run_tree_begin_max_.assign(2 * size, INT32_MAX);
+    run_tree_end_min_.assign(2 * size, -1);
+    for (std::int32_t row = 2; row < last_row_; ++row) {
+        const std::int32_t deeper = link(row);
+        if (deeper < 0) continue;
+        const std::size_t leaf = size + static_cast<std::size_t>(row - 2);
+        run_tree_begin_max_[leaf] = deeper;
+        run_tree_end_min_[leaf] = subtree_end_[static_cast<std::size_t>(deeper)];
+    }
+    for (std::size_t n = size - 1; n >= 1; --n) {
+        run_tree_begin_max_[n] =
+            std::max(run_tree_begin_max_[2 * n], run_tree_begin_max_[2 * n + 1]);
+        run_tree_end_min_[n] = std::min(run_tree_end_min_[2 * n], run_tree_end_min_[2 * n + 1]);
+    }
 }
 
 // Words are short: a plain loop beats a call to memcmp.

@@ -5,9 +5,12 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/word_characters.h"
 #include "table/delimited_table.h"
 
 namespace neu {
+
+struct KeyedRow;
 
 // A row matches a text when its headword is not empty, its first character equals the text's
 // first character exactly, and the text begins with the headword ignoring ASCII letter case.
@@ -15,6 +18,8 @@ namespace neu {
 //
 // The index is a trie over the headwords (first character exact, the rest ASCII-folded) whose
 // nodes are numbered in preorder, so "node A lies on the path of node D" is an interval test.
+// A lookup walks the trie as far as the text follows it, so never further than the longest
+// headword, and then finds where the run of matching rows ends in O(log rows).
 class HeadwordIndex {
   public:
     HeadwordIndex() = default;
@@ -44,7 +49,13 @@ class HeadwordIndex {
     };
     inline std::int32_t ChildOf(std::int32_t node, char16_t key) const;
     bool RowMatchesPath(std::int32_t row, std::int32_t deepest) const;
+    std::int32_t LastRowOfRun(std::int32_t first, std::int32_t deepest) const;
+    void BuildTrie(const std::vector<KeyedRow>& sorted_rows);
     void BuildDenseTables();
+    void BuildRunTree();
+    std::int32_t FirstBrokenLink(std::size_t tree_node, std::int32_t node_begin,
+                                 std::int32_t node_end, std::int32_t from,
+                                 std::int32_t deepest) const;
 
     // The nodes with the most children (the root and those near it, where most words pass) get a
     // table indexed by ASCII key; a bounded number of them keeps memory small for any dictionary.
@@ -61,6 +72,15 @@ class HeadwordIndex {
     std::vector<std::int32_t> node_of_row_;       // per table row; -1 for rows that never match
     std::vector<std::uint32_t> headword_length_;  // per table row
     std::int32_t last_row_ = 0;
+
+    // Rows r and r + 1 both match a walk exactly when the deeper of their two nodes lies on the
+    // walked path (and one node lies above the other). Over long stretches of such links a
+    // segment tree of the links' subtree intervals tells where a run of matching rows ends:
+    // every link from r to q holds for the deepest node D when max(begin) <= D <= min(end).
+    static constexpr std::int32_t kLinearRunSteps = 16;
+    std::int32_t run_tree_size_ = 0;  // leaves (a power of two); 0 when no run is that long
+    std::vector<std::int32_t> run_tree_begin_max_;
+    std::vector<std::int32_t> run_tree_end_min_;
 };
 
 // Remembers the rows found for recent words that decide their row alone, so a long text of
@@ -85,13 +105,5 @@ class CachedHeadwordLookup {
     const HeadwordIndex& index_;
     std::vector<Slot> slots_;
 };
-
-// The index of the loaded DicTable, rebuilt by every load.
-const HeadwordIndex& DictionaryIndex();
-
-// ASCII letters to lower case; every other character unchanged.
-constexpr char16_t FoldAsciiCase(char16_t c) {
-    return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
-}
 
 }  // namespace neu

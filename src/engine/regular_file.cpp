@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace neu {
 
@@ -12,13 +13,19 @@ RegularFile RegularFile::OpenForReading(const std::string& path, MissingFile mis
     // O_NONBLOCK: opening a named pipe must not wait for a writer.
     int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     if (missing == MissingFile::kCreateEmpty) flags |= O_CREAT;
-    RegularFile file(::open(path.c_str(), flags, 0644));
+    const int fd = ::open(path.c_str(), flags, 0644);
+    RegularFile file(fd, fd < 0 ? errno : 0);
     struct stat status {};
     if (file.IsOpen() && (::fstat(file.fd_, &status) != 0 || !S_ISREG(status.st_mode))) {
         ::close(file.fd_);
         file.fd_ = -1;
     }
     return file;
+}
+
+std::string RegularFile::FailureReason() const {
+    if (IsOpen()) return {};
+    return error_ != 0 ? std::strerror(error_) : "not a regular file";
 }
 
 bool AppendAllBytes(int fd, std::string& bytes) {

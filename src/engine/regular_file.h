@@ -16,7 +16,9 @@ class RegularFile {
   public:
     static RegularFile OpenForReading(const std::string& path,
                                       MissingFile missing = MissingFile::kLeaveAbsent);
-    RegularFile(RegularFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    RegularFile(RegularFile&& other) noexcept : fd_(other.fd_), error_(other.error_) {
+        other.fd_ = -1;
+    }
     RegularFile(const RegularFile&) = delete;
     RegularFile& operator=(const RegularFile&) = delete;
     RegularFile& operator=(RegularFile&&) = delete;
@@ -24,10 +26,13 @@ class RegularFile {
 
     bool IsOpen() const { return fd_ >= 0; }
     int Descriptor() const { return fd_; }
+    // Why the file is not open: the system's text for the failed open, or "not a regular file".
+    std::string FailureReason() const;
 
   private:
-    explicit RegularFile(int fd) : fd_(fd) {}
+    explicit RegularFile(int fd, int error) : fd_(fd), error_(error) {}
     int fd_;
+    int error_;  // errno of the failed open; 0 when the file opened but was not regular
 };
 
 // Reads from the descriptor to its end; false on a read error.

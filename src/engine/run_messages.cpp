@@ -1,24 +1,15 @@
 #include "engine/run_messages.h"
 
-#include <chrono>
-#include <string>
-
-#include "engine/text_encoding.h"
+#include "engine/decimal_text.h"
 
 namespace neu {
 
-void WriteClosingMessage(std::int32_t result, TextSink& OutBox) {
-    if (result == kResultCancelled) {
+void WriteClosingMessage(TranslateResult result, TextSink& OutBox) {
+    if (result == TranslateResult::kCancelled) {
         OutBox.Append(std::u16string(u"\r\n").append(kCancelledMessage));
-    } else if (result == kResultNothingTranslated) {
+    } else if (result == TranslateResult::kNothingTranslated) {
         OutBox.SetText(std::u16string(u"\r\n").append(kNothingTranslatedMessage));
     }
-}
-
-std::uint32_t MonotonicMilliseconds() {
-    const auto since_start = std::chrono::steady_clock::now().time_since_epoch();
-    return static_cast<std::uint32_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(since_start).count());
 }
 
 std::u16string TimingLine(std::int32_t elapsed_ms) {

@@ -1,17 +1,25 @@
 #include <string>
 
-#include "engine/dictionary.h"
 #include "engine/translation.h"
 
 namespace neu {
 
 namespace {
-
 constexpr std::u16string_view kSentenceSeparator = u"\r\n\r\n";
+}  // namespace
+
+std::int32_t SentenceAssembler::Length(std::int32_t word_class) const {
+    return QueueLen[static_cast<std::size_t>(word_class)];
+}
+
+void SentenceAssembler::EmptyQueues() {
+    for (auto& queue : WordQueue) queue.fill(0);
+    QueueLen.fill(0);
+}
 
 // Removes the oldest entry: every later entry moves one place to the front, and the freed place
 // (position 100 of a full queue included) becomes 0.
-void RemoveFront(std::int32_t word_class) {
+void SentenceAssembler::RemoveFront(std::int32_t word_class) {
     auto& queue = WordQueue[static_cast<std::size_t>(word_class)];
     std::int32_t& length = QueueLen[static_cast<std::size_t>(word_class)];
     for (std::int32_t k = 0; k < length; ++k)
@@ -20,12 +28,8 @@ void RemoveFront(std::int32_t word_class) {
     --length;
 }
 
-std::int32_t Length(std::int32_t word_class) {
-    return QueueLen[static_cast<std::size_t>(word_class)];
-}
-
 // Queues the row; false when it is dropped as a repeat of the newest entry or for a full queue.
-bool Enqueue(std::int32_t row, std::int32_t word_class) {
+bool SentenceAssembler::Enqueue(std::int32_t row, std::int32_t word_class) {
     auto& queue = WordQueue[static_cast<std::size_t>(word_class)];
     const std::int32_t length = Length(word_class);
     if (length > 0 &&
@@ -36,38 +40,43 @@ bool Enqueue(std::int32_t row, std::int32_t word_class) {
     return true;
 }
 
-bool SentenceReady() { return Length(4) > 0 && (Length(2) > 0 || Length(3) > 0); }
+bool SentenceAssembler::SentenceReady() const {
+    return Length(4) > 0 && (Length(2) > 0 || Length(3) > 0);
+}
 
 // Class 1 words only ever open a sentence together with a class 2 word.
-std::int32_t FirstClassOfSentence() {
+std::int32_t SentenceAssembler::FirstClassOfSentence() const {
     if (Length(2) == 0) return 3;
     return Length(1) == 0 ? 2 : 1;
 }
 
 // The oldest words in class order: one per class, two from class 3 when it holds two or more.
-void TakeWordsInto(std::u16string& sentence) {
+void SentenceAssembler::TakeWordsInto(std::u16string& sentence) {
     for (std::int32_t word_class = FirstClassOfSentence(); word_class <= kWordClasses;
          ++word_class) {
         if (Length(word_class) == 0) continue;
         const std::int32_t words = (word_class == 3 && Length(3) >= 2) ? 2 : 1;
         for (std::int32_t taken = 0; taken < words; ++taken) {
-            sentence.append(RenderingOf(WordQueue[static_cast<std::size_t>(word_class)][0]));
+            sentence.append(
+                dictionary_.Rendering(WordQueue[static_cast<std::size_t>(word_class)][0]));
             RemoveFront(word_class);
         }
     }
 }
 
-}  // namespace
-
-std::int32_t AddWord(std::int32_t Row, TextSink& OutBox) {
-    const std::optional<std::int32_t> word_class = WordClassOf(Row);
+std::int32_t SentenceAssembler::AddWord(std::int32_t Row, TextSink& OutBox) {
+    const std::optional<std::int32_t> word_class = dictionary_.WordClass(Row);
     if (!word_class || !Enqueue(Row, *word_class) || !SentenceReady()) return 0;
-    thread_local std::u16string sentence;  // reused: a long run makes millions of sentences
-    sentence.clear();
-    if (!OutBox.IsEmpty()) sentence.assign(kSentenceSeparator);
-    TakeWordsInto(sentence);
-    OutBox.Append(sentence);
+    sentence_.clear();
+    if (!OutBox.IsEmpty()) sentence_.assign(kSentenceSeparator);
+    TakeWordsInto(sentence_);
+    OutBox.Append(sentence_);
     return 1;
+}
+
+SentenceAssembler& DefaultAssembler() {
+    static SentenceAssembler* const assembler = new SentenceAssembler(DefaultDictionary());
+    return *assembler;
 }
 
 }  // namespace neu

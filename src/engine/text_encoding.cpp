@@ -2,10 +2,12 @@
 
 #include <iconv.h>
 
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
 
 namespace neu {
@@ -15,45 +17,100 @@ namespace {
 constexpr const char* kNativeUtf16 =
     std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
 
-// One iconv descriptor per thread, opened on first use and kept for the life of the thread.
-class Cp932Converter {
+// CP932 decoded through a table: iconv is asked once per byte and once per pair of bytes (each
+// lead byte's pairs on first use), and decoding is then a lookup per character. The table follows
+// iconv's answers exactly, with the resynchronisation rule below.
+class Cp932Table {
   public:
-    Cp932Converter() : descriptor_(iconv_open(kNativeUtf16, "CP932")) {
-        if (descriptor_ == reinterpret_cast<iconv_t>(-1))
-            throw std::runtime_error("the CP932 converter is not available");
-    }
-    ~Cp932Converter() { iconv_close(descriptor_); }
-    Cp932Converter(const Cp932Converter&) = delete;
-    Cp932Converter& operator=(const Cp932Converter&) = delete;
-
-    std::u16string Decode(std::string_view bytes) {
-        std::u16string out;
-        out.resize(bytes.size() + 1);  // CP932 never yields more code units than bytes
-        char* in = const_cast<char*>(bytes.data());
-        std::size_t in_left = bytes.size();
-        char* out_at = reinterpret_cast<char*>(out.data());
-        std::size_t out_left = out.size() * sizeof(char16_t);
-        iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);
-        while (in_left > 0) {
-            if (iconv(descriptor_, &in, &in_left, &out_at, &out_left) !=
-                static_cast<std::size_t>(-1))
-                break;
-            if (errno != EILSEQ && errno != EINVAL) throw std::runtime_error("CP932 conversion");
-            // Replace the offending byte and resynchronise on the next one, so that a stray lead
-            // byte never swallows the ASCII character (a comma, a line end) that follows it.
-            const char16_t replacement = kReplacementCharacter;
-            std::memcpy(out_at, &replacement, sizeof replacement);
-            out_at += sizeof replacement;
-            out_left -= sizeof replacement;
-            ++in;
-            --in_left;
+    Cp932Table() {
+        Converter converter;
+        for (std::size_t byte = 0; byte < kBytes; ++byte) {
+            const char in[1] = {static_cast<char>(byte)};
+            single_[byte] = converter.Convert(in, sizeof in);
         }
-        out.resize(out.size() - out_left / sizeof(char16_t));
-        return out;
+    }
+
+    void Decode(std::string_view bytes, std::u16string& out) {
+        const std::size_t start = out.size();
+        out.resize(start + bytes.size());  // CP932 never yields more code units than bytes
+        char16_t* write = out.data() + start;
+        const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+        const std::size_t size = bytes.size();
+        for (std::size_t at = 0; at < size;) {
+            const std::uint32_t single = single_[in[at]];
+            if (single <= kLastCodeUnit) {
+                *write++ = static_cast<char16_t>(single);
+                ++at;
+                continue;
+            }
+            const char16_t pair =
+                single == kIncomplete && at + 1 < size ? PairsOf(in[at])[in[at + 1]] : 0;
+            if (pair != 0) {
+                *write++ = pair;
+                at += 2;
+            } else {
+                // Replace the offending byte and resynchronise on the next one, so that a stray
+                // lead byte never swallows the ASCII character (a comma, a line end) after it.
+                *write++ = kReplacementCharacter;
+                ++at;
+            }
+        }
+        out.resize(static_cast<std::size_t>(write - out.data()));
     }
 
   private:
-    iconv_t descriptor_;
+    static constexpr std::size_t kBytes = 256;
+    static constexpr std::uint32_t kLastCodeUnit = 0xFFFF;
+    static constexpr std::uint32_t kIncomplete = 0x10000;  // a lead byte: its pair decides
+    static constexpr std::uint32_t kInvalid = 0x10001;
+
+    class Converter {
+      public:
+        Converter() : descriptor_(iconv_open(kNativeUtf16, "CP932")) {
+            if (descriptor_ == reinterpret_cast<iconv_t>(-1))
+                throw std::runtime_error("the CP932 converter is not available");
+        }
+        ~Converter() { iconv_close(descriptor_); }
+        Converter(const Converter&) = delete;
+        Converter& operator=(const Converter&) = delete;
+
+        // The one code unit that all of `bytes` converts to, kIncomplete when they only begin a
+        // character, kInvalid otherwise.
+        std::uint32_t Convert(const char* bytes, std::size_t size) {
+            char16_t units[4];
+            char* in = const_cast<char*>(bytes);
+            std::size_t in_left = size;
+            char* out = reinterpret_cast<char*>(units);
+            std::size_t out_left = sizeof units;
+            iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);
+            const std::size_t converted = iconv(descriptor_, &in, &in_left, &out, &out_left);
+            if (converted == static_cast<std::size_t>(-1))
+                return errno == EINVAL && in_left == size ? kIncomplete : kInvalid;
+            if (in_left != 0 || out_left != sizeof units - sizeof(char16_t)) return kInvalid;
+            return units[0];
+        }
+
+      private:
+        iconv_t descriptor_;
+    };
+
+    // The code unit of each pair that begins with `lead`; 0 where the pair is not CP932.
+    const std::array<char16_t, kBytes>& PairsOf(unsigned char lead) {
+        std::call_once(pairs_built_[lead], [this, lead] {
+            auto& pairs = pairs_[lead];
+            Converter converter;
+            for (std::size_t trail = 0; trail < kBytes; ++trail) {
+                const char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+                const std::uint32_t unit = converter.Convert(in, sizeof in);
+                pairs[trail] = unit <= kLastCodeUnit ? static_cast<char16_t>(unit) : u'\0';
+            }
+        });
+        return pairs_[lead];
+    }
+
+    std::array<std::uint32_t, kBytes> single_{};
+    std::array<std::array<char16_t, kBytes>, kBytes> pairs_{};
+    std::array<std::once_flag, kBytes> pairs_built_;
 };
 
 // Length of the well-formed UTF-8 sequence at `at`, or 0 when it is ill-formed.
@@ -92,8 +149,10 @@ constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 }  // namespace
 
 std::u16string DecodeCp932(std::string_view bytes) {
-    thread_local Cp932Converter converter;
-    return converter.Decode(bytes);
+    static Cp932Table table;  // built on first use, shared by all threads
+    std::u16string out;
+    table.Decode(bytes, out);
+    return out;
 }
 
 bool IsValidUtf8(std::string_view bytes) {
@@ -203,11 +262,6 @@ std::string EncodeUtf8(std::u16string_view text, LineEnds line_ends) {
     std::string out;
     out.resize(EncodeUtf8Into(text, out, line_ends));
     return out;
-}
-
-std::u16string DecimalText(long long value) {
-    const std::string digits = std::to_string(value);
-    return std::u16string(digits.begin(), digits.end());
 }
 
 }  // namespace neu

@@ -29,7 +29,4 @@ std::string EncodeUtf8(std::u16string_view text, LineEnds line_ends = LineEnds::
 // returns the number of bytes written.
 std::size_t EncodeUtf8Into(std::u16string_view text, std::string& buffer, LineEnds line_ends);
 
-// A number in plain decimal digits, with a minus sign when negative.
-std::u16string DecimalText(long long value);
-
 }  // namespace neu

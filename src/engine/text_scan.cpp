@@ -3,19 +3,14 @@
 #include <string>
 #include <string_view>
 
-#include "engine/dictionary.h"
+#include "engine/decimal_text.h"
 #include "engine/headword_index.h"
-#include "engine/text_encoding.h"
 #include "engine/translation.h"
+#include "engine/word_characters.h"
 
 namespace neu {
 
 namespace {
-
-void EmptyWordQueues() {
-    for (auto& queue : WordQueue) queue.fill(0);
-    QueueLen.fill(0);
-}
 
 constexpr std::u16string_view kProgressPrefix = u"TransLv: ";
 
@@ -39,20 +34,29 @@ void FormatProgress(std::int32_t sentences, std::u16string_view limit_text, std:
 // The working text is the source from `position` on; it is consumed by moving the position.
 class TextScan {
   public:
-    TextScan(std::u16string source, TextSink& out_box, TextSink& progress_panel, std::int32_t level)
-        : source_(std::move(source)),
+    TextScan(const Dictionary& dictionary, const RunControl& control, std::u16string source,
+             TextSink& out_box, TextSink& progress_panel, std::int32_t level)
+        : dictionary_(dictionary),
+          control_(control),
+          assembler_(dictionary),
+          lookup_(dictionary.Index()),
+          source_(std::move(source)),
           out_box_(out_box),
           progress_panel_(progress_panel),
           limit_(level == kUnlimitedLevel ? -1 : level),
           limit_text_(LevelLimitText(level)) {}
 
-    std::int32_t Run(const YieldHook& yield_to_event_loop) {
+    TranslateResult Run(const YieldHook& yield_to_event_loop) {
         for (;;) {
             if (yield_to_event_loop) yield_to_event_loop();
-            if (sentences_ == limit_) return 0;
+            if (sentences_ == limit_) return TranslateResult::kDone;
             SkipLeadingSpaces();
-            if (position_ == source_.size()) return sentences_ > 0 ? 0 : -1;
-            if (StopFlag != 0) return StopFlag == 1 ? -2 : 0;
+            if (position_ == source_.size())
+                return sentences_ > 0 ? TranslateResult::kDone
+                                      : TranslateResult::kNothingTranslated;
+            if (const StopRequest request = control_.Requested(); request != StopRequest::kNone)
+                return request == StopRequest::kCancel ? TranslateResult::kCancelled
+                                                       : TranslateResult::kDone;
             if (!IsWordCharacter(source_[position_])) {
                 ++position_;
                 continue;
@@ -82,16 +86,20 @@ class TextScan {
             position_ = word_end;
             return;
         }
-        const std::int32_t made = AddWord(row, out_box_);
+        const std::int32_t made = assembler_.AddWord(row, out_box_);
         sentences_ += made;
         // The panel is rewritten after every match; the text itself only changes with the count.
         if (made != 0 || progress_text_.empty())
             FormatProgress(sentences_, limit_text_, progress_text_);
         progress_panel_.SetText(progress_text_);
-        const std::size_t cut = position_ + DictionaryIndex().HeadwordLength(row) - 1;
+        const std::size_t cut = position_ + dictionary_.Index().HeadwordLength(row) - 1;
         position_ = cut < word_end ? word_end : WordEndFrom(cut);
     }
 
+    const Dictionary& dictionary_;
+    const RunControl& control_;
+    SentenceAssembler assembler_;  // its queues start empty
+    CachedHeadwordLookup lookup_;
     const std::u16string source_;
     std::size_t position_ = 0;
     TextSink& out_box_;
@@ -100,7 +108,6 @@ class TextScan {
     const std::u16string limit_text_;
     std::int32_t sentences_ = 0;
     std::u16string progress_text_;
-    CachedHeadwordLookup lookup_{DictionaryIndex()};
 };
 
 }  // namespace
@@ -109,10 +116,10 @@ std::u16string LevelLimitText(std::int32_t level) {
     return level == kUnlimitedLevel ? std::u16string(u"∞") : DecimalText(level);
 }
 
-std::int32_t TranslateText(std::u16string SourceText, TextSink& OutBox, TextSink& ProgressPanel,
-                           std::int32_t Level, const YieldHook& yield_to_event_loop) {
-    EmptyWordQueues();
-    TextScan scan(std::move(SourceText), OutBox, ProgressPanel, Level);
+TranslateResult TranslateText(const Dictionary& dictionary, const RunControl& control,
+                              std::u16string SourceText, TextSink& OutBox, TextSink& ProgressPanel,
+                              std::int32_t Level, const YieldHook& yield_to_event_loop) {
+    TextScan scan(dictionary, control, std::move(SourceText), OutBox, ProgressPanel, Level);
     return scan.Run(yield_to_event_loop);
 }
 

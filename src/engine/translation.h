@@ -1,31 +1,75 @@
 // The translation engine: the sentence assembler and the text scan.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "engine/dictionary.h"
+#include "engine/run_codes.h"
+#include "engine/run_control.h"
 #include "engine/text_sink.h"
 
 namespace neu {
 
 inline constexpr std::int32_t kUnlimitedLevel = 21;
+inline constexpr std::int32_t kQueueCapacity = 100;
 
 // Called at the start of every scan step so the front end can handle pending user events.
 using YieldHook = std::function<void()>;
 
-// Queues one matched entry row by its word class and, when the queues hold a class 4 word with a
-// class 2 or 3 word, appends one sentence to `OutBox`. Returns 1 when it appended, else 0.
-std::int32_t AddWord(std::int32_t Row, TextSink& OutBox);
+// The word queues of one translation run: per class 1 to 4, the dictionary rows waiting to make
+// a sentence, oldest first.
+class SentenceAssembler {
+  public:
+    // [class 1..4][position 0..100]; index 0 of the classes is unused, position 100 always 0.
+    using Queues = std::array<std::array<std::int32_t, kQueueCapacity + 1>, kWordClasses + 1>;
+    using Lengths = std::array<std::int32_t, kWordClasses + 1>;
 
-// One translation run over `SourceText` at `Level` (1 to 20, 21 unlimited). Returns 0 for a normal
-// end, -1 when no sentence was made, -2 when StopFlag asked to cancel.
-std::int32_t TranslateText(std::u16string SourceText, TextSink& OutBox, TextSink& ProgressPanel,
-                           std::int32_t Level, const YieldHook& yield_to_event_loop = {});
+    explicit SentenceAssembler(const Dictionary& dictionary) : dictionary_(dictionary) {}
 
-// True for 0-9, A-Z and a-z; every other character separates words.
-constexpr bool IsWordCharacter(char16_t c) {
-    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+    // Queues one matched entry row by its word class and, when the queues hold a class 4 word
+    // with a class 2 or 3 word, appends one sentence to `OutBox`. Returns 1 when it appended.
+    std::int32_t AddWord(std::int32_t Row, TextSink& OutBox);
+    void EmptyQueues();
+
+    const Queues& WordQueues() const { return WordQueue; }
+    const Lengths& QueueLengths() const { return QueueLen; }
+
+  private:
+    std::int32_t Length(std::int32_t word_class) const;
+    bool Enqueue(std::int32_t row, std::int32_t word_class);
+    void RemoveFront(std::int32_t word_class);
+    bool SentenceReady() const;
+    std::int32_t FirstClassOfSentence() const;
+    void TakeWordsInto(std::u16string& sentence);
+
+    const Dictionary& dictionary_;
+    Queues WordQueue{};
+    Lengths QueueLen{};
+    std::u16string sentence_;  // reused: a long run makes millions of sentences
+};
+
+// One translation run over `SourceText` with `dictionary` at `Level` (1 to 20, 21 unlimited),
+// stopping when `control` asks for it at a check after a yield. Its queues start empty.
+TranslateResult TranslateText(const Dictionary& dictionary, const RunControl& control,
+                              std::u16string SourceText, TextSink& OutBox, TextSink& ProgressPanel,
+                              std::int32_t Level, const YieldHook& yield_to_event_loop = {});
+
+// The same with the default dictionary and StopFlag.
+inline TranslateResult TranslateText(std::u16string SourceText, TextSink& OutBox,
+                                     TextSink& ProgressPanel, std::int32_t Level,
+                                     const YieldHook& yield_to_event_loop = {}) {
+    return TranslateText(DefaultDictionary(), StopFlag, std::move(SourceText), OutBox,
+                         ProgressPanel, Level, yield_to_event_loop);
+}
+
+// The assembler over the default dictionary that the thin AddWord uses.
+SentenceAssembler& DefaultAssembler();
+
+inline std::int32_t AddWord(std::int32_t Row, TextSink& OutBox) {
+    return DefaultAssembler().AddWord(Row, OutBox);
 }
 
 // "∞" for level 21, otherwise the level's decimal digits.

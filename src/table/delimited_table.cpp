@@ -1,30 +1,42 @@
 #include "table/delimited_table.h"
 
-#include <string_view>
+#include <algorithm>
 
 namespace Parts {
 
+namespace {
+
 // The bounds of a table without dimensions cannot be asked for.
-static std::int32_t Bound(bool has_dimensions, std::int32_t bound) {
+std::int32_t Bound(bool has_dimensions, std::int32_t bound) {
     if (!has_dimensions) throw NoDimensionsError();
     return bound;
 }
+
+std::size_t Extent(std::int32_t lower, std::int32_t upper) {
+    if (upper < lower) throw std::out_of_range("table bounds out of range");
+    return static_cast<std::size_t>(static_cast<std::int64_t>(upper) - lower + 1);
+}
+
+// Cell offsets and counts are 32-bit to keep a cell at eight bytes.
+std::uint32_t Narrow(std::size_t value) {
+    if (value >= UINT32_MAX) throw std::length_error("table holds too much text");
+    return static_cast<std::uint32_t>(value);
+}
+
+}  // namespace
 
 std::int32_t Table::ColumnLower() const { return Bound(has_dimensions_, column_lower_); }
 std::int32_t Table::ColumnUpper() const { return Bound(has_dimensions_, column_upper_); }
 std::int32_t Table::RowLower() const { return Bound(has_dimensions_, row_lower_); }
 std::int32_t Table::RowUpper() const { return Bound(has_dimensions_, row_upper_); }
 
-static std::size_t Extent(std::int32_t lower, std::int32_t upper) {
-    if (upper < lower) throw std::out_of_range("table bounds out of range");
-    return static_cast<std::size_t>(static_cast<std::int64_t>(upper) - lower + 1);
-}
-
 void Table::Recreate(std::int32_t column_lower, std::int32_t column_upper, std::int32_t row_lower,
                      std::int32_t row_upper) {
-    const std::size_t cells = Extent(column_lower, column_upper) * Extent(row_lower, row_upper);
+    Extent(column_lower, column_upper);
+    const std::size_t rows = Extent(row_lower, row_upper);
+    rows_.assign(rows, RowCells{});
     cells_.clear();
-    cells_.resize(cells);
+    arena_.clear();
     column_lower_ = column_lower;
     column_upper_ = column_upper;
     row_lower_ = row_lower;
@@ -40,31 +52,80 @@ void Table::ResizeRowsKeeping(std::int32_t column_lower, std::int32_t column_upp
     }
     if (column_lower != column_lower_ || column_upper != column_upper_ || row_lower != row_lower_)
         throw std::out_of_range("only the last row bound of a table can change");
-    // deque::resize appends or drops at the back without moving the rows that stay.
-    cells_.resize(Extent(column_lower_, column_upper_) * Extent(row_lower_, row_upper));
+    rows_.resize(Extent(row_lower_, row_upper));
     row_upper_ = row_upper;
 }
 
-std::size_t Table::IndexOf(std::int32_t column, std::int32_t row) const {
-    if (!has_dimensions_ || column < column_lower_ || column > column_upper_ || row < row_lower_ ||
-        row > row_upper_)
-        throw std::out_of_range("table cell out of range");
-    const auto width = static_cast<std::size_t>(column_upper_ - column_lower_ + 1);
-    return static_cast<std::size_t>(row - row_lower_) * width +
-           static_cast<std::size_t>(column - column_lower_);
+bool Table::Contains(std::int32_t column, std::int32_t row) const {
+    return has_dimensions_ && column >= column_lower_ && column <= column_upper_ &&
+           row >= row_lower_ && row <= row_upper_;
 }
 
-Cell& Table::At(std::int32_t column, std::int32_t row) { return cells_[IndexOf(column, row)]; }
-
-const Cell& Table::At(std::int32_t column, std::int32_t row) const {
-    return cells_[IndexOf(column, row)];
+std::uint32_t Table::AppendText(std::u16string_view text) {
+    const std::uint32_t offset = Narrow(arena_.size());
+    Narrow(arena_.size() + text.size());
+    arena_.append(text);
+    return offset;
 }
 
-const Cell* Table::Find(std::int32_t column, std::int32_t row) const {
-    if (!has_dimensions_ || column < column_lower_ || column > column_upper_ || row < row_lower_ ||
-        row > row_upper_)
-        return nullptr;
-    return &At(column, row);
+// Moves a row's cells to the end of cells_ (only needed when an earlier row is stored into out
+// of order), so that it can grow there.
+Table::RowCells& Table::MakeRowLast(RowCells& cells, std::uint32_t wanted) {
+    const bool is_last = cells.count == 0 || cells.first + cells.count == cells_.size();
+    if (!is_last) {
+        const std::uint32_t first = Narrow(cells_.size());
+        for (std::uint32_t i = 0; i < cells.count; ++i) cells_.push_back(cells_[cells.first + i]);
+        cells.first = first;
+    }
+    if (cells.count == 0) cells.first = Narrow(cells_.size());
+    Narrow(cells_.size() + wanted);
+    cells_.resize(cells.first + wanted);
+    cells.count = wanted;
+    return cells;
+}
+
+void Table::Store(std::int32_t column, std::int32_t row, std::u16string_view text) {
+    if (!Contains(column, row)) throw std::out_of_range("table cell out of range");
+    RowCells& cells = rows_[static_cast<std::size_t>(row - row_lower_)];
+    const auto index = static_cast<std::uint32_t>(column - column_lower_);
+    const bool next_of_last_row =
+        index == cells.count && (cells.count == 0 || cells.first + cells.count == cells_.size());
+    if (next_of_last_row) {  // the reader's way: each row's cells in order, rows in order
+        if (cells.count == 0) cells.first = Narrow(cells_.size());
+        const std::uint32_t offset = AppendText(text);
+        cells_.push_back(StoredCell{offset, static_cast<std::uint32_t>(text.size())});
+        ++cells.count;
+        return;
+    }
+    if (index >= cells.count) MakeRowLast(cells, index + 1);
+    const std::uint32_t offset = AppendText(text);
+    cells_[cells.first + index] = StoredCell{offset, static_cast<std::uint32_t>(text.size())};
+}
+
+CellView Table::At(std::int32_t column, std::int32_t row) const {
+    if (!Contains(column, row)) throw std::out_of_range("table cell out of range");
+    const RowCells& cells = rows_[static_cast<std::size_t>(row - row_lower_)];
+    const auto index = static_cast<std::uint32_t>(column - column_lower_);
+    if (index >= cells.count) return std::nullopt;
+    const StoredCell& cell = cells_[cells.first + index];
+    if (cell.length == kNoValue) return std::nullopt;
+    return std::u16string_view(arena_.data() + cell.offset, cell.length);
+}
+
+CellView Table::Find(std::int32_t column, std::int32_t row) const {
+    if (!Contains(column, row)) return std::nullopt;
+    return At(column, row);
+}
+
+std::int32_t Table::SourceLine(std::int32_t row) const {
+    if (!has_dimensions_ || row < row_lower_ || row > row_upper_) return 0;
+    return rows_[static_cast<std::size_t>(row - row_lower_)].source_line;
+}
+
+void Table::SetSourceLine(std::int32_t row, std::int32_t line) {
+    if (!has_dimensions_ || row < row_lower_ || row > row_upper_)
+        throw std::out_of_range("table row out of range");
+    rows_[static_cast<std::size_t>(row - row_lower_)].source_line = line;
 }
 
 namespace {
@@ -85,6 +146,7 @@ class TableReader {
         while (read_position_ <= text_.size()) {
             CutLine();
             table_.ResizeRowsKeeping(column_lower_, column_upper_, row_lower_, row_index_);
+            table_.SetSourceLine(row_index_, line_number_);
             ReadFields();
             field_position_ = 1;
             ++row_index_;
@@ -114,10 +176,25 @@ class TableReader {
         column_upper_ = column_index_;
         row_lower_ = 1;
         counting_pass_ = false;
+        line_number_ = 0;
+        ReserveForText();
+    }
+
+    // Stored texts are slices of the text, so it bounds what the table will hold; a row seldom
+    // stores more than a few fields.
+    void ReserveForText() {
+        constexpr std::size_t kUsualFieldsPerRow = 4;
+        std::size_t rows = 1;
+        for (std::size_t at = text_.find(row_separator_); at != std::u16string::npos;
+             at = text_.find(row_separator_, at + row_separator_.size()))
+            ++rows;
+        const auto columns = static_cast<std::size_t>(column_upper_ - column_lower_ + 1);
+        table_.Reserve(rows, rows * std::min(columns, kUsualFieldsPerRow), text_.size());
     }
 
     // Takes the next line off the text; returns whether a row separator ended it.
     bool CutLine() {
+        ++line_number_;
         const std::size_t start = read_position_ - 1;
         const std::size_t end =
             start < text_.size() ? text_.find(row_separator_, start) : std::u16string::npos;
@@ -156,7 +233,7 @@ class TableReader {
             else
                 ReadPlainField();
             if (column_index_ <= column_upper_)
-                table_.At(column_index_, row_index_) = std::move(value_);
+                table_.Store(column_index_, row_index_, field_value_);
             ++field_position_;
             value_.clear();
         } while (continuation_ != 0);
@@ -166,15 +243,21 @@ class TableReader {
         const std::size_t separator = FindInLine(field_separator_, field_position_);
         continuation_ = separator;
         if (separator != 0) {
-            value_.assign(Slice(field_position_, separator - 1));
+            field_value_ = Slice(field_position_, separator - 1);
             field_position_ = separator;
         } else {
-            value_.assign(RestOfLine(field_position_));
+            field_value_ = RestOfLine(field_position_);
             field_position_ = line_.size();
         }
     }
 
+    // The value is built in value_, since quotes are dropped from it and lines joined.
     void ReadQuotedField() {
+        ReadQuotedValue();
+        field_value_ = value_;
+    }
+
+    void ReadQuotedValue() {
         ++field_position_;
         for (;;) {
             const std::size_t closing = FindInLine(quote_, field_position_);
@@ -214,8 +297,10 @@ class TableReader {
     std::int32_t column_lower_ = 1, column_upper_ = 1, row_lower_ = 1;
     std::int32_t row_index_ = 1, column_index_ = 0;
     std::size_t read_position_ = 1, field_position_ = 1, continuation_ = 0;
+    std::int32_t line_number_ = 0;  // of the line last cut
     std::u16string_view line_;
     std::u16string value_;
+    std::u16string_view field_value_;  // the field just read: a slice of the line, or value_
 };
 
 }  // namespace

@@ -2,15 +2,19 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace Parts {
 
 // A cell holds a text (possibly empty) or no value at all; the two are distinct.
 using Cell = std::optional<std::u16string>;
+// A cell as the table hands it out: a view into the table's own text, valid while the table is
+// not changed.
+using CellView = std::optional<std::u16string_view>;
 
 // Raised when a table without dimensions is asked for its bounds.
 class NoDimensionsError : public std::logic_error {
@@ -19,7 +23,8 @@ class NoDimensionsError : public std::logic_error {
 };
 
 // Two-dimensional table addressed (column, row) with inclusive bounds in both dimensions.
-// Rows are kept in a deque so that growing the table never moves the rows already stored.
+// A row costs what it holds: cells that were never stored take no room, and every stored text
+// lives in one contiguous arena.
 class Table {
   public:
     bool HasDimensions() const { return has_dimensions_; }
@@ -36,23 +41,52 @@ class Table {
     void ResizeRowsKeeping(std::int32_t column_lower, std::int32_t column_upper,
                            std::int32_t row_lower, std::int32_t row_upper);
 
+    // Stores a text into a cell; throws std::out_of_range outside the bounds. Storing a row's
+    // cells in column order, rows in order, appends without moving anything.
+    void Store(std::int32_t column, std::int32_t row, std::u16string_view text);
     // Throws std::out_of_range outside the bounds.
-    Cell& At(std::int32_t column, std::int32_t row);
-    const Cell& At(std::int32_t column, std::int32_t row) const;
-    // The cell, or nullptr when (column, row) lies outside the table.
-    const Cell* Find(std::int32_t column, std::int32_t row) const;
+    CellView At(std::int32_t column, std::int32_t row) const;
+    // The cell, or no value when (column, row) lies outside the table.
+    CellView Find(std::int32_t column, std::int32_t row) const;
+
+    // The line of the source text (counting from 1) on which a row begins; 0 when not recorded.
+    std::int32_t SourceLine(std::int32_t row) const;
+    void SetSourceLine(std::int32_t row, std::int32_t line);
+
+    // Room for the rows, cells and characters of cell text expected, so that filling the table
+    // does not reallocate (and briefly hold everything twice).
+    void Reserve(std::size_t rows, std::size_t cells, std::size_t characters) {
+        rows_.reserve(rows);
+        cells_.reserve(cells);
+        arena_.reserve(characters);
+    }
 
   private:
-    std::size_t IndexOf(std::int32_t column, std::int32_t row) const;
+    static constexpr std::uint32_t kNoValue = UINT32_MAX;
+    struct StoredCell {
+        std::uint32_t offset = 0;         // into arena_
+        std::uint32_t length = kNoValue;  // kNoValue: the cell holds no value
+    };
+    struct RowCells {
+        std::uint32_t first = 0;  // into cells_: the row's cells from the lower column bound on
+        std::uint32_t count = 0;
+        std::int32_t source_line = 0;
+    };
+    bool Contains(std::int32_t column, std::int32_t row) const;
+    RowCells& MakeRowLast(RowCells& cells, std::uint32_t wanted);
+    std::uint32_t AppendText(std::u16string_view text);
 
     bool has_dimensions_ = false;
     std::int32_t column_lower_ = 0, column_upper_ = -1, row_lower_ = 0, row_upper_ = -1;
-    std::deque<Cell> cells_;  // row-major
+    std::vector<RowCells> rows_;  // one per row from the lower bound
+    std::vector<StoredCell> cells_;
+    std::u16string arena_;
 };
 
 // Reads `text` into `table`. When the table has no dimensions it first counts the fields of the
 // first row and makes the table that wide. Returns the table's row upper bound (the rows read);
-// throws NoDimensionsError when the text is empty and the table had no dimensions.
+// throws NoDimensionsError when the text is empty and the table had no dimensions. Each row
+// records the line of `text` on which it begins.
 std::int32_t ParseTable(const std::u16string& text, Table& table,
                         const std::u16string& field_separator, const std::u16string& row_separator,
                         const std::u16string& quote);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/dictionary.h"
+#include "engine/run_clock.h"
 #include "ui/event_loop_yield.h"
 #include "ui/millisecond_clock.h"
 

@@ -16,13 +16,17 @@
 #include <QTextCursor>
 #include <cstdio>
 
+#include "engine/decimal_text.h"
 #include "engine/dictionary.h"
+#include "engine/dropped_text_file.h"
+#include "engine/run_clock.h"
+#include "engine/run_codes.h"
+#include "engine/run_control.h"
 #include "engine/run_messages.h"
 #include "engine/text_encoding.h"
 #include "engine/translation.h"
 #include "ui/bas_url.h"
 #include "ui/common_controls.h"
-#include "ui/dropped_text_file.h"
 #include "ui/event_loop_yield.h"
 #include "ui/frm_main.h"
 #include "ui/frm_main_texts.h"
@@ -38,10 +42,6 @@ namespace {
 using namespace frm_main_texts;
 
 constexpr std::int32_t kDefaultLevel = 5;
-constexpr std::int32_t kStopClosing = 2;
-constexpr std::int32_t kStopCancelled = 1;
-constexpr std::int32_t kStopRunning = 0;
-constexpr std::int32_t kLoadSucceeded = -1;
 // The reasons for a close handed to Form_QueryUnload: the user's close box, or the program.
 constexpr std::int32_t kUnloadFromControlMenu = 0;
 constexpr std::int32_t kUnloadFromCode = 1;
@@ -241,7 +241,8 @@ bool frmMain::Form_Load() {
     // The slider refuses a level below its range and keeps the value it has.
     if (level >= sldTransLv->minimum()) sldTransLv->setValue(level);
     lblTitle->setText(ToQString(title));
-    if (neu::LoadDictionary(kDictionaryFileName, services_.show_error_box) == kLoadSucceeded) {
+    if (neu::LoadDictionary(kDictionaryFileName, services_.show_error_box) ==
+        neu::LoadResult::kLoaded) {
         SetPanelText(1, neu::DictionaryVersion());
         return true;
     }
@@ -256,7 +257,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
 }
 
 void frmMain::Form_QueryUnload(std::int16_t& /*Cancel*/, std::int32_t /*UnloadMode*/) {
-    neu::StopFlag = kStopClosing;
+    neu::StopFlag.Request(neu::StopRequest::kClosing);
     if (const std::optional<QString> error =
             WriteLevelFile(QString::fromLatin1(kSettingsFileName), sldTransLv->value()))
         std::fprintf(stderr, "kivo: the translation level was not saved to %s: %s\n",
@@ -275,7 +276,7 @@ void frmMain::cmdTrans_Click() {
     txtE->setEnabled(false);
     TabStrip->setEnabled(false);
     SetBusyPointer(true);
-    neu::StopFlag = kStopRunning;
+    neu::StopFlag.Request(neu::StopRequest::kNone);
     cmdCancel->show();
     SetPanelText(3, kRunningText);
 
@@ -286,11 +287,11 @@ void frmMain::cmdTrans_Click() {
         out_box.Flush();
         progress_panel.Flush();
     });
-    const std::int32_t result = neu::TranslateText(std::move(source_text), out_box, progress_panel,
-                                                   level, [&] { yield(); });
+    const neu::TranslateResult result = neu::TranslateText(std::move(source_text), out_box,
+                                                           progress_panel, level, [&] { yield(); });
     // The window closed during the run: it is going away and must not be touched. (The sinks
     // have nothing left to write: they were flushed before the events that closed it.)
-    if (neu::StopFlag == kStopClosing) return;
+    if (neu::StopFlag.Requested() == neu::StopRequest::kClosing) return;
     progress_panel.Flush();
 
     neu::WriteClosingMessage(result, out_box);
@@ -311,7 +312,7 @@ void frmMain::cmdTrans_Click() {
 }
 
 void frmMain::cmdCancel_Click() {
-    neu::StopFlag = kStopCancelled;
+    neu::StopFlag.Request(neu::StopRequest::kCancel);
     cmdCancel->hide();
 }
 
@@ -350,7 +351,8 @@ bool frmMain::CheckDragFormat(const QMimeData& Data) const {
 }
 
 void frmMain::LoadTextFile(QPlainTextEdit& TargetBox, const QString& FileName) {
-    const DroppedText read = ReadDroppedTextFile(QFile::encodeName(FileName).toStdString());
+    const neu::DroppedText read =
+        neu::ReadDroppedTextFile(QFile::encodeName(FileName).toStdString());
     // Every line read empties the input box, whichever box takes the text; a file that fails
     // after its first line leaves it empty.
     if (read.any_line_read) TextBoxSink(*txtE).SetText(u"");

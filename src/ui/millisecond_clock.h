@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "engine/run_messages.h"
+#include "engine/run_clock.h"
 
 namespace kivo::ui {
 

@@ -13,6 +13,7 @@
 #include "engine/linear_lookup.h"
 #include "engine/text_encoding.h"
 #include "engine/translation.h"
+#include "engine/word_characters.h"
 
 namespace {
 
@@ -28,17 +29,17 @@ std::string Utf8(const std::u16string& text) { return neu::EncodeUtf8(text); }
 class SampleDictionaryTest : public testing::Test {
   protected:
     void SetUp() override {
-        const std::int32_t loaded = neu::LoadDictionary(
+        const neu::LoadResult loaded = neu::LoadDictionary(
             neu::DecodeUtf8(kDictionaryPath),
             [&](const std::u16string& prompt, const std::u16string&) { errors.push_back(prompt); },
             neu::MissingFile::kLeaveAbsent);
-        ASSERT_EQ(loaded, -1);
+        ASSERT_EQ(loaded, neu::LoadResult::kLoaded);
         ASSERT_TRUE(errors.empty());
     }
 
     static std::int32_t LastRow() { return neu::DicTable.RowUpper(); }
     static std::u16string Headword(std::int32_t row) {
-        return neu::DicTable.At(1, row).value_or(u"");
+        return std::u16string(neu::DicTable.At(1, row).value_or(u""));
     }
 
     std::vector<std::u16string> errors;
@@ -73,7 +74,7 @@ TEST_F(SampleDictionaryTest, EveryEntryHasAHeadwordARenderingAndAClass) {
         EXPECT_TRUE(neu::IsWordCharacter(headword.front()))
             << "a lookup starts at a word character";
         EXPECT_FALSE(neu::DicTable.At(2, row).value_or(u"").empty());
-        const std::optional<std::int32_t> word_class = neu::WordClassOf(row);
+        const std::optional<std::int32_t> word_class = neu::DefaultDictionary().WordClass(row);
         ASSERT_TRUE(word_class.has_value());
         classes_seen.insert(*word_class);
     }
@@ -135,8 +136,9 @@ TEST_F(SampleDictionaryTest, OrdinaryEnglishTranslatesIntoSeveralSentences) {
         SCOPED_TRACE(Utf8(paragraph.substr(0, 40)));
         neu::StringSink out;
         neu::StringSink progress;
-        neu::StopFlag = 0;
-        EXPECT_EQ(neu::TranslateText(paragraph, out, progress, neu::kUnlimitedLevel), 0);
+        neu::StopFlag.Request(neu::StopRequest::kNone);
+        EXPECT_EQ(neu::TranslateText(paragraph, out, progress, neu::kUnlimitedLevel),
+                  neu::TranslateResult::kDone);
 
         const std::vector<std::u16string> sentences = SplitSentences(out.Text());
         EXPECT_GE(sentences.size(), 5u) << Utf8(out.Text());

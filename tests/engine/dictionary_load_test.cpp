@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr neu::LoadResult kLoaded = neu::LoadResult::kLoaded;
+constexpr neu::LoadResult kFailed = neu::LoadResult::kFailed;
+
 class LoadDictionaryTest : public testing::Test {
   protected:
     void SetUp() override { original_directory = fs::current_path(); }
@@ -29,8 +33,8 @@ class LoadDictionaryTest : public testing::Test {
         return neu::DecodeUtf8((folder / name).string());
     }
 
-    std::int32_t Load(const std::u16string& path,
-                      neu::MissingFile missing = neu::MissingFile::kCreateEmpty) {
+    neu::LoadResult Load(const std::u16string& path,
+                         neu::MissingFile missing = neu::MissingFile::kCreateEmpty) {
         return neu::LoadDictionary(
             path,
             [&](const std::u16string& prompt, const std::u16string& title) {
@@ -54,7 +58,7 @@ TEST_F(LoadDictionaryTest, DecodesCp932AndKeepsRowsAsRead) {
         Write("kivo.dic",
               "\x8e\xab\x8f\x91 v1,r,c\r\ncat,\x82\xcb\x82\xb1,1\r\nyen,a\\b,3\r\n"
               "one,\x87\x40\xed\x40,2\r\n");
-    ASSERT_EQ(Load(path), -1);
+    ASSERT_EQ(Load(path), kLoaded);
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(neu::DictionaryVersion(), u"辞書 v1");
     EXPECT_EQ(neu::DicTable.At(2, 2), Parts::Cell(u"ねこ"));
@@ -66,7 +70,7 @@ TEST_F(LoadDictionaryTest, DecodesCp932AndKeepsRowsAsRead) {
 TEST_F(LoadDictionaryTest, InvalidBytesBecomeReplacementCharacters) {
     // A lead byte before a comma must not swallow the comma; 0xFF and a lone trailing lead byte.
     const std::u16string path = Write("kivo.dic", "v\xff,r,c\r\ncat,\x82,1\r\nend,x,\x81");
-    ASSERT_EQ(Load(path), -1);
+    ASSERT_EQ(Load(path), kLoaded);
     EXPECT_EQ(neu::DictionaryVersion(), u"v\uFFFD");
     EXPECT_EQ(neu::DicTable.At(2, 2), Parts::Cell(u"\uFFFD"));
     EXPECT_EQ(neu::DicTable.At(3, 2), Parts::Cell(u"1"));
@@ -75,7 +79,7 @@ TEST_F(LoadDictionaryTest, InvalidBytesBecomeReplacementCharacters) {
 
 TEST_F(LoadDictionaryTest, MissingFileIsCreatedEmptyAndReported) {
     const std::u16string path = Path("kivo.dic");
-    EXPECT_EQ(Load(path), 0);
+    EXPECT_EQ(Load(path), kFailed);
     EXPECT_EQ(boxes, std::vector<std::u16string>{ErrorBoxFor(path)});
     ASSERT_TRUE(fs::exists(folder / "kivo.dic"));
     EXPECT_EQ(fs::file_size(folder / "kivo.dic"), 0u);
@@ -83,14 +87,14 @@ TEST_F(LoadDictionaryTest, MissingFileIsCreatedEmptyAndReported) {
 
 TEST_F(LoadDictionaryTest, MissingFileIsLeftAbsentWhenAsked) {
     const std::u16string path = Path("kivo.dic");
-    EXPECT_EQ(Load(path, neu::MissingFile::kLeaveAbsent), 0);
+    EXPECT_EQ(Load(path, neu::MissingFile::kLeaveAbsent), kFailed);
     EXPECT_EQ(boxes, std::vector<std::u16string>{ErrorBoxFor(path)});
     EXPECT_FALSE(fs::exists(folder / "kivo.dic"));
 }
 
 TEST_F(LoadDictionaryTest, PromptShowsTheNameAsPassed) {
     ASSERT_EQ(::chdir(folder.c_str()), 0);
-    EXPECT_EQ(Load(u"kivo.dic"), 0);
+    EXPECT_EQ(Load(u"kivo.dic"), kFailed);
     EXPECT_EQ(boxes, std::vector<std::u16string>{ErrorBoxFor(u"kivo.dic")});
     EXPECT_TRUE(fs::exists(folder / "kivo.dic"));
 }
@@ -101,7 +105,7 @@ TEST_F(LoadDictionaryTest, UnreadableFilesFailWithTheBox) {
     ASSERT_EQ(::mkfifo((folder / "pipe.dic").c_str(), 0600), 0);  // must not block the load
     for (const std::u16string& path : {empty, Path("folder.dic"), Path("pipe.dic")}) {
         boxes.clear();
-        EXPECT_EQ(Load(path), 0);
+        EXPECT_EQ(Load(path), kFailed);
         EXPECT_EQ(boxes, std::vector<std::u16string>{ErrorBoxFor(path)});
     }
     EXPECT_EQ(fs::file_size(folder / "empty.dic"), 0u);
@@ -120,7 +124,7 @@ void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
 class DictionaryShape : public LoadDictionaryTest, public testing::WithParamInterface<ShapeCase> {};
 
 TEST_P(DictionaryShape, LoadsAnyNonEmptyText) {
-    ASSERT_EQ(Load(Write("kivo.dic", GetParam().bytes)), -1);
+    ASSERT_EQ(Load(Write("kivo.dic", GetParam().bytes)), kLoaded);
     EXPECT_EQ(neu::DictionaryVersion(), GetParam().version);
     EXPECT_EQ(neu::DicTable.ColumnUpper(), GetParam().columns);
     EXPECT_EQ(neu::DicTable.RowUpper(), GetParam().rows);
@@ -130,7 +134,10 @@ INSTANTIATE_TEST_SUITE_P(
     LoadDictionary, DictionaryShape,
     testing::Values(
         ShapeCase{"OnlyCrLf", "\r\n", u"", 1, 1},
-        ShapeCase{"LineFeedsOnlyIsOneRow", "v1,a,b\ncat,x,1\n", u"v1", 5, 1},
+        // A file without any CR has its LFs read as CR LF; with one CR, lone LFs stay text.
+        ShapeCase{"LineFeedsOnlyReadAsCrLf", "v1,a,b\ncat,x,1\n", u"v1", 3, 2},
+        ShapeCase{"AnyCarriageReturnKeepsLoneLineFeeds", "v1,a,b\r\ncat,x,1\nrat\n", u"v1", 3, 2},
+        ShapeCase{"Utf8ByteOrderMarkDropped", "\xEF\xBB\xBFv1,a,b\r\n", u"v1", 3, 1},
         ShapeCase{"QuotedLastHeaderFieldAddsAColumn", "v1,a,\"b\"\r\ncat,x,1\r\n", u"v1", 4, 2},
         ShapeCase{"CommaInQuotedVersion", "\"v1,2\",a,b\r\n", u"v1,2", 3, 1},
         ShapeCase{"NarrowHeaderLoads", "v1\r\ncat,x,1\r\n", u"v1", 1, 2},
@@ -138,23 +145,77 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST_F(LoadDictionaryTest, NarrowHeaderLeavesEntriesWithoutClass) {
-    ASSERT_EQ(Load(Write("kivo.dic", "v1\r\ncat,x,1\r\n")), -1);
-    EXPECT_EQ(neu::WordClassOf(2), std::nullopt);
+    ASSERT_EQ(Load(Write("kivo.dic", "v1\r\ncat,x,1\r\n")), kLoaded);
+    EXPECT_EQ(neu::DefaultDictionary().WordClass(2), std::nullopt);
 }
 
+// What a Linux editor saves: UTF-8 and LF line ends, quoted fields included, reads as the same
+// dictionary in CP932 with CR LF.
+TEST_F(LoadDictionaryTest, Utf8WithLineFeedsReadsLikeCp932WithCrLf) {
+    ASSERT_EQ(Load(Write("utf8.dic", "辞書 v1,r,c\ncat,ねこ,1\n\"two\nlines\",x,2\n")), kLoaded);
+    const Parts::Table& utf8 = neu::DicTable;
+    const std::vector<Parts::Cell> read = {Parts::Cell(utf8.At(1, 1)), Parts::Cell(utf8.At(2, 2)),
+                                           Parts::Cell(utf8.At(1, 3)), Parts::Cell(utf8.At(3, 3))};
+    EXPECT_EQ(read, (std::vector<Parts::Cell>{u"辞書 v1", u"ねこ", u"two\r\nlines", u"2"}));
+    EXPECT_EQ(utf8.SourceLine(3), 3);
+    EXPECT_EQ(utf8.RowUpper(), 3);
+}
+
+TEST_F(LoadDictionaryTest, FailuresSayWhy) {
+    fs::create_directory(folder / "folder.dic");
+    const struct {
+        std::u16string path;
+        std::string reason;
+    } cases[] = {{Path("missing.dic"), "No such file or directory"},
+                 {Path("folder.dic"), "not a regular file"},
+                 {Write("empty.dic", ""), "the file is empty"},
+                 {Write("bom.dic", "\xEF\xBB\xBF"), "the file is empty"}};
+    for (const auto& c : cases) {
+        const std::optional<neu::LoadFailure> failure =
+            neu::DefaultDictionary().Load(neu::EncodeUtf8(c.path), neu::MissingFile::kLeaveAbsent);
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(failure->reason, c.reason);
+        EXPECT_FALSE(failure->out_of_memory);
+        EXPECT_FALSE(neu::DicTable.HasDimensions());
+    }
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// Under an address-space limit the load runs out of memory: it says so and the process goes on.
+TEST_F(LoadDictionaryTest, RunningOutOfMemoryIsReportedAsThat) {
+    std::string big;
+    while (big.size() < 8'000'000) big += "headword,rendering,1\r\n";
+    const std::u16string path = Write("big.dic", big);
+    const auto load_under_limit = [&] {
+        std::ifstream statm("/proc/self/statm");
+        std::size_t pages = 0;
+        statm >> pages;
+        const rlim_t limit = pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (20 << 20);
+        const rlimit address_space{limit, limit};
+        ::setrlimit(RLIMIT_AS, &address_space);
+        const bool failed = Load(path) == kFailed;
+        const bool said_so =
+            boxes.size() == 1 && boxes.front().ends_with(neu::kDictionaryOutOfMemoryMessage);
+        std::_Exit(failed && said_so ? 0 : 1);
+    };
+    EXPECT_EXIT(load_under_limit(), testing::ExitedWithCode(0), "");
+}
+#endif
+
 TEST_F(LoadDictionaryTest, EmptyLineGivesEntryWithEmptyHeadword) {
-    ASSERT_EQ(Load(Write("kivo.dic", "v,a,b\r\n\r\ncat,x\r\n")), -1);
+    ASSERT_EQ(Load(Write("kivo.dic", "v,a,b\r\n\r\ncat,x\r\n")), kLoaded);
     EXPECT_EQ(neu::DicTable.At(1, 2), Parts::Cell(u""));
     EXPECT_EQ(neu::DicTable.At(2, 2), std::nullopt);
     EXPECT_EQ(neu::DicTable.At(3, 3), std::nullopt);
 }
 
 TEST_F(LoadDictionaryTest, FailedLoadLeavesNoEntriesOfTheEarlierDictionary) {
-    ASSERT_EQ(Load(Write("good.dic", "v,a,b\r\nin,x,2\r\nsleep,y,4\r\n")), -1);
-    EXPECT_EQ(Load(Write("empty.dic", "")), 0);
+    ASSERT_EQ(Load(Write("good.dic", "v,a,b\r\nin,x,2\r\nsleep,y,4\r\n")), kLoaded);
+    EXPECT_EQ(Load(Write("empty.dic", "")), kFailed);
     neu::StringSink out, progress;
-    neu::StopFlag = 0;
-    EXPECT_EQ(neu::TranslateText(u"in sleep", out, progress, 5), -1);
+    neu::StopFlag.Request(neu::StopRequest::kNone);
+    EXPECT_EQ(neu::TranslateText(u"in sleep", out, progress, 5),
+              neu::TranslateResult::kNothingTranslated);
     EXPECT_EQ(out.Text(), u"");
 }
 

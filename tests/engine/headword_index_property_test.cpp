@@ -13,21 +13,30 @@ namespace {
 
 // Random dictionaries built to provoke disagreements: a small alphabet so headwords share
 // prefixes and repeat, mixed case, blanks and dots inside headwords, empty headwords and rows
-// without a headword at all, in random order.
+// without a headword at all, in random order. Every third seed uses a wide alphabet with
+// Japanese letters, so that index nodes get more than eight children with keys beyond ASCII;
+// every fifth seed makes long stretches of rows that repeat a headword or alternate along one
+// path, so that runs of matching rows reach far.
 class RandomDictionary {
   public:
-    explicit RandomDictionary(std::uint32_t seed) : random_(seed) {}
+    explicit RandomDictionary(std::uint32_t seed)
+        : random_(seed),
+          letters_(seed % 3 == 0 ? std::u16string_view(u"abcdefghijAB0ねこあいうえ")
+                                 : std::u16string_view(u"abAB0")),
+          long_runs_(seed % 5 == 0) {}
 
     Parts::Table MakeTable() {
-        const int rows = Pick(1, 60);
+        const int rows = long_runs_ ? Pick(20, 300) : Pick(1, 60);
         Parts::Table table;
         table.Recreate(1, 3, 1, rows + 1);
-        table.At(1, 1) = u"header";
+        table.Store(1, 1, u"header");
+        std::vector<std::u16string> headwords;
         for (int row = 2; row <= rows + 1; ++row) {
+            headwords.push_back(NextHeadword(headwords));
             const int kind = Pick(0, 19);
             if (kind == 0) continue;  // no value
-            table.At(1, row) = kind == 1 ? std::u16string() : Word(Pick(1, 5), true);
-            table.At(3, row) = u"1";
+            table.Store(1, row, kind == 1 ? std::u16string() : headwords.back());
+            table.Store(3, row, u"1");
         }
         return table;
     }
@@ -37,20 +46,29 @@ class RandomDictionary {
   private:
     int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
 
+    // In a long-run dictionary most rows repeat the headword of one or two rows before.
+    std::u16string NextHeadword(const std::vector<std::u16string>& earlier) {
+        const std::size_t count = earlier.size();
+        if (long_runs_ && count >= 2 && Pick(0, 9) != 0) return earlier[count - Pick(1, 2)];
+        return Word(Pick(1, 5), true);
+    }
+
     std::u16string Word(int length, bool with_separators) {
-        static constexpr char16_t kLetters[] = u"abAB0";
         static constexpr char16_t kSeparators[] = u" .'ね";
         std::u16string word;
         for (int i = 0; i < length; ++i) {
             if (with_separators && i > 0 && Pick(0, 7) == 0)
                 word.push_back(kSeparators[Pick(0, 3)]);
             else
-                word.push_back(kLetters[Pick(0, 4)]);
+                word.push_back(letters_[static_cast<std::size_t>(
+                    Pick(0, static_cast<int>(letters_.size()) - 1))]);
         }
         return word;
     }
 
     std::mt19937 random_;
+    std::u16string_view letters_;
+    bool long_runs_;
 };
 
 TEST(HeadwordIndexProperty, AgreesWithTheLinearPassOnRandomDictionaries) {
@@ -73,10 +91,10 @@ TEST(HeadwordIndexProperty, EveryTextPrefixOfEveryHeadwordAgrees) {
         const Parts::Table table = random.MakeTable();
         const neu::HeadwordIndex index(table);
         for (std::int32_t row = 2; row <= table.RowUpper(); ++row) {
-            const Parts::Cell& headword = table.At(1, row);
+            const Parts::CellView headword = table.At(1, row);
             if (!headword || headword->empty()) continue;
             for (std::size_t length = 1; length <= headword->size() + 1; ++length) {
-                const std::u16string text = headword->substr(0, length) + u"b";
+                const std::u16string text = std::u16string(headword->substr(0, length)) + u"b";
                 ASSERT_EQ(index.FindRow(text), kivo_test::LinearLookup(table, text))
                     << "seed " << seed;
             }

@@ -1,15 +1,15 @@
 #include "engine/linear_lookup.h"
 
-#include "engine/headword_index.h"
+#include "engine/word_characters.h"
 
 namespace kivo_test {
 
 namespace {
 
 bool RowMatches(const Parts::Table& table, std::int32_t row, std::u16string_view text) {
-    const Parts::Cell* cell = table.Find(1, row);
-    if (!cell || !*cell || (*cell)->empty()) return false;
-    const std::u16string& headword = **cell;
+    const Parts::CellView cell = table.Find(1, row);
+    if (!cell || cell->empty()) return false;
+    const std::u16string_view headword = *cell;
     if (headword[0] != text[0] || text.size() < headword.size()) return false;
     for (std::size_t i = 0; i < headword.size(); ++i)
         if (neu::FoldAsciiCase(headword[i]) != neu::FoldAsciiCase(text[i])) return false;

@@ -8,22 +8,30 @@
 
 namespace {
 
-// Rows 2 to 7: cat, dog (class 1), with (2), fish, rice (3), eat (4).
+// Rows 2 to 7: cat, dog (class 1), with (2), fish, rice (3), eat (4). Each test has its own
+// dictionary and queues.
 class SentenceAssembler : public testing::Test {
   protected:
-    void SetUp() override {
-        kivo_test::UseDictionary({u"cat,ねこ,1", u"dog,いぬ,1", u"with,と,2", u"fish,さかな,3",
-                                  u"rice,ごはん,3", u"eat,たべる,4"});
-        for (auto& queue : neu::WordQueue) queue.fill(0);
-        neu::QueueLen.fill(0);
+    SentenceAssembler() {
+        dictionary.LoadText(
+            kivo_test::DictionaryText({u"cat,ねこ,1", u"dog,いぬ,1", u"with,と,2", u"fish,さかな,3",
+                                       u"rice,ごはん,3", u"eat,たべる,4"}));
     }
 
+    std::int32_t Length(std::int32_t word_class) const {
+        return assembler.QueueLengths()[static_cast<std::size_t>(word_class)];
+    }
+    std::int32_t At(std::int32_t word_class, std::size_t position) const {
+        return assembler.WordQueues()[static_cast<std::size_t>(word_class)][position];
+    }
     std::vector<std::int32_t> Queue(std::int32_t word_class) const {
-        const auto& queue = neu::WordQueue[static_cast<std::size_t>(word_class)];
-        const std::int32_t length = neu::QueueLen[static_cast<std::size_t>(word_class)];
-        return {queue.begin(), queue.begin() + length};
+        const auto& queue = assembler.WordQueues()[static_cast<std::size_t>(word_class)];
+        return {queue.begin(), queue.begin() + Length(word_class)};
     }
+    std::int32_t AddWord(std::int32_t row) { return assembler.AddWord(row, out); }
 
+    neu::Dictionary dictionary;
+    neu::SentenceAssembler assembler{dictionary};
     neu::StringSink out;
 };
 
@@ -42,16 +50,15 @@ class AssemblyCases : public SentenceAssembler, public testing::WithParamInterfa
 TEST_P(AssemblyCases, QueuesAndAssemblesInClassOrder) {
     const AssemblyCase& c = GetParam();
     std::vector<std::int32_t> results;
-    for (const std::int32_t row : c.rows) results.push_back(neu::AddWord(row, out));
+    for (const std::int32_t row : c.rows) results.push_back(AddWord(row));
     EXPECT_EQ(results, c.results);
     EXPECT_EQ(out.Text(), c.output);
     for (std::int32_t word_class = 1; word_class <= 4; ++word_class) {
         EXPECT_EQ(Queue(word_class), c.left[static_cast<std::size_t>(word_class) - 1])
             << "class " << word_class;
         // Positions from the length upward hold 0.
-        const auto& queue = neu::WordQueue[static_cast<std::size_t>(word_class)];
-        for (std::size_t k = Queue(word_class).size(); k < queue.size(); ++k)
-            EXPECT_EQ(queue[k], 0);
+        for (std::size_t k = Queue(word_class).size(); k <= neu::kQueueCapacity; ++k)
+            EXPECT_EQ(At(word_class, k), 0);
     }
 }
 
@@ -66,6 +73,11 @@ INSTANTIATE_TEST_SUITE_P(
                      {2, 5, 7, 4, 7},
                      {0, 0, 1, 0, 1},
                      u"さかなたべる\r\n\r\nねことたべる",
+                     {{}, {}, {}, {}}},
+        AssemblyCase{"ExactlyTwoClassThreeWordsBothTaken",
+                     {5, 6, 7},
+                     {0, 0, 1},
+                     u"さかなごはんたべる",
                      {{}, {}, {}, {}}},
         AssemblyCase{"TwoClassThreeWords",
                      {5, 6, 5, 7},
@@ -91,33 +103,34 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST_F(SentenceAssembler, FullQueueDropsTheWordAndKeepsItsEntries) {
-    for (int i = 0; i < 100; ++i) EXPECT_EQ(neu::AddWord(i % 2 == 0 ? 2 : 3, out), 0);
-    EXPECT_EQ(neu::QueueLen[1], 100);
-    EXPECT_EQ(neu::AddWord(2, out), 0);
-    EXPECT_EQ(neu::QueueLen[1], 100);
-    EXPECT_EQ(neu::WordQueue[1][99], 3);
-    EXPECT_EQ(neu::WordQueue[1][100], 0);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(AddWord(i % 2 == 0 ? 2 : 3), 0);
+    EXPECT_EQ(Length(1), 100);
+    EXPECT_EQ(AddWord(2), 0);
+    EXPECT_EQ(Length(1), 100);
+    EXPECT_EQ(At(1, 99), 3);
+    EXPECT_EQ(At(1, 100), 0);
     // A full class 1 queue still gives its oldest word, and the freed place becomes 0.
-    neu::AddWord(4, out);
-    neu::AddWord(7, out);
+    AddWord(4);
+    AddWord(7);
     EXPECT_EQ(out.Text(), u"ねことたべる");
-    EXPECT_EQ(neu::QueueLen[1], 99);
-    EXPECT_EQ(neu::WordQueue[1][0], 3);
-    EXPECT_EQ(neu::WordQueue[1][99], 0);
+    EXPECT_EQ(Length(1), 99);
+    EXPECT_EQ(At(1, 0), 3);
+    EXPECT_EQ(At(1, 99), 0);
 }
 
 TEST_F(SentenceAssembler, SeparatorDependsOnlyOnWhetherTheBoxHoldsText) {
     out.SetText(u"about text");
-    neu::AddWord(4, out);
-    neu::AddWord(7, out);
+    AddWord(4);
+    AddWord(7);
     EXPECT_EQ(out.Text(), u"about text\r\n\r\nとたべる");
 }
 
 // The word class column: blanks around the digits are allowed, anything else drops the word.
 TEST(WordClass, OnlyDigitsOneToFourAreAClass) {
-    kivo_test::UseDictionary({u"a,x,3", u"b,x, 2 ", u"c,x,004", u"d,x,0", u"e,x,5", u"f,x,", u"g,x",
-                              u"h,x,+1", u"i,x,1.0", u"j,x,１", u"k,x,\t1",
-                              u"l,x,99999999999999999999"});
+    neu::Dictionary dictionary;
+    dictionary.LoadText(kivo_test::DictionaryText(
+        {u"a,x,3", u"b,x, 2 ", u"c,x,004", u"d,x,0", u"e,x,5", u"f,x,", u"g,x", u"h,x,+1",
+         u"i,x,1.0", u"j,x,１", u"k,x,\t1", u"l,x,99999999999999999999", u"m,x,10", u"n,x,11"}));
     const std::vector<std::optional<std::int32_t>> expected = {3,
                                                                2,
                                                                4,
@@ -129,22 +142,33 @@ TEST(WordClass, OnlyDigitsOneToFourAreAClass) {
                                                                std::nullopt,
                                                                std::nullopt,
                                                                std::nullopt,
+                                                               std::nullopt,
+                                                               std::nullopt,
                                                                std::nullopt};
     for (std::size_t i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(neu::WordClassOf(static_cast<std::int32_t>(i) + 2), expected[i])
+        EXPECT_EQ(dictionary.WordClass(static_cast<std::int32_t>(i) + 2), expected[i])
             << "row " << i + 2;
 }
 
 TEST(WordClass, WordWithoutClassChangesNothing) {
-    kivo_test::UseDictionary({u"with,と,2", u"bad,だめ,7", u"eat,たべる,4"});
-    for (auto& queue : neu::WordQueue) queue.fill(0);
-    neu::QueueLen.fill(0);
+    neu::Dictionary dictionary;
+    dictionary.LoadText(kivo_test::DictionaryText({u"with,と,2", u"bad,だめ,7", u"eat,たべる,4"}));
+    neu::SentenceAssembler assembler(dictionary);
     neu::StringSink out;
-    EXPECT_EQ(neu::AddWord(3, out), 0);
-    EXPECT_EQ(neu::QueueLen, (std::array<std::int32_t, 5>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(assembler.AddWord(3, out), 0);
+    EXPECT_EQ(assembler.QueueLengths(), (std::array<std::int32_t, 5>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(assembler.AddWord(2, out), 0);
+    EXPECT_EQ(assembler.AddWord(3, out), 0);
+    EXPECT_EQ(assembler.AddWord(4, out), 1);
+    EXPECT_EQ(out.Text(), u"とたべる");
+}
+
+// The thin AddWord works on one assembler over the default dictionary.
+TEST(WordClass, ThinAddWordUsesTheDefaultDictionary) {
+    kivo_test::UseDictionary({u"with,と,2", u"eat,たべる,4"});
+    neu::StringSink out;
     EXPECT_EQ(neu::AddWord(2, out), 0);
-    EXPECT_EQ(neu::AddWord(3, out), 0);
-    EXPECT_EQ(neu::AddWord(4, out), 1);
+    EXPECT_EQ(neu::AddWord(3, out), 1);
     EXPECT_EQ(out.Text(), u"とたべる");
 }
 

@@ -8,11 +8,16 @@
 
 namespace kivo_test {
 
-// Loads "test,rendering,class" followed by `rows`, each a CSV line without its CR LF.
-inline void UseDictionary(std::initializer_list<std::u16string> rows) {
+// "test,rendering,class" followed by `rows`, each a CSV line ended by CR LF.
+inline std::u16string DictionaryText(std::initializer_list<std::u16string> rows) {
     std::u16string text = u"test,rendering,class\r\n";
     for (const std::u16string& row : rows) text += row + u"\r\n";
-    neu::LoadDictionaryText(text);
+    return text;
+}
+
+// Loads those rows into the default dictionary, the one the thin engine names use.
+inline void UseDictionary(std::initializer_list<std::u16string> rows) {
+    neu::LoadDictionaryText(DictionaryText(rows));
 }
 
 }  // namespace kivo_test

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/decimal_text.h"
+
 namespace {
 
 struct Utf8Case {

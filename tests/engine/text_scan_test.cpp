@@ -12,10 +12,12 @@
 
 namespace {
 
-// Rows 2 to 8: i, in, ink, is, cat, e.g., sleep.
+// Rows 2 to 10: i, in, ink, is, cat, e.g., sleep, thank you, you; the header's first cell is
+// "test".
 void UseScanDictionary() {
     kivo_test::UseDictionary({u"i,わたし,1", u"in,なかで,2", u"ink,インク,3", u"is,です,4",
-                              u"cat,ねこ,1", u"e.g.,たとえば,2", u"sleep,ねむる,4"});
+                              u"cat,ねこ,1", u"e.g.,たとえば,2", u"sleep,ねむる,4",
+                              u"thank you,ありがとう,3", u"you,きみ,3"});
 }
 
 struct LookupCase {
@@ -42,17 +44,20 @@ INSTANTIATE_TEST_SUITE_P(TranslateText, Lookup,
                                          LookupCase{u"island", 2}, LookupCase{u"Ink", 0},
                                          LookupCase{u"iNK", 4}, LookupCase{u"sleeping", 8},
                                          LookupCase{u"this", 0}, LookupCase{u"e.g.cat", 7},
-                                         LookupCase{u"e.g", 0}));
+                                         LookupCase{u"e.g", 0}, LookupCase{u"test", 0},
+                                         LookupCase{u"thank you!", 9}, LookupCase{u"thank", 0},
+                                         LookupCase{u"youth", 10}));
 
 class Scan : public testing::Test {
   protected:
     void SetUp() override {
         UseScanDictionary();
-        neu::StopFlag = 0;
+        neu::StopFlag.Request(neu::StopRequest::kNone);
     }
 
     // Runs with a yield hook that records the progress panel's text at every scan step.
-    std::int32_t Run(const std::u16string& text, std::int32_t level, neu::YieldHook extra = {}) {
+    neu::TranslateResult Run(const std::u16string& text, std::int32_t level,
+                             neu::YieldHook extra = {}) {
         return neu::TranslateText(text, out, progress, level, [&] {
             ++steps;
             if (extra) extra();
@@ -79,12 +84,15 @@ struct RunCase {
     const char* name;
     std::u16string text;
     std::int32_t level;
-    std::int32_t result;
+    neu::TranslateResult result;
     std::u16string output;
     std::u16string progress;
 };
 
 void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr neu::TranslateResult kDone = neu::TranslateResult::kDone;
+constexpr neu::TranslateResult kNothing = neu::TranslateResult::kNothingTranslated;
 
 class Runs : public Scan, public testing::WithParamInterface<RunCase> {};
 
@@ -98,26 +106,35 @@ TEST_P(Runs, EndWithTheirResultCode) {
 INSTANTIATE_TEST_SUITE_P(
     TranslateText, Runs,
     testing::Values(
-        RunCase{"TextRunsOutAfterASentence", u"cat in ink, sleep.", 5, 0, u"ねこなかでインクねむる",
-                u"TransLv: 1/5"},
-        RunCase{"LevelReachedStopsTheScan", u"cat in ink, sleep. cat in ink, sleep.", 1, 0,
+        RunCase{"TextRunsOutAfterASentence", u"cat in ink, sleep.", 5, kDone,
+                u"ねこなかでインクねむる", u"TransLv: 1/5"},
+        RunCase{"LevelReachedStopsTheScan", u"cat in ink, sleep. cat in ink, sleep.", 1, kDone,
                 u"ねこなかでインクねむる", u"TransLv: 1/1"},
-        RunCase{"UnlimitedLevel", u"cat in ink, sleep. cat in ink, sleep.", 21, 0,
+        RunCase{"UnlimitedLevel", u"cat in ink, sleep. cat in ink, sleep.", 21, kDone,
                 u"ねこなかでインクねむる\r\n\r\nねこなかでインクねむる", u"TransLv: 2/∞"},
-        RunCase{"EmptyText", u"", 5, -1, u"", u"before"},
-        RunCase{"SpacesOnly", u"     ", 5, -1, u"", u"before"},
-        RunCase{"PunctuationOnly", u".,;!\r\n", 5, -1, u"", u"before"},
-        RunCase{"MatchesButNoSentence", u"cat", 5, -1, u"", u"TransLv: 0/5"},
-        RunCase{"JapaneseIsSeparators", u"ねこcatと　in，ink sleep", 20, 0,
+        RunCase{"EmptyText", u"", 5, kNothing, u"", u"before"},
+        RunCase{"SpacesOnly", u"     ", 5, kNothing, u"", u"before"},
+        RunCase{"PunctuationOnly", u".,;!\r\n", 5, kNothing, u"", u"before"},
+        RunCase{"MatchesButNoSentence", u"cat", 5, kNothing, u"", u"TransLv: 0/5"},
+        RunCase{"JapaneseIsSeparators", u"ねこcatと　in，ink sleep", 20, kDone,
                 u"ねこなかでインクねむる", u"TransLv: 1/20"},
         // ink is found in "inkpot"; the cut leaves "kpot", which the scan drops as the word's rest.
-        RunCase{"CutDropsTheRestOfTheWord", u"inkpot cat sleep", 5, 0, u"インクねむる",
+        RunCase{"CutDropsTheRestOfTheWord", u"inkpot cat sleep", 5, kDone, u"インクねむる",
                 u"TransLv: 1/5"},
         // "e.g." leaves ".cat": the dot is a separator of its own, then cat is looked up.
-        RunCase{"HeadwordEndingInSeparator", u"e.g.cat sleep", 5, 0, u"ねこたとえばねむる",
+        RunCase{"HeadwordEndingInSeparator", u"e.g.cat sleep", 5, kDone, u"ねこたとえばねむる",
                 u"TransLv: 1/5"},
         // "don" matches nothing, the apostrophe is dropped, and "t" is a word of its own.
-        RunCase{"ApostropheSplitsWords", u"don't in sleep", 5, 0, u"なかでねむる",
+        RunCase{"ApostropheSplitsWords", u"don't in sleep", 5, kDone, u"なかでねむる",
+                u"TransLv: 1/5"},
+        // The phrase's "you" is not looked up again: it would add きみ to the sentence.
+        RunCase{"PhraseWordsAreNotTranslatedAgain", u"thank you sleep", 5, kDone,
+                u"ありがとうねむる", u"TransLv: 1/5"},
+        // An unmatched word is dropped whole: "cat" inside it is never looked up.
+        RunCase{"UnmatchedWordNeverMatchesInsideItself", u"bobcat in sleep", 5, kDone,
+                u"なかでねむる", u"TransLv: 1/5"},
+        // The header row is never an entry, whatever its first cell.
+        RunCase{"HeaderIsNeverMatched", u"test in sleep", 5, kDone, u"なかでねむる",
                 u"TransLv: 1/5"}),
     [](const auto& info) { return info.param.name; });
 
@@ -139,10 +156,11 @@ TEST_F(Scan, ReachedLevelEndsTheScanBeforeTheNextWord) {
 TEST_F(Scan, CancelKeepsSentencesAndReturnsMinusTwo) {
     int yields = 0;
     const std::u16string text = u"cat in ink, sleep. in sleep. in sleep.";
-    const std::int32_t result = Run(text, 21, [&] {
-        if (++yields == 7) neu::StopFlag = 1;  // the step after the first sentence's "."
+    const neu::TranslateResult result = Run(text, 21, [&] {
+        // the step after the first sentence's "."
+        if (++yields == 7) neu::StopFlag.Request(neu::StopRequest::kCancel);
     });
-    EXPECT_EQ(result, -2);
+    EXPECT_EQ(result, neu::TranslateResult::kCancelled);
     EXPECT_EQ(out.Text(), u"ねこなかでインクねむる");
 }
 
@@ -154,28 +172,29 @@ TEST_F(Scan, CancelIsReadAfterTheLevelAndEmptyTextTests) {
     steps = 0;
     EXPECT_EQ(Run(text, 21,
                   [&] {
-                      if (steps == steps_of_full_run) neu::StopFlag = 1;
+                      if (steps == steps_of_full_run)
+                          neu::StopFlag.Request(neu::StopRequest::kCancel);
                   }),
-              0);
+              neu::TranslateResult::kDone);
     EXPECT_EQ(out.Text(), u"なかでねむる\r\n\r\nなかでねむる");
 }
 
 TEST_F(Scan, ClosingWindowEndsTheRunWithZeroAndNoFurtherWrites) {
     std::u16string output_at_close;
-    const std::int32_t result = Run(u"in sleep in sleep in sleep", 21, [&] {
+    const neu::TranslateResult result = Run(u"in sleep in sleep in sleep", 21, [&] {
         if (steps == 6) {
-            neu::StopFlag = 2;
+            neu::StopFlag.Request(neu::StopRequest::kClosing);
             output_at_close = out.Text();
         }
     });
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, neu::TranslateResult::kDone);
     EXPECT_EQ(out.Text(), output_at_close);
 }
 
 TEST_F(Scan, QueuesAreEmptiedAtTheStartOfEveryRun) {
     Run(u"cat in", 5);  // leaves class 1 and class 2 words queued
     out.SetText(u"");
-    EXPECT_EQ(Run(u"sleep", 5), -1);
+    EXPECT_EQ(Run(u"sleep", 5), neu::TranslateResult::kNothingTranslated);
     EXPECT_EQ(out.Text(), u"");
 }
 
@@ -188,8 +207,9 @@ TEST_F(Scan, SourceTextIsNotChanged) {
 TEST(ScanHeaderOnly, NoEntriesMeansNothingTranslated) {
     neu::LoadDictionaryText(u"version only\r\n");
     neu::StringSink out, progress;
-    neu::StopFlag = 0;
-    EXPECT_EQ(neu::TranslateText(u"cat in ink, sleep.", out, progress, 5), -1);
+    neu::StopFlag.Request(neu::StopRequest::kNone);
+    EXPECT_EQ(neu::TranslateText(u"cat in ink, sleep.", out, progress, 5),
+              neu::TranslateResult::kNothingTranslated);
 }
 
 TEST(ScanRowsWithoutHeadword, EmptyHeadwordsNeverMatchAndEndARun) {

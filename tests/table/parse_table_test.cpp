@@ -16,7 +16,7 @@ Rows RowsOf(const Parts::Table& table) {
     for (std::int32_t row = table.RowLower(); row <= table.RowUpper(); ++row) {
         rows.emplace_back();
         for (std::int32_t column = table.ColumnLower(); column <= table.ColumnUpper(); ++column)
-            rows.back().push_back(table.At(column, row));
+            rows.back().push_back(Cell(table.At(column, row)));
     }
     return rows;
 }
@@ -150,8 +150,8 @@ TEST(ParseTable, ManyRowsKeepTheirOrderAndContents) {
     for (int i = 0; i < 5000; ++i) text.append(headword(i)).append(u",x,1\r\n");
     Parts::Table table;
     EXPECT_EQ(Parts::ParseTable(text, table, u",", u"\r\n", u"\""), 5001);
-    EXPECT_EQ(table.At(1, 2), Cell(headword(0)));
-    EXPECT_EQ(table.At(1, 5001), Cell(headword(4999)));
+    EXPECT_EQ(table.At(1, 2), headword(0));
+    EXPECT_EQ(table.At(1, 5001), headword(4999));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "engine/dictionary.h"
+#include "engine/run_control.h"
 #include "ui/common_controls.h"
 #include "ui/window_text_sinks.h"
 #include "window_fixture.h"
@@ -130,7 +131,8 @@ TEST_F(RunTest, CancelAfterSentencesKeepsThemBeforeTheMessage) {
     bool hidden_at_once = false;
     AfterSentences(2, [&] {
         QTest::mouseClick(form.cmdCancel, Qt::LeftButton);
-        hidden_at_once = form.cmdCancel->isHidden() && neu::StopFlag == 1;
+        hidden_at_once =
+            form.cmdCancel->isHidden() && neu::StopFlag.Requested() == neu::StopRequest::kCancel;
     });
     QTest::mouseClick(form.cmdTrans, Qt::LeftButton);
     EXPECT_TRUE(hidden_at_once);
@@ -181,7 +183,7 @@ TEST_F(RunTest, CloseDuringTheRunSavesTheLevelAndTouchesNothingAfterwards) {
     frmMain& form = StartRun(Repeated(kCatText + u' ', 50), 7);
     AfterSentences(1, [&] { form.close(); });
     QTest::mouseClick(form.cmdTrans, Qt::LeftButton);
-    EXPECT_EQ(neu::StopFlag, 2);
+    EXPECT_EQ(neu::StopFlag.Requested(), neu::StopRequest::kClosing);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(ReadFile(QStringLiteral("kivo.dat")), " 7 \r\n");
     EXPECT_EQ(beeps, 0);

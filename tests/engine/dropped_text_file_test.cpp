@@ -1,6 +1,6 @@
 // Reading a dropped text file: line ends, the cut-off, the line limit, the encoding decision and
 // the paths that are not regular files.
-#include "ui/dropped_text_file.h"
+#include "engine/dropped_text_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,10 +12,10 @@
 
 namespace {
 
-using kivo::ui::DroppedText;
-using kivo::ui::kDroppedLineLimit;
-using kivo::ui::kDroppedTextCutOff;
-using kivo::ui::ReadDroppedTextFile;
+using neu::DroppedText;
+using neu::kDroppedLineLimit;
+using neu::kDroppedTextCutOff;
+using neu::ReadDroppedTextFile;
 
 std::string Repeat(std::string_view piece, std::size_t times) {
     std::string out;

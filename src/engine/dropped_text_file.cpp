@@ -1,4 +1,4 @@
-#include "ui/dropped_text_file.h"
+#include "engine/dropped_text_file.h"
 
 #include <unistd.h>
 
@@ -12,7 +12,7 @@
 #include "engine/regular_file.h"
 #include "engine/text_encoding.h"
 
-namespace kivo::ui {
+namespace neu {
 
 namespace {
 
@@ -144,8 +144,8 @@ std::optional<std::u16string> DecodeUtf8Line(std::string_view bytes, bool first_
     if (first_line && bytes.starts_with(kUtf8ByteOrderMark))
         bytes.remove_prefix(kUtf8ByteOrderMark.size());
     if (cut) bytes = WithoutPartialSequence(bytes);
-    if (!neu::IsValidUtf8(bytes)) return std::nullopt;
-    return neu::DecodeUtf8(bytes);
+    if (!IsValidUtf8(bytes)) return std::nullopt;
+    return DecodeUtf8(bytes);
 }
 
 // The file's lines collected under both encodings at once. UTF-8 counts as long as every line
@@ -162,7 +162,7 @@ class TwoReadings {
     }
 
     void AddLine(std::string_view bytes, bool first_line, bool cut) {
-        if (!cp932_.PastCutOff()) cp932_.AddLine(neu::DecodeCp932(bytes));
+        if (!cp932_.PastCutOff()) cp932_.AddLine(DecodeCp932(bytes));
         if (!utf8_valid_) return;
         if (std::optional<std::u16string> line = DecodeUtf8Line(bytes, first_line, cut))
             utf8_.AddLine(std::move(*line));
@@ -201,7 +201,7 @@ void ReadLines(LineReader& reader, DroppedText& result) {
 DroppedText ReadDroppedTextFile(const std::string& path) {
     DroppedText result;
     try {
-        const neu::RegularFile file = neu::RegularFile::OpenForReading(path);
+        const RegularFile file = RegularFile::OpenForReading(path);
         if (!file.IsOpen()) {
             result.failed = true;
             return result;
@@ -215,4 +215,4 @@ DroppedText ReadDroppedTextFile(const std::string& path) {
     return result;
 }
 
-}  // namespace kivo::ui
+}  // namespace neu
