@@ -11,7 +11,7 @@
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 
-#include "engine/text_encoding.h"
+#include "engine/decimal_text.h"
 #include "ui/window_text_sinks.h"
 #include "window_fixture.h"
 
