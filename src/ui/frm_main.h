@@ -110,7 +110,8 @@ class frmMain final : public QWidget {
     void ConnectHints();
     void ConnectDropTargets();
     void ConnectKeysAndLinks();
-    void HandleDrag(QEvent& event);
+    void HandleDrag(const QObject& target, QEvent& event);
+    bool IsWindowDropPoint(QPoint point) const;
 
     void ShowLevelText(const std::u16string& LevelText);
     void SetPanelText(int panel, std::u16string_view text);
@@ -125,6 +126,7 @@ class frmMain final : public QWidget {
 
     DesktopServices services_;
     bool busy_pointer_ = false;
+    bool link_double_clicked_ = false;
     // The hint procedure (or Form_MouseMove) of each widget whose pointer moves it reports.
     QHash<const QObject*, void (frmMain::*)()> mouse_move_procedures_;
     // The six drop targets, with the viewports of the two text boxes.

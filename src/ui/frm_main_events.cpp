@@ -15,6 +15,7 @@
 #include <QTabBar>
 #include <QTextCursor>
 #include <cstdio>
+#include <utility>
 
 #include "engine/decimal_text.h"
 #include "engine/dictionary.h"
@@ -192,7 +193,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Drop:
             // Taken here, so that the text boxes never see a drag: dropped text does nothing.
             if (drop_targets_.contains(watched)) {
-                HandleDrag(*event);
+                HandleDrag(*watched, *event);
                 return true;
             }
             break;
@@ -202,10 +203,15 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
             if (watched == txtQ) txtQ_KeyDown(VirtualKeyCode(key), ShiftMask(key.modifiers()));
             break;
         }
+        case QEvent::MouseButtonDblClick:
+            // The second press of a double click; its release is no click of its own.
+            if (watched == lblURL) link_double_clicked_ = true;
+            break;
         case QEvent::MouseButtonRelease: {
             // A click: pressed and released over the label with the left button.
             const auto& release = static_cast<const QMouseEvent&>(*event);
-            if (watched == lblURL && release.button() == Qt::LeftButton &&
+            if (watched == lblURL && !std::exchange(link_double_clicked_, false) &&
+                release.button() == Qt::LeftButton &&
                 lblURL->rect().contains(release.position().toPoint()))
                 lblURL_Click();
             break;
@@ -218,16 +224,26 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
 
 // The files are only read, so the drag source is told of a copy, never of a move that would
 // delete them; a drag that cannot be a copy or carries no file is refused.
-void frmMain::HandleDrag(QEvent& event) {
+void frmMain::HandleDrag(const QObject& target, QEvent& event) {
     if (event.type() == QEvent::DragLeave) return;
     auto& drag = static_cast<QDropEvent&>(event);
-    if (!(drag.possibleActions() & Qt::CopyAction) || !CheckDragFormat(*drag.mimeData())) {
+    if (!(drag.possibleActions() & Qt::CopyAction) || !CheckDragFormat(*drag.mimeData()) ||
+        (&target == this && !IsWindowDropPoint(drag.position().toPoint()))) {
         drag.ignore();
         return;
     }
     if (event.type() == QEvent::Drop) DropFiles(*drag.mimeData());
     drag.setDropAction(Qt::CopyAction);
     drag.accept();
+}
+
+// Qt hands the window every drag that no control under the pointer takes. It is the window's
+// own only over its bare background, or over a drop target that passed it on.
+bool frmMain::IsWindowDropPoint(QPoint point) const {
+    QWidget* const under = childAt(point);
+    for (const QWidget* widget = under; widget && widget != this; widget = widget->parentWidget())
+        if (drop_targets_.contains(widget)) return true;
+    return under == nullptr;
 }
 
 bool frmMain::Form_Load() {
@@ -265,7 +281,10 @@ void frmMain::Form_QueryUnload(std::int16_t& /*Cancel*/, std::int32_t /*UnloadMo
 }
 
 void frmMain::TabStrip_Click() {
-    fraTab.at(static_cast<std::size_t>(TabStrip->SelectedTab() - 1))->raise();
+    QFrame* const front = fraTab.at(static_cast<std::size_t>(TabStrip->SelectedTab() - 1));
+    front->raise();
+    // The pages behind cannot be seen; hidden, their controls take no focus either.
+    for (QFrame* page : fraTab) page->setVisible(page == front);
 }
 
 void frmMain::cmdTrans_Click() {

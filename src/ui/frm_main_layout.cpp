@@ -135,6 +135,9 @@ void frmMain::BuildWindow() {
     BuildTranslatePage(*fraTab[0]);
     BuildSettingsPage(*fraTab[1]);
     BuildHelpPage(*fraTab[2]);
+    // Behind the translate page; hidden, so that Tab never reaches their controls.
+    fraTab[1]->hide();
+    fraTab[2]->hide();
 }
 
 void frmMain::BuildTranslatePage(QFrame& page) {

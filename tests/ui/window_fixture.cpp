@@ -33,8 +33,8 @@ std::unique_ptr<QMimeData> FileList(const QStringList& paths) {
     return Urls(urls);
 }
 
-DragOutcome DragAndDrop(QWidget* target, const QMimeData& data) {
-    const QPoint at = target->rect().center();
+DragOutcome DragAndDrop(QWidget* target, const QMimeData& data, std::optional<QPoint> point) {
+    const QPoint at = point.value_or(target->rect().center());
     const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
     DragOutcome outcome;
     QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::ShiftModifier);

@@ -15,6 +15,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -46,9 +47,9 @@ struct DragOutcome {
     Qt::DropAction action = Qt::IgnoreAction;
 };
 
-// A drag that enters `target`, moves over it and drops there, offering to copy or to move. Shift
-// held: the source proposes a move.
-DragOutcome DragAndDrop(QWidget* target, const QMimeData& data);
+// A drag that enters `target`, moves over it and drops there (at its centre unless `at` is
+// given), offering to copy or to move. Shift held: the source proposes a move.
+DragOutcome DragAndDrop(QWidget* target, const QMimeData& data, std::optional<QPoint> at = {});
 
 class WindowTest : public ::testing::Test {
   protected:
