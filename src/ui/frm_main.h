@@ -96,6 +96,8 @@ class frmMain final : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // A new palette may make the link hard to read.
+    void changeEvent(QEvent* event) override;
     // Pointer moves, drags, drops, key presses and clicks of the controls, passed on to the event
     // procedures above.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -106,6 +108,9 @@ class frmMain final : public QWidget {
     void BuildSettingsPage(QFrame& page);
     void BuildHelpPage(QFrame& page);
     void SetFocusOrder();
+    void FitOutputFont(std::u16string_view text);
+    void ColourLink();
+    void DescribeControls();
     void ConnectEvents();
     void ConnectHints();
     void ConnectDropTargets();

@@ -248,7 +248,9 @@ bool frmMain::IsWindowDropPoint(QPoint point) const {
 
 bool frmMain::Form_Load() {
     const std::u16string title = ComposeTitle();
-    TextBoxSink(*txtQ).SetText(ComposeAboutText(title));
+    const std::u16string about = ComposeAboutText(title);
+    FitOutputFont(about);
+    TextBoxSink(*txtQ).SetText(about);
     std::int32_t level = kDefaultLevel;
     // From here on a step that fails is passed over: a missing, unreadable or malformed settings
     // file leaves the default level.
@@ -257,6 +259,7 @@ bool frmMain::Form_Load() {
     // The slider refuses a level below its range and keeps the value it has.
     if (level >= sldTransLv->minimum()) sldTransLv->setValue(level);
     lblTitle->setText(ToQString(title));
+    lblTitle->setAccessibleDescription(lblTitle->text());
     if (neu::LoadDictionary(kDictionaryFileName, services_.show_error_box) ==
         neu::LoadResult::kLoaded) {
         SetPanelText(1, neu::DictionaryVersion());
@@ -270,6 +273,11 @@ void frmMain::closeEvent(QCloseEvent* event) {
     std::int16_t cancel = 0;
     Form_QueryUnload(cancel, event->spontaneous() ? kUnloadFromControlMenu : kUnloadFromCode);
     event->setAccepted(cancel == 0);
+}
+
+void frmMain::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && lblURL) ColourLink();
 }
 
 void frmMain::Form_QueryUnload(std::int16_t& /*Cancel*/, std::int32_t /*UnloadMode*/) {

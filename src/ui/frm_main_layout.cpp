@@ -1,4 +1,5 @@
 // frmMain's layout: the controls, their places and settings, the three pages and the focus order.
+#include <QAbstractButton>
 #include <QFrame>
 #include <QIcon>
 #include <QLabel>
@@ -6,15 +7,21 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStyle>
 #include <QTabBar>
+#include <QTextDocument>
+#include <QtMath>
+#include <algorithm>
+#include <cmath>
 
 #include "engine/translation.h"
 #include "ui/common_controls.h"
 #include "ui/frm_main.h"
 #include "ui/frm_main_texts.h"
 #include "ui/line_selection.h"
+#include "ui/picture_box.h"
 #include "ui/window_fonts.h"
 #include "ui/window_settings.h"
 #include "ui/window_text_sinks.h"
@@ -60,10 +67,10 @@ QLabel* NewLabel(QWidget* parent, std::u16string_view caption, QRect place) {
     return label;
 }
 
+// A picture from its renderings; `resource` is the 1x one, and a 2x one lies beside it.
 QLabel* NewPicture(QWidget* parent, const QString& resource, QRect place) {
-    auto* picture = new QLabel(parent);
-    picture->setPixmap(QPixmap(resource));
-    picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* picture = new PictureBox(QIcon(resource), QPixmap(resource).size(),
+                                   PictureBox::Fit::kOwnSize, parent);
     picture->setGeometry(place);
     return picture;
 }
@@ -96,12 +103,51 @@ void Lock(QPlainTextEdit& box) {
     box.setPalette(palette);
 }
 
+// Where a box lays its text out: its viewport beside the scroll bar, less the document's margins.
+QSize TextArea(QPlainTextEdit& box) {
+    box.ensurePolished();
+    const int margin = qCeil(box.document()->documentMargin());
+    const int scroll_bar =
+        box.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, box.verticalScrollBar());
+    const QRect contents = box.contentsRect();
+    return {contents.width() - scroll_bar - 2 * margin, contents.height() - 2 * margin};
+}
+
+// The WCAG contrast ratio of two colours, 1 to 21.
+double ContrastRatio(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto linear = [](double channel) {
+            return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double lighter = std::max(luminance(a), luminance(b));
+    const double darker = std::min(luminance(a), luminance(b));
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+// Readable text, as WCAG asks of normal text.
+constexpr double kReadableContrast = 4.5;
+const QColor kLinkBlue(0, 0, 192);
+
+// What a screen reader says of a control: its name (by default its caption), and its hint where
+// it has one, else its name again.
+void Describe(QWidget& control, const QString& name, std::u16string_view hint = {}) {
+    if (!name.isEmpty()) control.setAccessibleName(name);
+    control.setAccessibleDescription(hint.empty() ? name : ToQString(hint));
+}
+
+QString CaptionOf(const QAbstractButton& button) {
+    return QString(button.text()).remove(u'&').trimmed();
+}
+
 }  // namespace
 
 frmMain::frmMain(DesktopServices services) : services_(std::move(services)) {
     InitWindowPictures();
     BuildWindow();
     SetFocusOrder();
+    DescribeControls();
     ConnectEvents();
     ConnectHints();
     ConnectDropTargets();
@@ -113,7 +159,7 @@ frmMain::~frmMain() { SetBusyPointer(false); }
 // Qt stacks later children in front of earlier ones, so each container is filled back to front.
 void frmMain::BuildWindow() {
     setWindowTitle(QStringLiteral("Kivo"));
-    setWindowIcon(QIcon(QStringLiteral(":/images/kivo-icon.png")));
+    setWindowIcon(ProgramIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -188,18 +234,15 @@ void frmMain::BuildHelpPage(QFrame& page) {
     link_font.setBold(true);
     link_font.setUnderline(true);
     lblURL->setFont(link_font);
-    QPalette link_palette = lblURL->palette();
-    link_palette.setColor(QPalette::WindowText, QColor(0, 0, 192));
-    lblURL->setPalette(link_palette);
+    ColourLink();
 
     lblSubmit = NewLabel(&page,
                          u"**訳文案募集中**このボタンを押した先のフォームで訳文案を投稿できます．"
                          u"訳文案が採用されると，次バージョンであなたの訳文が活躍します（インター"
                          u"ネット接続環境が必要です）．",
                          FromTwips(2400, 1680, 4215, 975));
-    imgIcon = NewPicture(&page, QStringLiteral(":/images/kivo-icon.png"),
-                         FromTwips(720, 2640, 1020, 1020));
-    imgIcon->setScaledContents(true);
+    imgIcon = new PictureBox(ProgramIcon(), QSize(32, 32), PictureBox::Fit::kStretched, &page);
+    imgIcon->setGeometry(FromTwips(720, 2640, 1020, 1020));
     imgIcon->setFrameStyle(QFrame::Box | QFrame::Plain);
     lblDorvin = NewLabel(&page, settings::kMakerNotice, FromTwips(2640, 3120, 1935, 255));
     lblTitle = NewLabel(&page, u"", FromTwips(2040, 2760, 3255, 255));
@@ -211,6 +254,54 @@ void frmMain::SetFocusOrder() {
     QWidget* const order[] = {TabStrip->Tabs(), txtHelp,  sldTransLv, cmdSubmit,
                               cmdCancel,        cmdTrans, txtE,       txtQ};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+// The Japanese fallback fonts are taller than the window's own: at its size the about text would
+// not fit, and the caret at its end would scroll its first line out of sight.
+void frmMain::FitOutputFont(std::u16string_view text) {
+    txtQ->setFont(
+        FontFittingText(JapaneseUiFont(kWindowFontPoints), WithLfLineEnds(text), TextArea(*txtQ)));
+}
+
+// The link keeps its dark blue where it can be read on the help page, as on a light palette, and
+// takes the palette's link colour elsewhere.
+void frmMain::ColourLink() {
+    // The window's palette: it reaches the page and the label only after this change.
+    QPalette link = palette();
+    link.setColor(QPalette::WindowText,
+                  ContrastRatio(kLinkBlue, link.color(QPalette::Window)) >= kReadableContrast
+                      ? kLinkBlue
+                      : link.color(QPalette::Link));
+    lblURL->setPalette(link);
+}
+
+void frmMain::DescribeControls() {
+    using namespace frm_main_texts;
+    const QString tabs[] = {TabStrip->Tabs()->tabText(0), TabStrip->Tabs()->tabText(1),
+                            TabStrip->Tabs()->tabText(2)};
+    Describe(*TabStrip, QStringLiteral("タブ"));
+    for (std::size_t page = 0; page < fraTab.size(); ++page) Describe(*fraTab[page], tabs[page]);
+    Describe(*StatusBar, QStringLiteral("ステータスバー"));
+    Describe(*StatusBar->Panel(1), QStringLiteral("翻訳辞書データのバージョン"));
+    Describe(*StatusBar->Panel(2), QStringLiteral("翻訳レベルと翻訳進捗状況"));
+    Describe(*StatusBar->Panel(3), QStringLiteral("ヒントと翻訳の状況"));
+
+    Describe(*cmdCancel, CaptionOf(*cmdCancel));
+    Describe(*cmdTrans, CaptionOf(*cmdTrans), kStartHint);
+    Describe(*txtE, QStringLiteral("翻訳したい文"), kInputHint);
+    Describe(*txtQ, QStringLiteral("翻訳した文"), kOutputHint);
+    Describe(*imgE, QStringLiteral("入力の絵"));
+    Describe(*imgQ, QStringLiteral("出力の絵"));
+
+    Describe(*sldTransLv, QStringLiteral("翻訳レベル"), kLevelHint);
+    for (QLabel* label : {Label2, Label1, lblLv1, lblsldInfo, lblSubmit, lblDorvin})
+        Describe(*label, label->text());
+
+    Describe(*cmdSubmit, CaptionOf(*cmdSubmit), kSubmitHint);
+    Describe(*txtHelp, QStringLiteral("このソフトの使い方"), kHelpHint);
+    Describe(*lblURL, lblURL->text(), kMakerPageHint);
+    Describe(*imgIcon, QStringLiteral("Kivoのアイコン"));
+    // The title's caption and description come at start-up.
 }
 
 void frmMain::ShowCentred() {

@@ -6,9 +6,12 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QMetaObject>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QTimer>
 #include <QWidget>
 
@@ -124,6 +127,33 @@ kivo::ui::frmMain& WindowTest::StartWindow() {
 void WindowTest::Post(std::function<void()> action) {
     QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(action),
                               Qt::QueuedConnection);
+}
+
+void ExpectPanelsWholeInTheBar(kivo::ui::frmMain& form) {
+    QWidget& bar = *form.StatusBar;
+    EXPECT_TRUE(form.rect().contains(bar.geometry())) << "bar " << bar.geometry().right();
+    for (int number = 1; number <= 3; ++number) {
+        SCOPED_TRACE(number);
+        const QLabel& panel = *form.StatusBar->Panel(number);
+        const QRect place = panel.geometry();
+        EXPECT_TRUE(bar.rect().contains(place))
+            << "panel from " << place.left() << "," << place.top() << " to " << place.right() << ","
+            << place.bottom() << " in a bar of " << bar.width() << "x" << bar.height();
+        EXPECT_LE(QFontMetrics(panel.font()).height(), panel.contentsRect().height());
+    }
+    EXPECT_LT(form.StatusBar->Panel(3)->geometry().right(), bar.width() - 1);
+}
+
+void ExpectWholeOutputOnView(kivo::ui::frmMain& form) {
+    QPlainTextEdit& box = *form.txtQ;
+    QCoreApplication::processEvents();
+    QTextCursor start(box.document());
+    QTextCursor end(box.document());
+    end.movePosition(QTextCursor::End);
+    const QRect view = box.viewport()->rect();
+    EXPECT_TRUE(view.contains(box.cursorRect(start)))
+        << "first line at " << box.cursorRect(start).top();
+    EXPECT_TRUE(view.contains(box.cursorRect(end))) << "last line at " << box.cursorRect(end).top();
 }
 
 int WindowTest::RunProgram() {

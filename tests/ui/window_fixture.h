@@ -51,6 +51,12 @@ struct DragOutcome {
 // given), offering to copy or to move. Shift held: the source proposes a move.
 DragOutcome DragAndDrop(QWidget* target, const QMimeData& data, std::optional<QPoint> at = {});
 
+// The status bar's panels lie whole within the bar, the bar within the window, and each panel's
+// font fits its height.
+void ExpectPanelsWholeInTheBar(kivo::ui::frmMain& form);
+// The output box shows the whole of its text: its first line and its last.
+void ExpectWholeOutputOnView(kivo::ui::frmMain& form);
+
 class WindowTest : public ::testing::Test {
   protected:
     WindowTest();
