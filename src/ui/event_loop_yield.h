@@ -28,9 +28,15 @@ class EventLoopYield {
           interval_ms_(interval_ms),
           before_events_(std::move(before_events)),
           last_processed_(clock_()) {}
-    void operator()();
+    // The engine calls this at every character it passes over, so the common case stays inline.
+    void operator()() {
+        if (interval_ms_ > 0 && ++calls_since_clock_read_ < kCallsPerClockRead) return;
+        ProcessEventsWhenDue();
+    }
 
   private:
+    void ProcessEventsWhenDue();
+
     MillisecondClock clock_;
     std::uint32_t interval_ms_;
     std::function<void()> before_events_;

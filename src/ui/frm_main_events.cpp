@@ -15,6 +15,7 @@
 #include <QTabBar>
 #include <QTextCursor>
 #include <cstdio>
+#include <functional>
 #include <utility>
 
 #include "engine/decimal_text.h"
@@ -99,12 +100,22 @@ std::u16string ComposeAboutText(std::u16string_view title) {
     return text;
 }
 
+// Scrolling with its viewport drawn, the box lays out every block between the old top and the new
+// one to find how far the drawing moves, which for a long jump is most of the text. Undrawn, it
+// only marks the viewport for drawing.
+template <typename Move>
+void JumpUndrawn(QPlainTextEdit& box, Move move) {
+    box.viewport()->setUpdatesEnabled(false);
+    move();
+    box.viewport()->setUpdatesEnabled(true);
+}
+
 // The caret after the last character, with nothing selected.
 void MoveCaretToEnd(QPlainTextEdit& box) {
     QTextCursor caret = box.textCursor();
     if (caret.hasSelection() || !caret.atEnd()) {
         caret.movePosition(QTextCursor::End);
-        box.setTextCursor(caret);
+        JumpUndrawn(box, [&] { box.setTextCursor(caret); });
         return;
     }
     // A caret at the end stays there as text is appended; only the view has to follow it. The
@@ -112,7 +123,10 @@ void MoveCaretToEnd(QPlainTextEdit& box) {
     // once the event loop runs again, so that a run does not stop to redraw the box.
     QScrollBar* scroll_bar = box.verticalScrollBar();
     QMetaObject::invokeMethod(
-        scroll_bar, [scroll_bar] { scroll_bar->setValue(scroll_bar->maximum()); },
+        &box,
+        [&box, scroll_bar] {
+            JumpUndrawn(box, [scroll_bar] { scroll_bar->setValue(scroll_bar->maximum()); });
+        },
         Qt::QueuedConnection);
 }
 
@@ -314,8 +328,8 @@ void frmMain::cmdTrans_Click() {
         out_box.Flush();
         progress_panel.Flush();
     });
-    const neu::TranslateResult result = neu::TranslateText(std::move(source_text), out_box,
-                                                           progress_panel, level, [&] { yield(); });
+    const neu::TranslateResult result =
+        neu::TranslateText(std::move(source_text), out_box, progress_panel, level, std::ref(yield));
     // The window closed during the run: it is going away and must not be touched. (The sinks
     // have nothing left to write: they were flushed before the events that closed it.)
     if (neu::StopFlag.Requested() == neu::StopRequest::kClosing) return;

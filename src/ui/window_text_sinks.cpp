@@ -6,6 +6,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace kivo::ui {
@@ -52,7 +53,12 @@ void TextBoxSink::SetText(std::u16string_view text) {
 
 bool TextBoxSink::IsEmpty() const { return pending_.empty() && box_.document()->isEmpty(); }
 
-void TextBoxSink::Append(std::u16string_view tail) { pending_.append(tail); }
+void TextBoxSink::Append(std::u16string_view tail) {
+    // Room for what a run gives between two event rounds, so that it is seldom moved.
+    constexpr std::size_t kPendingCapacity = 64 * 1024;
+    if (pending_.capacity() < kPendingCapacity) pending_.reserve(kPendingCapacity);
+    pending_.append(tail);
+}
 
 namespace {
 
@@ -152,7 +158,10 @@ std::u16string LabelSink::Text() const { return has_pending_ ? pending_ : ToUtf1
 
 void LabelSink::SetText(std::u16string_view text) {
     // The engine rewrites the progress after every word, mostly with the text it already gave.
-    if (has_pending_ && text == pending_) return;
+    // (memcmp: the character traits of char16_t compare one character at a time.)
+    if (has_pending_ && text.size() == pending_.size() &&
+        std::memcmp(text.data(), pending_.data(), text.size() * sizeof(char16_t)) == 0)
+        return;
     pending_.assign(text);
     has_pending_ = true;
 }
