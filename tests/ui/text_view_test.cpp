@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LongTextCase{"UnlimitedRun", &LongTextTest::UnlimitedRun},
                       LongTextCase{"CancelledRun", &LongTextTest::CancelledRun},
                       LongTextCase{"DroppedFile", &LongTextTest::DroppedFile}),
-    [](const ::testing::TestParamInfo<LongTextCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<LongTextCase>& case_info) { return case_info.param.name; });
 
 // Three clicks on a line of the output select that line and its line break, wherever the line
 // lies in the box.

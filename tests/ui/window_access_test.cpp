@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         Spot{"Slider", 1, [](frmMain& f) -> QWidget* { return f.sldTransLv; }},
         Spot{"HelpText", 2, [](frmMain& f) -> QWidget* { return f.txtHelp; }},
         Spot{"HelpPageIcon", 2, [](frmMain& f) -> QWidget* { return f.imgIcon; }}),
-    [](const ::testing::TestParamInfo<Spot>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<Spot>& case_info) { return case_info.param.name; });
 
 }  // namespace
 }  // namespace kivo_ui_test

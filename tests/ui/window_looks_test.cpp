@@ -89,13 +89,12 @@ QString Accessible(QWidget* control, QAccessible::Text text) {
 
 TEST_F(LooksTest, EveryControlHasANameAndADescription) {
     frmMain& form = StartWindow();
-    QWidget* const controls[] = {
-        form.StatusBar, form.fraTab[0], form.fraTab[1], form.fraTab[2],
-        form.TabStrip,  form.cmdCancel, form.cmdTrans,  form.txtE,
-        form.txtQ,      form.imgE,      form.imgQ,      form.sldTransLv,
-        form.Label2,    form.Label1,    form.lblLv1,    form.lblsldInfo,
-        form.cmdSubmit, form.txtHelp,   form.lblURL,    form.lblSubmit,
-        form.imgIcon,   form.lblDorvin, form.lblTitle};
+    QWidget* const controls[] = {form.StatusBar, form.fraTab[0], form.fraTab[1], form.fraTab[2],
+                                 form.TabStrip,  form.cmdCancel, form.cmdTrans,  form.txtE,
+                                 form.txtQ,      form.imgE,      form.imgQ,      form.sldTransLv,
+                                 form.Label2,    form.Label1,    form.lblLv1,    form.lblsldInfo,
+                                 form.cmdSubmit, form.txtHelp,   form.lblURL,    form.lblSubmit,
+                                 form.imgIcon,   form.lblDorvin, form.lblTitle};
     for (QWidget* control : controls) {
         SCOPED_TRACE(control->metaObject()->className());
         EXPECT_FALSE(Accessible(control, QAccessible::Name).isEmpty());
