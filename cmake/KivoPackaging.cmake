@@ -1,8 +1,9 @@
-# Debian package built by `cpack -G DEB` in the build folder: kivo_<version>_<arch>.deb installing
-# under /usr. The shared-library dependencies (Qt 6) come from dpkg-shlibdeps.
-
-set(KIVO_PACKAGE_MAINTAINER "Kivo maintainers <kivo-maintainers@users.noreply.github.com>"
-    CACHE STRING "Maintainer field of the Debian package")
+# Debian packages built by `cpack -G DEB` in the build folder, one per install component
+# (cmake/KivoInstall.cmake), installing under /usr:
+#   kivo-translate_<version>_<arch>.deb  the command-line filter and the sample dictionary
+#   kivo_<version>_<arch>.deb            the window and its launcher; depends on kivo-translate
+# The shared-library dependencies (C++ runtime, Qt 6) come from dpkg-shlibdeps. The maintainer and
+# the homepage are set in cmake/KivoDistribution.cmake.
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kivo)
@@ -11,21 +12,39 @@ set(CPACK_PACKAGE_CONTACT ${KIVO_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION text)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://kivo.github.io/)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "playful English to Japanese free translation
-Kivo reads English text word by word, looks every word up in a small
-comma-separated dictionary and strings the Japanese renderings together into
-sentences by word class: a free translation meant for fun.
-.
-This package holds the window kivo with its desktop menu entry, the
-command-line tool kivo-translate and a sample dictionary.")
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL kivo-translate)
 if(TARGET kivo)
-    # The window's texts are Japanese.
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic | fonts-noto-cjk")
+    list(APPEND CPACK_COMPONENTS_ALL kivo)
 endif()
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SOURCE kivo)
+set(CPACK_DEBIAN_PACKAGE_SECTION text)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${KIVO_HOMEPAGE_URL})
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+set(kivo_about "Kivo reads English text word by word, looks every word up in a small
+comma-separated dictionary and strings the Japanese renderings together into
+sentences by word class: a free translation meant for fun.")
+
+set(CPACK_DEBIAN_KIVO-TRANSLATE_PACKAGE_NAME kivo-translate)
+set(CPACK_DEBIAN_KIVO-TRANSLATE_DESCRIPTION "playful English to Japanese free translation filter
+${kivo_about}
+.
+This package holds the command-line filter kivo-translate and the sample
+dictionary.")
+
+set(CPACK_DEBIAN_KIVO_PACKAGE_NAME kivo)
+# The window's texts are Japanese.
+set(CPACK_DEBIAN_KIVO_PACKAGE_DEPENDS
+    "kivo-translate (= ${PROJECT_VERSION}), fonts-ipafont-gothic | fonts-noto-cjk")
+set(CPACK_DEBIAN_KIVO_DESCRIPTION "playful English to Japanese free translation window
+${kivo_about}
+.
+This package holds the window kivo with its desktop menu entry, which also
+opens text files from the file manager.")
 
 include(CPack)

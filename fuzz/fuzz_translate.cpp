@@ -6,16 +6,21 @@
 #include <string_view>
 
 #include "engine/dictionary.h"
-#include "engine/headword_index.h"
 #include "engine/linear_lookup.h"
+#include "engine/run_control.h"
 #include "engine/text_encoding.h"
 #include "engine/translation.h"
+#include "engine/word_characters.h"
 
 namespace {
 
 void Check(bool condition) {
     if (!condition) std::abort();
 }
+
+// The row-by-row lookup costs a step per row for each word: this many steps bound the time that
+// one input spends on the comparison.
+constexpr std::int64_t kLinearLookupSteps = 1 << 14;
 
 }  // namespace
 
@@ -25,28 +30,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int32_t level = data[0] % 22;
     const std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
     const std::size_t marker = rest.find("\xff\xff");
-    const std::string_view dictionary = rest.substr(0, marker);
+    const std::string_view dictionary_bytes = rest.substr(0, marker);
     const std::string_view text =
         marker == std::string_view::npos ? std::string_view() : rest.substr(marker + 2);
 
-    const std::u16string dictionary_text = neu::DecodeCp932(dictionary);
+    std::u16string dictionary_text = neu::DecodeCp932(dictionary_bytes);
     if (dictionary_text.empty()) return 0;
-    neu::LoadDictionaryText(dictionary_text);
+    neu::Dictionary dictionary;
+    dictionary.LoadText(std::move(dictionary_text));
 
     const std::u16string source = neu::DecodeUtf8OrCp932(text);
-    for (std::size_t at = 0; at < source.size(); ++at) {
+    const std::int64_t rows = dictionary.Table().RowUpper();
+    std::int64_t steps_left = kLinearLookupSteps;
+    for (std::size_t at = 0; at < source.size() && steps_left > 0; ++at) {
         if (!neu::IsWordCharacter(source[at])) continue;
         const std::u16string_view working = std::u16string_view(source).substr(at);
-        Check(neu::DictionaryIndex().FindRow(working) == kivo_test::LinearLookup(neu::DicTable, working));
+        Check(dictionary.FindRow(working) == kivo_test::LinearLookup(dictionary.Table(), working));
+        steps_left -= rows;
     }
 
     neu::StringSink out, progress;
-    neu::StopFlag = 0;
+    neu::RunControl control;
     int steps = 0;
-    const std::int32_t result = neu::TranslateText(source, out, progress, level, [&] {
-        if (++steps == 5000) neu::StopFlag = 1;
-    });
-    Check(result == 0 || result == -1 || result == -2);
-    Check(result != -1 || out.IsEmpty());
+    const neu::TranslateResult result =
+        neu::TranslateText(dictionary, control, source, out, progress, level, [&] {
+            if (++steps == 5000) control.Request(neu::StopRequest::kCancel);
+        });
+    Check(result == neu::TranslateResult::kDone ||
+          result == neu::TranslateResult::kNothingTranslated ||
+          result == neu::TranslateResult::kCancelled);
+    Check(result != neu::TranslateResult::kNothingTranslated || out.IsEmpty());
     return 0;
 }

@@ -1,18 +1,34 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing Kivo need, only when missing.
+# Installs the Debian 12 packages that Kivo needs, only those that are missing:
+#   scripts/install-deps.sh run    building, installing and running kivo and kivo-translate
+#   scripts/install-deps.sh test   the same, and what the tests, the sanitizer and fuzzer builds,
+#                                  the benchmarks, the Debian packages and their checks and the
+#                                  screenshot need
 set -euo pipefail
 
-packages=(
-    cmake g++ clang libclang-rt-14-dev clang-format make pkg-config
-    libgtest-dev libbenchmark-dev
+run_packages=(
+    cmake g++ make pkg-config
     qt6-base-dev qt6-base-dev-tools
     fonts-ipafont-gothic
     librsvg2-bin
+)
+test_packages=(
+    clang libclang-rt-14-dev clang-format clang-tidy
+    libgtest-dev libbenchmark-dev
     xvfb xauth
-    time
-    desktop-file-utils appstream dpkg-dev file
+    time filters
+    desktop-file-utils appstream dpkg-dev file lintian
     imagemagick xdotool
 )
+
+case "${1-}" in
+run) packages=("${run_packages[@]}") ;;
+test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+*)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for pkg in "${packages[@]}"; do

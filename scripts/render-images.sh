@@ -5,7 +5,7 @@ set -euo pipefail
 
 images="$(cd "$(dirname "${BASH_SOURCE[0]}")/../src/ui/images" && pwd)"
 command -v rsvg-convert >/dev/null || {
-    echo "rsvg-convert is missing: run scripts/install-deps.sh" >&2
+    echo "rsvg-convert is missing: run scripts/install-deps.sh run" >&2
     exit 1
 }
 for svg in "$images"/*.svg; do

@@ -8,7 +8,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/app"
 work="$root/run"
 
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" run
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKIVO_BUILD_UI=ON -DKIVO_BUILD_TESTS=OFF
 cmake --build "$build" --target kivo -j "$(nproc)"
 

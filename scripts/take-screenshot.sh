@@ -16,7 +16,7 @@ sample_text="Hello! I love you. The little cat eats a big fish in the house, and
 
 for tool in Xvfb xdotool import; do
     command -v "$tool" >/dev/null || {
-        echo "$tool is missing: run scripts/install-deps.sh" >&2
+        echo "$tool is missing: run scripts/install-deps.sh test" >&2
         exit 1
     }
 done

@@ -43,7 +43,7 @@ void WriteJsonString(std::u16string_view text, std::string& out) {
 
 }  // namespace
 
-void DumpTableAsJson(const Parts::Table& table, std::ostream& out) {
+void DumpTableAsJson(const Parts::Table& table, OutputFile& out) {
     if (!table.HasDimensions()) return;
     std::string line;
     for (std::int32_t row = table.RowLower(); row <= table.RowUpper(); ++row) {
@@ -57,7 +57,7 @@ void DumpTableAsJson(const Parts::Table& table, std::ostream& out) {
                 line += "null";
         }
         line += "]\n";
-        out << line;
+        out.Write(line);
     }
 }
 

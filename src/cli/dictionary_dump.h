@@ -1,13 +1,12 @@
 // Prints a loaded table as JSON, so dictionary writers can see how their quoting was read.
 #pragma once
 
-#include <ostream>
-
+#include "cli/output_file.h"
 #include "table/delimited_table.h"
 
 namespace kivo_cli {
 
 // One JSON array per table row, each cell a string or null for no value.
-void DumpTableAsJson(const Parts::Table& table, std::ostream& out);
+void DumpTableAsJson(const Parts::Table& table, OutputFile& out);
 
 }  // namespace kivo_cli

@@ -1,27 +1,52 @@
 #include "cli/translate_options.h"
 
+#include <getopt.h>
+
+#include <cstdio>
+
 #include "engine/translation.h"
 
 namespace kivo_cli {
 
 const char* const kUsage =
-    "Usage: kivo-translate [--dict PATH] [--level N|inf] [--stats] [FILE]\n"
-    "       kivo-translate --dump-dict [--dict PATH]\n"
+    "Usage: kivo-translate [-d PATH] [-l N|inf] [--stats] [FILE]...\n"
+    "       kivo-translate --dump-dict [-d PATH]\n"
+    "       kivo-translate --check-dict [-d PATH]\n"
     "\n"
-    "Translates English text (FILE, or standard input when FILE is absent or -) into Kivo's\n"
-    "Japanese free translation and prints it in UTF-8.\n"
+    "Translates English text into Kivo's Japanese free translation and prints it in UTF-8.\n"
+    "The FILEs are read in order as one text; with no FILE, or where FILE is -, standard input.\n"
     "\n"
-    "  --dict PATH     dictionary file (CP932 CSV), default kivo.dic in the current directory\n"
-    "  --level N|inf   number of sentences to make, 1 to 20, or inf for no limit (default 5)\n"
-    "  --stats         also write the last progress text and the elapsed time to standard error\n"
-    "  --dump-dict     print the dictionary table as JSON arrays, one per row, and exit\n"
-    "  --help          show this text\n"
-    "  --version       show the version\n"
+    "  -d, --dict=PATH     the dictionary file (see kivo.dic(5))\n"
+    "  -l, --level=N|inf   number of sentences to make, 1 to 20, or inf for no limit (default 5)\n"
+    "      --stats         also write the last progress text and the elapsed time to standard\n"
+    "                      error\n"
+    "      --dump-dict     print the dictionary table as JSON arrays, one per row, and exit\n"
+    "      --check-dict    report rows of the dictionary that cannot work as meant, and exit\n"
+    "                      (status 0 none, 1 warnings, 2 the dictionary cannot be loaded)\n"
+    "  -h, --help          show this text\n"
+    "      --version       show the version\n"
     "\n"
-    "Exit status: 0 translated, 1 nothing could be translated, 2 bad arguments or dictionary,\n"
-    "130 cancelled with Ctrl+C.\n";
+    "Without --dict the dictionary is ./kivo.dic when it exists, else kivo/kivo.dic in\n"
+    "$XDG_DATA_HOME (default ~/.local/share), else the first kivo/kivo.dic in $XDG_DATA_DIRS\n"
+    "(default /usr/local/share:/usr/share).\n"
+    "\n"
+    "Exit status: 0 translated, 1 nothing could be translated, 2 bad arguments, an unreadable\n"
+    "input or dictionary, a write error or no memory left, 130 cancelled with Ctrl+C.\n";
 
 namespace {
+
+enum LongOnly : int { kStats = 256, kDumpDictionary, kCheckDictionary, kVersion };
+
+constexpr option kLongOptions[] = {
+    {"dict", required_argument, nullptr, 'd'},
+    {"level", required_argument, nullptr, 'l'},
+    {"stats", no_argument, nullptr, kStats},
+    {"dump-dict", no_argument, nullptr, kDumpDictionary},
+    {"check-dict", no_argument, nullptr, kCheckDictionary},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kVersion},
+    {nullptr, 0, nullptr, 0},
+};
 
 std::optional<std::int32_t> ParseLevel(const std::string& text) {
     if (text == "inf") return neu::kUnlimitedLevel;
@@ -35,51 +60,59 @@ std::optional<std::int32_t> ParseLevel(const std::string& text) {
     return level;
 }
 
+void PrintMistake(const std::string& what) {
+    std::fprintf(stderr, "kivo-translate: %s\n", what.c_str());
+}
+
+// Applies one option; false (after saying why) when its value is wrong.
+bool Apply(int option, const char* value, Options& options) {
+    switch (option) {
+        case 'd':
+            options.dictionary_path = value;
+            return true;
+        case 'l':
+            if (const std::optional<std::int32_t> level = ParseLevel(value)) {
+                options.level = *level;
+                return true;
+            }
+            PrintMistake(std::string("--level takes 1 to 20 or inf, not '") + value + "'");
+            return false;
+        case kStats:
+            options.stats = true;
+            return true;
+        case kDumpDictionary:
+            options.action = Action::kDumpDictionary;
+            return true;
+        case kCheckDictionary:
+            options.action = Action::kCheckDictionary;
+            return true;
+        case 'h':
+            options.action = Action::kHelp;
+            return true;
+        case kVersion:
+            options.action = Action::kVersion;
+            return true;
+        default:  // getopt_long has said what is wrong
+            return false;
+    }
+}
+
 }  // namespace
 
-std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, std::string& error) {
+std::optional<Options> ParseOptions(int argc, char** argv) {
     Options options;
-    bool have_input = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        const auto value = [&]() -> const std::string* {
-            if (i + 1 >= arguments.size()) {
-                error = argument + " needs a value";
-                return nullptr;
-            }
-            return &arguments[++i];
-        };
-        if (argument == "--help" || argument == "-h") {
-            options.action = Action::kHelp;
-        } else if (argument == "--version") {
-            options.action = Action::kVersion;
-        } else if (argument == "--dump-dict") {
-            options.action = Action::kDumpDictionary;
-        } else if (argument == "--stats") {
-            options.stats = true;
-        } else if (argument == "--dict") {
-            const std::string* path = value();
-            if (!path) return std::nullopt;
-            options.dictionary_path = *path;
-        } else if (argument == "--level") {
-            const std::string* text = value();
-            if (!text) return std::nullopt;
-            const std::optional<std::int32_t> level = ParseLevel(*text);
-            if (!level) {
-                error = "--level takes 1 to 20 or inf, not '" + *text + "'";
-                return std::nullopt;
-            }
-            options.level = *level;
-        } else if (argument.size() > 1 && argument[0] == '-') {
-            error = "unknown option '" + argument + "'";
+    optind = 0;  // a full restart of getopt's scan
+    opterr = 1;
+    for (int option; (option = getopt_long(argc, argv, "d:l:h", kLongOptions, nullptr)) != -1;)
+        if (!Apply(option, optarg, options)) return std::nullopt;
+    if (optind < argc) {
+        if (options.action == Action::kDumpDictionary ||
+            options.action == Action::kCheckDictionary) {
+            PrintMistake(std::string("no FILE is read with --dump-dict or --check-dict, not '") +
+                         argv[optind] + "'; name the dictionary with --dict");
             return std::nullopt;
-        } else if (have_input) {
-            error = "only one input file can be given";
-            return std::nullopt;
-        } else {
-            options.input_path = argument;
-            have_input = true;
         }
+        options.input_paths.assign(argv + optind, argv + argc);
     }
     return options;
 }

@@ -8,18 +8,19 @@
 
 namespace kivo_cli {
 
-enum class Action { kTranslate, kDumpDictionary, kHelp, kVersion };
+enum class Action { kTranslate, kDumpDictionary, kCheckDictionary, kHelp, kVersion };
 
 struct Options {
     Action action = Action::kTranslate;
-    std::string dictionary_path = "kivo.dic";
+    std::optional<std::string> dictionary_path;  // none: look in the usual places
     std::int32_t level = 5;
     bool stats = false;
-    std::string input_path = "-";  // "-" is standard input
+    std::vector<std::string> input_paths{"-"};  // "-" is standard input
 };
 
-// The parsed options, or nullopt with `error` describing what is wrong.
-std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, std::string& error);
+// Reads the arguments as getopt_long does (options and files in any order, --name=value, "--"
+// ending the options). On a mistake it prints the reason to standard error and returns nullopt.
+std::optional<Options> ParseOptions(int argc, char** argv);
 
 extern const char* const kUsage;
 

@@ -46,6 +46,12 @@ void ReadLoneLineFeedsAsCrLf(std::string& bytes) {
     bytes = std::move(with_cr);
 }
 
+// Gives a string's memory back: assigning an empty string would keep the buffer.
+template <typename String>
+void ReleaseMemory(String& text) {
+    String().swap(text);
+}
+
 LoadFailure Unusable(std::string reason) {
     return LoadFailure{std::u16string(kDictionaryErrorMessage), std::move(reason), false};
 }
@@ -67,7 +73,7 @@ void Dictionary::IndexTable() {
     word_class_.assign(rows, 0);
     for (std::int32_t row = 2; row <= table_.RowUpper(); ++row)
         word_class_[static_cast<std::size_t>(row)] =
-            static_cast<std::int8_t>(ParseWordClass(table_.Find(3, row)).value_or(0));
+            static_cast<std::uint8_t>(ParseWordClass(table_.Find(3, row)).value_or(0));
     index_ = HeadwordIndex(table_);
 }
 
@@ -75,7 +81,7 @@ void Dictionary::LoadText(std::u16string text) {
     Clear();  // nothing of an earlier table survives a load that fails
     try {
         Parts::ParseTable(text, table_, u",", u"\r\n", u"\"");
-        text = std::u16string();
+        ReleaseMemory(text);
         IndexTable();
     } catch (...) {
         Clear();
@@ -95,7 +101,7 @@ std::optional<LoadFailure> Dictionary::Load(const std::string& path, MissingFile
         if (bytes.empty()) return Unusable("the file is empty");
         ReadLoneLineFeedsAsCrLf(bytes);
         std::u16string text = DecodeUtf8OrCp932(bytes);
-        bytes = std::string();
+        ReleaseMemory(bytes);
         if (text.empty()) return Unusable("the file is empty");
         LoadText(std::move(text));
         return std::nullopt;

@@ -74,7 +74,7 @@ class Dictionary {
     void IndexTable();
 
     Parts::Table table_;
-    std::vector<std::int8_t> word_class_;  // per row; 0 for none
+    std::vector<std::uint8_t> word_class_;  // per row; 0 for none
     HeadwordIndex index_;
 };
 

@@ -16,7 +16,7 @@ namespace neu {
 
 namespace {
 
-constexpr std::size_t kReadChunkBytes = 64 * 1024;
+constexpr std::size_t kReadChunkBytes = std::size_t{64} * 1024;
 // Enough bytes for more than kDroppedLineLimit characters in either encoding: UTF-8 spends at
 // most three bytes on a UTF-16 code unit and CP932 two; the slack covers a UTF-8 sequence that
 // the limit cuts in two.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <numeric>
 #include <string>
 
 namespace neu {
@@ -17,64 +16,60 @@ std::uint32_t KeyAt(std::u16string_view headword, std::size_t depth) {
     return 1u + (depth == 0 ? c : FoldAsciiCase(c));
 }
 
+// The first four key characters in 16 bits each, most significant first. U+FFFE and U+FFFF both
+// become 0xFFFF there, so keys with either are told apart by comparing them whole.
+constexpr std::size_t kPrefixLength = 4;
+constexpr std::uint32_t kPrefixSlotMax = 0xFFFF;
+// A slot at 0xFFFF may stand for either of two characters.
+constexpr bool HasSaturatedSlot(std::uint64_t prefix) {
+    for (std::size_t slot = 0; slot < kPrefixLength; ++slot)
+        if (((prefix >> (16 * slot)) & kPrefixSlotMax) == kPrefixSlotMax) return true;
+    return false;
+}
+
 }  // namespace
 
-// A headword with its row, kept together so that sorting touches one array.
+// A headword with its row and sort prefix: sorting moves these, not strings, and reads the
+// headword's characters only where two prefixes are the same.
 struct KeyedRow {
+    std::uint64_t prefix;
     const char16_t* chars;
     std::uint32_t length;
     std::int32_t row;
     std::u16string_view Headword() const { return {chars, length}; }
-    std::uint32_t KeyAt(std::size_t depth) const { return neu::KeyAt(Headword(), depth); }
+    bool NeedsWholeKey() const { return length > kPrefixLength || HasSaturatedSlot(prefix); }
 };
 
 namespace {
 
-bool KeyLess(const KeyedRow& a, const KeyedRow& b, std::size_t depth) {
-    for (;; ++depth) {
-        const std::uint32_t x = a.KeyAt(depth), y = b.KeyAt(depth);
+std::u16string_view HeadwordOf(const Parts::Table& table, std::int32_t row) {
+    return table.Find(1, row).value_or(std::u16string_view());
+}
+
+KeyedRow MakeKeyedRow(std::u16string_view headword, std::int32_t row) {
+    KeyedRow keyed{0, headword.data(), static_cast<std::uint32_t>(headword.size()), row};
+    for (std::size_t depth = 0; depth < kPrefixLength; ++depth)
+        keyed.prefix = (keyed.prefix << 16) | std::min(KeyAt(headword, depth), kPrefixSlotMax);
+    return keyed;
+}
+
+bool WholeKeyLess(std::u16string_view a, std::int32_t row_a, std::u16string_view b,
+                  std::int32_t row_b) {
+    for (std::size_t depth = 0;; ++depth) {
+        const std::uint32_t x = KeyAt(a, depth), y = KeyAt(b, depth);
         if (x != y) return x < y;
-        if (x == 0) return a.row < b.row;
+        if (x == 0) return row_a < row_b;
     }
 }
 
-// Orders the rows by their headwords' trie keys, equal keys in row order: a three-way radix
-// quicksort, which reads each key character about once instead of comparing whole strings. An
-// explicit stack keeps long shared prefixes from deepening the recursion.
+// Rows ordered by their headwords' trie keys, equal keys in row order. Most pairs are told
+// apart by their prefixes; only rows with the same prefix compare their keys whole.
 void SortByKey(std::vector<KeyedRow>& rows) {
-    struct Range {
-        std::size_t begin, end, depth;
-    };
-    const auto at = [&](std::size_t i) { return rows.begin() + static_cast<std::ptrdiff_t>(i); };
-    std::vector<Range> stack{{0, rows.size(), 0}};
-    while (!stack.empty()) {
-        const auto [begin, end, depth] = stack.back();
-        stack.pop_back();
-        if (end - begin < 16) {
-            std::sort(at(begin), at(end), [depth = depth](const KeyedRow& a, const KeyedRow& b) {
-                return KeyLess(a, b, depth);
-            });
-            continue;
-        }
-        const std::uint32_t pivot = rows[begin + (end - begin) / 2].KeyAt(depth);
-        std::size_t less = begin, next = begin, greater = end;
-        while (next < greater) {
-            const std::uint32_t c = rows[next].KeyAt(depth);
-            if (c < pivot)
-                std::swap(rows[less++], rows[next++]);
-            else if (c > pivot)
-                std::swap(rows[next], rows[--greater]);
-            else
-                ++next;
-        }
-        stack.push_back({begin, less, depth});
-        stack.push_back({greater, end, depth});
-        if (pivot == 0)  // whole equal keys: row order
-            std::sort(at(less), at(greater),
-                      [](const KeyedRow& a, const KeyedRow& b) { return a.row < b.row; });
-        else
-            stack.push_back({less, greater, depth + 1});
-    }
+    std::sort(rows.begin(), rows.end(), [](const KeyedRow& a, const KeyedRow& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        if (!a.NeedsWholeKey() && !b.NeedsWholeKey()) return a.row < b.row;
+        return WholeKeyLess(a.Headword(), a.row, b.Headword(), b.row);
+    });
 }
 
 std::size_t CommonKeyLength(std::u16string_view a, std::u16string_view b) {
@@ -85,24 +80,25 @@ std::size_t CommonKeyLength(std::u16string_view a, std::u16string_view b) {
 
 }  // namespace
 
-HeadwordIndex::HeadwordIndex(const Parts::Table& table) {
+HeadwordIndex::HeadwordIndex(const Parts::Table& table) : table_(&table) {
     if (!table.HasDimensions()) return;
     last_row_ = table.RowUpper();
-    const std::size_t row_count = static_cast<std::size_t>(std::max(last_row_, 0)) + 1;
-    node_of_row_.assign(row_count, -1);
-    headword_length_.assign(row_count, 0);
-
+    node_of_row_.assign(static_cast<std::size_t>(std::max(last_row_, 0)) + 1, -1);
     std::vector<KeyedRow> rows;
-    rows.reserve(row_count);
+    rows.reserve(node_of_row_.size());
+    std::size_t key_characters = 0;
     for (std::int32_t row = 2; row <= last_row_; ++row) {
-        const Parts::CellView headword = table.Find(1, row);
-        if (headword && !headword->empty()) {
-            const auto length = static_cast<std::uint32_t>(headword->size());
-            headword_length_[static_cast<std::size_t>(row)] = length;
-            rows.push_back({headword->data(), length, row});
-        }
+        const std::u16string_view headword = HeadwordOf(table, row);
+        if (headword.empty()) continue;
+        rows.push_back(MakeKeyedRow(headword, row));
+        key_characters += headword.size();
     }
     SortByKey(rows);
+    // At most one node per key character: reserving that much takes address space, and memory
+    // only for the nodes made.
+    key_.reserve(key_characters + 1);
+    first_row_on_path_.reserve(key_characters + 1);
+    subtree_end_.reserve(key_characters + 1);
     BuildTrie(rows);
     BuildDenseTables();
     BuildRunTree();
@@ -110,113 +106,86 @@ HeadwordIndex::HeadwordIndex(const Parts::Table& table) {
 
 void HeadwordIndex::BuildTrie(const std::vector<KeyedRow>& sorted_rows) {
     // Sorted keys give the trie in preorder: each key shares a path with the one before it up to
-    // their common prefix, and its remaining characters become new nodes.
-    std::vector<char16_t> node_key{0};
-    std::vector<std::int32_t> node_parent{-1};
-    nodes_.emplace_back();
-    subtree_end_.push_back(0);
+    // their common prefix, and its remaining characters become new nodes. A key sorts before the
+    // keys that extend it, so a node's own first row is known before its children are made.
+    const auto add_node = [&](char16_t key, std::int32_t first_row) {
+        key_.push_back(key);
+        first_row_on_path_.push_back(first_row);
+        subtree_end_.push_back(0);
+        return static_cast<std::int32_t>(key_.size()) - 1;
+    };
+    const auto at = [](std::int32_t node) { return static_cast<std::size_t>(node); };
+    add_node(0, 0);
+    continues_past_word_.push_back(false);
     std::vector<std::int32_t> path{0};  // path[d] is the node at depth d of the previous key
     std::u16string_view previous;
-    for (const auto& [chars, length, row] : sorted_rows) {
-        const std::u16string_view headword(chars, length);
+    for (const KeyedRow& keyed : sorted_rows) {
+        const std::u16string_view headword = keyed.Headword();
         const std::size_t shared = CommonKeyLength(previous, headword);
         for (std::size_t depth = path.size() - 1; depth > shared; --depth) {
-            subtree_end_[static_cast<std::size_t>(path[depth])] =
-                static_cast<std::int32_t>(nodes_.size()) - 1;
+            subtree_end_[at(path[depth])] = static_cast<std::int32_t>(key_.size()) - 1;
             path.pop_back();
         }
         for (std::size_t depth = shared; depth < headword.size(); ++depth) {
-            node_parent.push_back(path.back());
-            node_key.push_back(static_cast<char16_t>(KeyAt(headword, depth) - 1));
-            path.push_back(static_cast<std::int32_t>(nodes_.size()));
-            nodes_.emplace_back();
-            subtree_end_.push_back(0);
+            const auto key = static_cast<char16_t>(KeyAt(headword, depth) - 1);
+            if (!IsWordCharacter(key)) continues_past_word_[at(path.back())] = true;
+            path.push_back(add_node(key, first_row_on_path_[at(path.back())]));
+            continues_past_word_.push_back(false);
         }
-        Node& end_node = nodes_[static_cast<std::size_t>(path.back())];
-        if (end_node.first_row_on_path == 0) end_node.first_row_on_path = row;
-        node_of_row_[static_cast<std::size_t>(row)] = path.back();
+        std::int32_t& first = first_row_on_path_[at(path.back())];
+        if (first == 0 || keyed.row < first) first = keyed.row;
+        node_of_row_[at(keyed.row)] = path.back();
         previous = headword;
     }
     for (const std::int32_t open : path)
-        subtree_end_[static_cast<std::size_t>(open)] = static_cast<std::int32_t>(nodes_.size()) - 1;
-
-    // Children of a node were created in key order; lay them out contiguously per parent.
-    std::vector<std::int32_t> child_count(nodes_.size() + 1, 0);
-    for (std::size_t n = 1; n < nodes_.size(); ++n)
-        ++child_count[static_cast<std::size_t>(node_parent[n])];
-    std::int32_t offset = 0;
-    for (std::size_t n = 0; n < nodes_.size(); ++n) {
-        nodes_[n].children_begin = nodes_[n].children_end = offset;
-        offset += child_count[n];
-    }
-    child_keys_.resize(static_cast<std::size_t>(offset));
-    child_nodes_.resize(static_cast<std::size_t>(offset));
-    for (std::size_t n = 1; n < nodes_.size(); ++n) {
-        Node& parent = nodes_[static_cast<std::size_t>(node_parent[n])];
-        child_keys_[static_cast<std::size_t>(parent.children_end)] = node_key[n];
-        child_nodes_[static_cast<std::size_t>(parent.children_end)] = static_cast<std::int32_t>(n);
-        ++parent.children_end;
-    }
-    // Parents precede their children in preorder, so one pass carries the minimum down the paths.
-    for (std::size_t n = 1; n < nodes_.size(); ++n) {
-        const std::int32_t above =
-            nodes_[static_cast<std::size_t>(node_parent[n])].first_row_on_path;
-        std::int32_t& own = nodes_[n].first_row_on_path;
-        if (above != 0 && (own == 0 || above < own)) own = above;
-    }
-    continues_past_word_.assign(nodes_.size(), false);
-    for (std::size_t n = 1; n < nodes_.size(); ++n)
-        if (!IsWordCharacter(node_key[n]))
-            continues_past_word_[static_cast<std::size_t>(node_parent[n])] = true;
+        subtree_end_[at(open)] = static_cast<std::int32_t>(key_.size()) - 1;
 }
 
 void HeadwordIndex::BuildDenseTables() {
-    std::vector<std::int32_t> by_fanout(nodes_.size());
-    std::iota(by_fanout.begin(), by_fanout.end(), 0);
-    const auto fanout = [&](std::int32_t n) {
-        const Node& node = nodes_[static_cast<std::size_t>(n)];
-        return node.children_end - node.children_begin;
+    const auto node_count = static_cast<std::int32_t>(key_.size());
+    const auto fanout = [&](std::int32_t node) {
+        std::int32_t children = 0;
+        for (std::int32_t child = node + 1; child <= subtree_end_[static_cast<std::size_t>(node)];
+             child = NextSibling(child))
+            ++children;
+        return children;
     };
-    const auto dense_end = std::partition(by_fanout.begin(), by_fanout.end(), [&](std::int32_t n) {
-        return fanout(n) >= kDenseMinChildren;
-    });
-    by_fanout.erase(dense_end, by_fanout.end());
-    if (by_fanout.size() > kMaxDenseTables) {
-        std::nth_element(by_fanout.begin(), by_fanout.begin() + kMaxDenseTables, by_fanout.end(),
-                         [&](std::int32_t a, std::int32_t b) { return fanout(a) > fanout(b); });
-        by_fanout.resize(kMaxDenseTables);
+    std::vector<std::pair<std::int32_t, std::int32_t>> wide;  // (children, node)
+    for (std::int32_t node = 0; node < node_count; ++node)
+        if (const std::int32_t children = fanout(node); children >= kDenseMinChildren)
+            wide.emplace_back(children, node);
+    if (wide.size() > kMaxDenseTables) {
+        std::nth_element(wide.begin(), wide.begin() + kMaxDenseTables, wide.end(),
+                         std::greater<>());
+        wide.resize(kMaxDenseTables);
     }
-    dense_children_.assign(by_fanout.size() * kAsciiKeys, -1);
-    std::int32_t table = 0;
-    for (const std::int32_t n : by_fanout) {
-        Node& node = nodes_[static_cast<std::size_t>(n)];
-        node.dense_table = table;
-        for (std::int32_t i = node.children_begin; i < node.children_end; ++i) {
-            const char16_t key = child_keys_[static_cast<std::size_t>(i)];
+    dense_table_.assign(key_.size(), -1);
+    dense_children_.assign(wide.size() * kAsciiKeys, -1);
+    std::int16_t table = 0;
+    for (const auto& [children, node] : wide) {
+        dense_table_[static_cast<std::size_t>(node)] = table;
+        for (std::int32_t child = node + 1; child <= subtree_end_[static_cast<std::size_t>(node)];
+             child = NextSibling(child)) {
+            const char16_t key = key_[static_cast<std::size_t>(child)];
             if (key < kAsciiKeys)
-                dense_children_[static_cast<std::size_t>(table) * kAsciiKeys + key] =
-                    child_nodes_[static_cast<std::size_t>(i)];
+                dense_children_[static_cast<std::size_t>(table) * kAsciiKeys + key] = child;
         }
         ++table;
     }
 }
 
 inline std::int32_t HeadwordIndex::ChildOf(std::int32_t node, char16_t key) const {
-    const Node& parent = nodes_[static_cast<std::size_t>(node)];
-    if (parent.dense_table >= 0 && key < kAsciiKeys)
-        return dense_children_[static_cast<std::size_t>(parent.dense_table) * kAsciiKeys + key];
-    const char16_t* keys = child_keys_.data();
-    // Below the first level most nodes have a handful of children: a scan beats a search there.
-    constexpr std::int32_t kScanLimit = 8;
-    std::int32_t at = parent.children_begin;
-    if (parent.children_end - at <= kScanLimit) {
-        while (at < parent.children_end && keys[at] != key) ++at;
-    } else {
-        at = static_cast<std::int32_t>(
-            std::lower_bound(keys + at, keys + parent.children_end, key) - keys);
+    const std::int16_t table = dense_table_[static_cast<std::size_t>(node)];
+    if (table >= 0 && key < kAsciiKeys)
+        return dense_children_[static_cast<std::size_t>(table) * kAsciiKeys + key];
+    // Children come in key order; below the first levels a node has a handful of them.
+    const std::int32_t last = subtree_end_[static_cast<std::size_t>(node)];
+    for (std::int32_t child = node + 1; child <= last; child = NextSibling(child)) {
+        const char16_t child_key = key_[static_cast<std::size_t>(child)];
+        if (child_key == key) return child;
+        if (child_key > key) break;
     }
-    if (at == parent.children_end || keys[at] != key) return -1;
-    return child_nodes_[static_cast<std::size_t>(at)];
+    return -1;
 }
 
 // A row matches exactly when its headword's node lies on the path that the text walked, that is,
@@ -236,7 +205,7 @@ std::int32_t HeadwordIndex::FindRow(std::u16string_view text) const {
 std::int32_t HeadwordIndex::FindRow(std::u16string_view text, std::size_t word_length,
                                     bool& decided_by_word) const {
     decided_by_word = true;
-    if (nodes_.empty() || text.empty()) return 0;
+    if (key_.empty() || text.empty()) return 0;
     // The first character compares exactly, the rest ignoring ASCII case.
     std::int32_t node = ChildOf(0, text[0]);
     if (node < 0) return 0;
@@ -251,7 +220,7 @@ std::int32_t HeadwordIndex::FindRow(std::u16string_view text, std::size_t word_l
     decided_by_word =
         depth < word_length ||
         (depth == word_length && !continues_past_word_[static_cast<std::size_t>(node)]);
-    const std::int32_t first = nodes_[static_cast<std::size_t>(node)].first_row_on_path;
+    const std::int32_t first = first_row_on_path_[static_cast<std::size_t>(node)];
     return first == 0 ? 0 : LastRowOfRun(first, node);
 }
 

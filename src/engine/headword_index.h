@@ -33,21 +33,16 @@ class HeadwordIndex {
     // that is not a word character or by nothing, finds the same row.
     std::int32_t FindRow(std::u16string_view text, std::size_t word_length,
                          bool& decided_by_word) const;
-    // Length of a matching row's headword (rows that never match give 0).
+    // Length of a row's headword (0 for a row without one).
     std::size_t HeadwordLength(std::int32_t row) const {
-        return headword_length_[static_cast<std::size_t>(row)];
+        return table_ ? table_->Find(1, row).value_or(std::u16string_view()).size() : 0;
     }
 
   private:
-    struct Node {
-        // Smallest row among the headwords ending at this node or above it, 0 when none: the
-        // first row that matches a text whose walk reaches this node.
-        std::int32_t first_row_on_path = 0;
-        std::int32_t children_begin = 0;
-        std::int32_t children_end = 0;  // into child_keys_ / child_nodes_
-        std::int32_t dense_table = -1;  // into dense_children_, for nodes with many children
-    };
     inline std::int32_t ChildOf(std::int32_t node, char16_t key) const;
+    std::int32_t NextSibling(std::int32_t node) const {
+        return subtree_end_[static_cast<std::size_t>(node)] + 1;
+    }
     bool RowMatchesPath(std::int32_t row, std::int32_t deepest) const;
     std::int32_t LastRowOfRun(std::int32_t first, std::int32_t deepest) const;
     void BuildTrie(const std::vector<KeyedRow>& sorted_rows);
@@ -63,14 +58,18 @@ class HeadwordIndex {
     static constexpr std::size_t kMaxDenseTables = 4096;
     static constexpr std::int32_t kDenseMinChildren = 6;
 
-    std::vector<Node> nodes_;                   // node 0 is the root
-    std::vector<std::int32_t> subtree_end_;     // per node: the last node of its subtree
-    std::vector<bool> continues_past_word_;     // per node: has a child keyed by a separator
-    std::vector<std::int32_t> dense_children_;  // kAsciiKeys entries per table, -1 for none
-    std::vector<char16_t> child_keys_;
-    std::vector<std::int32_t> child_nodes_;
-    std::vector<std::int32_t> node_of_row_;       // per table row; -1 for rows that never match
-    std::vector<std::uint32_t> headword_length_;  // per table row
+    const Parts::Table* table_ = nullptr;
+    // Per node, in preorder; node 0 is the root. The children of a node follow it in key order:
+    // the first is the node after it, and each next one follows the subtree of the one before.
+    std::vector<char16_t> key_;  // the character that leads from the parent to the node
+    // Smallest row among the headwords ending at the node or above it, 0 when none: the first
+    // row that matches a text whose walk reaches the node.
+    std::vector<std::int32_t> first_row_on_path_;
+    std::vector<std::int32_t> subtree_end_;          // the last node of the node's subtree
+    std::vector<std::int16_t> dense_table_;          // into dense_children_, -1 for none
+    std::vector<std::uint8_t> continues_past_word_;  // has a child keyed by a separator
+    std::vector<std::int32_t> dense_children_;       // kAsciiKeys entries per table, -1 for none
+    std::vector<std::int32_t> node_of_row_;          // per table row; -1 for rows that never match
     std::int32_t last_row_ = 0;
 
     // Rows r and r + 1 both match a walk exactly when the deeper of their two nodes lies on the

@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cstdint>
@@ -28,6 +29,8 @@ class Cp932Table {
             const char in[1] = {static_cast<char>(byte)};
             single_[byte] = converter.Convert(in, sizeof in);
         }
+        for (std::uint32_t byte = 0; byte < 0x80; ++byte)
+            ascii_is_identity_ = ascii_is_identity_ && single_[byte] == byte;
     }
 
     void Decode(std::string_view bytes, std::u16string& out) {
@@ -37,6 +40,10 @@ class Cp932Table {
         const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
         const std::size_t size = bytes.size();
         for (std::size_t at = 0; at < size;) {
+            // Runs of ASCII, most of a dictionary, are copied without looking anything up.
+            if (ascii_is_identity_)
+                while (at < size && in[at] < 0x80) *write++ = in[at++];
+            if (at == size) break;
             const std::uint32_t single = single_[in[at]];
             if (single <= kLastCodeUnit) {
                 *write++ = static_cast<char16_t>(single);
@@ -67,6 +74,7 @@ class Cp932Table {
     class Converter {
       public:
         Converter() : descriptor_(iconv_open(kNativeUtf16, "CP932")) {
+            // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv_open's failure value is (iconv_t)-1
             if (descriptor_ == reinterpret_cast<iconv_t>(-1))
                 throw std::runtime_error("the CP932 converter is not available");
         }
@@ -94,23 +102,30 @@ class Cp932Table {
         iconv_t descriptor_;
     };
 
-    // The code unit of each pair that begins with `lead`; 0 where the pair is not CP932.
+    // The code unit of each pair that begins with `lead`; 0 where the pair is not CP932. A lead
+    // byte's pairs are asked of iconv on its first use; later uses cost one load.
     const std::array<char16_t, kBytes>& PairsOf(unsigned char lead) {
-        std::call_once(pairs_built_[lead], [this, lead] {
-            auto& pairs = pairs_[lead];
-            Converter converter;
-            for (std::size_t trail = 0; trail < kBytes; ++trail) {
-                const char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-                const std::uint32_t unit = converter.Convert(in, sizeof in);
-                pairs[trail] = unit <= kLastCodeUnit ? static_cast<char16_t>(unit) : u'\0';
-            }
-        });
+        if (!pairs_built_[lead].load(std::memory_order_acquire)) BuildPairs(lead);
         return pairs_[lead];
     }
 
+    void BuildPairs(unsigned char lead) {
+        const std::lock_guard<std::mutex> lock(building_);
+        if (pairs_built_[lead].load(std::memory_order_relaxed)) return;
+        Converter converter;
+        for (std::size_t trail = 0; trail < kBytes; ++trail) {
+            const char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+            const std::uint32_t unit = converter.Convert(in, sizeof in);
+            pairs_[lead][trail] = unit <= kLastCodeUnit ? static_cast<char16_t>(unit) : u'\0';
+        }
+        pairs_built_[lead].store(true, std::memory_order_release);
+    }
+
     std::array<std::uint32_t, kBytes> single_{};
+    bool ascii_is_identity_ = true;
     std::array<std::array<char16_t, kBytes>, kBytes> pairs_{};
-    std::array<std::once_flag, kBytes> pairs_built_;
+    std::array<std::atomic<bool>, kBytes> pairs_built_{};
+    std::mutex building_;
 };
 
 // Length of the well-formed UTF-8 sequence at `at`, or 0 when it is ill-formed.

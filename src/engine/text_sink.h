@@ -32,7 +32,7 @@ class StringSink final : public TextSink {
     const std::vector<std::u16string>& Pieces() const { return pieces_; }
 
   private:
-    static constexpr std::size_t kPieceCapacity = 32 * 1024;
+    static constexpr std::size_t kPieceCapacity = std::size_t{32} * 1024;
 
     std::vector<std::u16string> pieces_;
     std::size_t size_ = 0;

@@ -17,12 +17,6 @@ std::size_t Extent(std::int32_t lower, std::int32_t upper) {
     return static_cast<std::size_t>(static_cast<std::int64_t>(upper) - lower + 1);
 }
 
-// Cell offsets and counts are 32-bit to keep a cell at eight bytes.
-std::uint32_t Narrow(std::size_t value) {
-    if (value >= UINT32_MAX) throw std::length_error("table holds too much text");
-    return static_cast<std::uint32_t>(value);
-}
-
 }  // namespace
 
 std::int32_t Table::ColumnLower() const { return Bound(has_dimensions_, column_lower_); }
@@ -56,32 +50,31 @@ void Table::ResizeRowsKeeping(std::int32_t column_lower, std::int32_t column_upp
     row_upper_ = row_upper;
 }
 
-bool Table::Contains(std::int32_t column, std::int32_t row) const {
-    return has_dimensions_ && column >= column_lower_ && column <= column_upper_ &&
-           row >= row_lower_ && row <= row_upper_;
+void Table::AppendCell(std::optional<std::u16string_view> text) {
+    const std::size_t start = arena_.size();
+    const std::size_t length = text ? text->size() : 0;
+    if (start + length > kLargestArena || cells_.size() >= kLargestArena)
+        throw std::length_error("table holds too much text");
+    if (text) arena_.append(*text);
+    cells_.push_back(static_cast<std::uint32_t>(start) | (text ? 0 : kNoValueBit));
 }
 
-std::uint32_t Table::AppendText(std::u16string_view text) {
-    const std::uint32_t offset = Narrow(arena_.size());
-    Narrow(arena_.size() + text.size());
-    arena_.append(text);
-    return offset;
-}
-
-// Moves a row's cells to the end of cells_ (only needed when an earlier row is stored into out
-// of order), so that it can grow there.
-Table::RowCells& Table::MakeRowLast(RowCells& cells, std::uint32_t wanted) {
-    const bool is_last = cells.count == 0 || cells.first + cells.count == cells_.size();
-    if (!is_last) {
-        const std::uint32_t first = Narrow(cells_.size());
-        for (std::uint32_t i = 0; i < cells.count; ++i) cells_.push_back(cells_[cells.first + i]);
-        cells.first = first;
+// A row that is stored into out of order (only ever a table that was passed in with cells) is
+// copied to the end with the new text, so that every cell still ends where the next begins.
+void Table::RebuildRowAtEnd(std::int32_t row, std::uint32_t index, std::u16string_view text) {
+    RowCells& cells = rows_[static_cast<std::size_t>(row - row_lower_)];
+    const std::uint32_t count = std::max(cells.count, index + 1);
+    std::vector<Cell> copies;  // `text` and the old cells lie in the arena, which can move
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (i == index)
+            copies.emplace_back(text);
+        else
+            copies.emplace_back(At(column_lower_ + static_cast<std::int32_t>(i), row));
     }
-    if (cells.count == 0) cells.first = Narrow(cells_.size());
-    Narrow(cells_.size() + wanted);
-    cells_.resize(cells.first + wanted);
-    cells.count = wanted;
-    return cells;
+    cells.first = static_cast<std::uint32_t>(cells_.size());
+    cells.count = count;
+    for (const Cell& copy : copies)
+        AppendCell(copy ? std::optional<std::u16string_view>(*copy) : std::nullopt);
 }
 
 void Table::Store(std::int32_t column, std::int32_t row, std::u16string_view text) {
@@ -90,16 +83,14 @@ void Table::Store(std::int32_t column, std::int32_t row, std::u16string_view tex
     const auto index = static_cast<std::uint32_t>(column - column_lower_);
     const bool next_of_last_row =
         index == cells.count && (cells.count == 0 || cells.first + cells.count == cells_.size());
-    if (next_of_last_row) {  // the reader's way: each row's cells in order, rows in order
-        if (cells.count == 0) cells.first = Narrow(cells_.size());
-        const std::uint32_t offset = AppendText(text);
-        cells_.push_back(StoredCell{offset, static_cast<std::uint32_t>(text.size())});
-        ++cells.count;
+    if (!next_of_last_row) {
+        RebuildRowAtEnd(row, index, text);
         return;
     }
-    if (index >= cells.count) MakeRowLast(cells, index + 1);
-    const std::uint32_t offset = AppendText(text);
-    cells_[cells.first + index] = StoredCell{offset, static_cast<std::uint32_t>(text.size())};
+    // The reader's way: each row's cells in column order, rows in order.
+    if (cells.count == 0) cells.first = static_cast<std::uint32_t>(cells_.size());
+    AppendCell(text);
+    ++cells.count;
 }
 
 CellView Table::At(std::int32_t column, std::int32_t row) const {
@@ -107,9 +98,10 @@ CellView Table::At(std::int32_t column, std::int32_t row) const {
     const RowCells& cells = rows_[static_cast<std::size_t>(row - row_lower_)];
     const auto index = static_cast<std::uint32_t>(column - column_lower_);
     if (index >= cells.count) return std::nullopt;
-    const StoredCell& cell = cells_[cells.first + index];
-    if (cell.length == kNoValue) return std::nullopt;
-    return std::u16string_view(arena_.data() + cell.offset, cell.length);
+    const std::size_t at = cells.first + index;
+    if ((cells_[at] & kNoValueBit) != 0) return std::nullopt;
+    const std::size_t end = at + 1 < cells_.size() ? cells_[at + 1] & ~kNoValueBit : arena_.size();
+    return std::u16string_view(arena_).substr(cells_[at], end - cells_[at]);
 }
 
 CellView Table::Find(std::int32_t column, std::int32_t row) const {
@@ -184,11 +176,11 @@ class TableReader {
     // stores more than a few fields.
     void ReserveForText() {
         constexpr std::size_t kUsualFieldsPerRow = 4;
-        std::size_t rows = 1;
-        for (std::size_t at = text_.find(row_separator_); at != std::u16string::npos;
-             at = text_.find(row_separator_, at + row_separator_.size()))
-            ++rows;
-        const auto columns = static_cast<std::size_t>(column_upper_ - column_lower_ + 1);
+        // Every row separator begins with its first character: counting that bounds the rows.
+        const auto rows = static_cast<std::size_t>(
+                              std::count(text_.begin(), text_.end(), row_separator_.front())) +
+                          1;
+        const std::size_t columns = Extent(column_lower_, column_upper_);
         table_.Reserve(rows, rows * std::min(columns, kUsualFieldsPerRow), text_.size());
     }
 

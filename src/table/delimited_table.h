@@ -62,24 +62,26 @@ class Table {
     }
 
   private:
-    static constexpr std::uint32_t kNoValue = UINT32_MAX;
-    struct StoredCell {
-        std::uint32_t offset = 0;         // into arena_
-        std::uint32_t length = kNoValue;  // kNoValue: the cell holds no value
-    };
+    // A cell is where its text begins in the arena; it ends where the next cell's text begins.
+    // Cells are only ever appended, texts with them, so that holds for every cell.
+    static constexpr std::uint32_t kNoValueBit = 0x80000000u;
+    static constexpr std::uint32_t kLargestArena = kNoValueBit - 1;
     struct RowCells {
         std::uint32_t first = 0;  // into cells_: the row's cells from the lower column bound on
         std::uint32_t count = 0;
         std::int32_t source_line = 0;
     };
-    bool Contains(std::int32_t column, std::int32_t row) const;
-    RowCells& MakeRowLast(RowCells& cells, std::uint32_t wanted);
-    std::uint32_t AppendText(std::u16string_view text);
+    bool Contains(std::int32_t column, std::int32_t row) const {
+        return has_dimensions_ && column >= column_lower_ && column <= column_upper_ &&
+               row >= row_lower_ && row <= row_upper_;
+    }
+    void AppendCell(std::optional<std::u16string_view> text);
+    void RebuildRowAtEnd(std::int32_t row, std::uint32_t index, std::u16string_view text);
 
     bool has_dimensions_ = false;
     std::int32_t column_lower_ = 0, column_upper_ = -1, row_lower_ = 0, row_upper_ = -1;
     std::vector<RowCells> rows_;  // one per row from the lower bound
-    std::vector<StoredCell> cells_;
+    std::vector<std::uint32_t> cells_;
     std::u16string arena_;
 };
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QHash>
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -38,6 +39,9 @@ class frmMain final : public QWidget {
     bool Form_Load();
     // Shows the window in the middle of the screen that it is on.
     void ShowCentred();
+    // Loads the files into the input box exactly as if they had been dropped on the window, in
+    // order: the files named on the command line.
+    void OpenFiles(const QStringList& paths);
 
     // Runs on every close, also when the window closes itself during start-up or a run.
     void Form_QueryUnload(std::int16_t& Cancel, std::int32_t UnloadMode);

@@ -383,8 +383,10 @@ void frmMain::lblURL_Click() { OpenWithShell(settings::kMakerPageAddress); }
 void frmMain::OpenWithShell(std::u16string_view Target) { basURL::ShellOpen(Target); }
 
 // Whichever of the six targets took the drop, the files go into the input box.
-void frmMain::DropFiles(const QMimeData& Data) {
-    for (const QString& path : DroppedFilePaths(Data)) LoadTextFile(*txtE, path);
+void frmMain::DropFiles(const QMimeData& Data) { OpenFiles(DroppedFilePaths(Data)); }
+
+void frmMain::OpenFiles(const QStringList& paths) {
+    for (const QString& path : paths) LoadTextFile(*txtE, path);
 }
 
 bool frmMain::CheckDragFormat(const QMimeData& Data) const {

@@ -11,12 +11,13 @@ namespace {
 constexpr int kStartupFailed = 1;
 }
 
-int RunKivo(QApplication& app, DesktopServices services) {
+int RunKivo(QApplication& app, DesktopServices services, const QStringList& files) {
     // Also the font of the error box that a failed start-up shows.
     QApplication::setFont(JapaneseUiFont(9));
     frmMain window(std::move(services));
     QApplication::setWindowIcon(window.windowIcon());
     if (!window.Form_Load()) return kStartupFailed;
+    window.OpenFiles(files);
     window.ShowCentred();
     return app.exec();
 }

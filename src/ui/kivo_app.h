@@ -1,14 +1,17 @@
 // The program: frmMain as its only window.
 #pragma once
 
+#include <QStringList>
+
 #include "ui/desktop_services.h"
 
 class QApplication;
 
 namespace kivo::ui {
 
-// Loads and shows the window and runs the event loop until it has closed. The exit status: 0,
-// or 1 when the window closed during start-up because the dictionary could not be loaded.
-int RunKivo(QApplication& app, DesktopServices services = {});
+// Loads the window, puts `files` into its input box as if they had been dropped, shows it and
+// runs the event loop until it has closed. The exit status: 0, or 1 when the window closed during
+// start-up because the dictionary could not be loaded.
+int RunKivo(QApplication& app, DesktopServices services = {}, const QStringList& files = {});
 
 }  // namespace kivo::ui

@@ -7,16 +7,18 @@
 namespace kivo::ui::settings {
 
 // Line 1 of the about text and the caption of lblDorvin.
-inline constexpr std::u16string_view kMakerNotice = u"Presented by Dorvin";
+inline constexpr std::u16string_view kMakerNotice = u"© The Kivo authors";
 
 // The credit lines of the about text.
-inline constexpr std::u16string_view kProgrammerName = u"Kei Amano (Dorvin)";
-inline constexpr std::array<std::u16string_view, 2> kPlannerNames = {u"Mio Sakuraba",
-                                                                     u"Jun Takeda"};
+inline constexpr std::u16string_view kProgrammerName = u"The Kivo authors";
+inline constexpr std::array<std::u16string_view, 2> kPlannerNames = {
+    u"The Kivo authors", u"Everyone who proposed a translation"};
 
-// The maker's web page (caption of lblURL) and the page that takes proposed translations.
-inline constexpr std::u16string_view kMakerPageAddress = u"https://dorvin.example/";
-inline constexpr std::u16string_view kSubmitPageAddress = u"https://dorvin.example/kivo/proposal";
+// The project's page (caption of lblURL) and the page that takes proposed translations, from the
+// CMake cache variables KIVO_HOMEPAGE_URL and KIVO_PROPOSAL_PAGE_URL
+// (cmake/KivoDistribution.cmake).
+inline constexpr std::u16string_view kMakerPageAddress = u"" KIVO_HOMEPAGE_URL;
+inline constexpr std::u16string_view kSubmitPageAddress = u"" KIVO_PROPOSAL_PAGE_URL;
 
 // The program's version, from the project's version in CMakeLists.txt.
 inline constexpr int kVersionMajor = KIVO_VERSION_MAJOR;

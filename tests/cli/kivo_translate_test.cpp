@@ -1,11 +1,17 @@
+// kivo-translate run as a program: each test starts the real binary in a scratch folder, with
+// HOME and the XDG data folders pointing into it, so no test looks at the machine's own files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -13,12 +19,27 @@
 
 #include "scratch_folder.h"
 
+extern char** environ;
+
 namespace {
 
 namespace fs = std::filesystem;
 
+// True in builds whose memory checker cannot run under an address-space limit.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 struct Outcome {
-    int exit_status = -1;
+    int exit_status = -1;  // 128 + the signal for a program that a signal ended
     std::string out;
     std::string err;
 };
@@ -30,7 +51,51 @@ std::string ReadFile(const fs::path& path) {
     return bytes.str();
 }
 
-// Runs kivo-translate in `folder` with `input` on standard input.
+const std::string kCancelled = "\n!!!翻訳処理はキャンセルされました．!!!\n";
+
+// Where the program's standard output goes.
+enum class Output {
+    kFile,        // stdout.txt in the scratch folder
+    kDeviceFull,  // /dev/full: every write fails with ENOSPC
+    kClosed,      // no file descriptor 1 at all
+    kPipe,        // a pipe whose read end the test holds (Launch::output_pipe)
+};
+
+// How the program is started; the setters chain.
+struct Launch {
+    std::vector<std::string> arguments;
+    std::string input;              // standard input, from a file
+    bool input_stays_open = false;  // standard input a pipe that gets `input` and stays open
+    Output output = Output::kFile;
+    bool ignore_broken_pipe = false;  // start with SIGPIPE ignored, as some shells do
+    rlim_t address_space = 0;         // a memory limit in bytes; 0 for none
+    std::map<std::string, std::optional<std::string>> environment;  // nullopt removes one
+
+    Launch& Arguments(std::vector<std::string> list) { return Set(arguments, std::move(list)); }
+    Launch& Input(std::string text) { return Set(input, std::move(text)); }
+    Launch& InputStaysOpen() { return Set(input_stays_open, true); }
+    Launch& To(Output where) { return Set(output, where); }
+    Launch& IgnoringBrokenPipes() { return Set(ignore_broken_pipe, true); }
+    Launch& MemoryLimit(rlim_t bytes) { return Set(address_space, bytes); }
+    Launch& Variable(const std::string& name, std::optional<std::string> value) {
+        environment[name] = std::move(value);
+        return *this;
+    }
+
+  private:
+    template <typename T, typename V>
+    Launch& Set(T& field, V value) {
+        field = std::move(value);
+        return *this;
+    }
+};
+
+struct Child {
+    pid_t pid = -1;
+    int input_pipe = -1;   // the write end of an open standard input
+    int output_pipe = -1;  // the read end of a piped standard output
+};
+
 class KivoTranslate : public testing::Test {
   protected:
     void SetUp() override {
@@ -38,32 +103,102 @@ class KivoTranslate : public testing::Test {
         WriteFile("kivo.dic",
                   "test v1,r,c\r\ncat,\x82\xcb\x82\xb1,1\r\nin,\x82\xc8\x82\xa9\x82\xc5,2\r\n"
                   "ink,\x83\x43\x83\x93\x83\x4e,3\r\nsleep,\x82\xcb\x82\xde\x82\xe9,4\r\n");
+        for (const char* name : {"home", "data-home", "data-a", "data-b"})
+            fs::create_directories(folder / name);
     }
     void WriteFile(const std::string& name, const std::string& bytes) {
+        fs::create_directories((folder / name).parent_path());
         scratch.Write(name, bytes);
     }
 
-    pid_t Start(const std::vector<std::string>& arguments, const std::string& input) {
-        WriteFile("stdin.txt", input);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            if (::chdir(folder.c_str()) != 0) ::_exit(127);
-            std::freopen("stdin.txt", "rb", stdin);
-            std::freopen("stdout.txt", "wb", stdout);
-            std::freopen("stderr.txt", "wb", stderr);
-            std::vector<char*> argv{const_cast<char*>(KIVO_TRANSLATE_EXE)};
-            for (const std::string& argument : arguments)
-                argv.push_back(const_cast<char*>(argument.c_str()));
-            argv.push_back(nullptr);
-            ::execv(KIVO_TRANSLATE_EXE, argv.data());
-            ::_exit(127);
+    std::vector<std::string> Environment(const Launch& launch) const {
+        std::map<std::string, std::optional<std::string>> variables;
+        for (char** entry = environ; *entry; ++entry) {
+            const std::string text = *entry;
+            const std::size_t equals = text.find('=');
+            if (equals != std::string::npos)
+                variables[text.substr(0, equals)] = text.substr(equals + 1);
         }
-        return pid;
+        variables["HOME"] = (folder / "home").string();
+        variables["XDG_DATA_HOME"] = (folder / "data-home").string();
+        variables["XDG_DATA_DIRS"] =
+            (folder / "data-a").string() + ":" + (folder / "data-b").string();
+        for (const auto& [name, value] : launch.environment) variables[name] = value;
+        std::vector<std::string> environment;
+        for (const auto& [name, value] : variables)
+            if (value) environment.push_back(name + "=" + *value);
+        return environment;
     }
 
-    Outcome Wait(pid_t pid) {
+    Child Start(const Launch& launch) {
+        WriteFile("stdin.txt", launch.input);
+        std::vector<std::string> environment = Environment(launch);
+        std::vector<char*> envp;
+        for (std::string& entry : environment) envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        std::vector<std::string> arguments = launch.arguments;
+        std::vector<char*> argv{const_cast<char*>(KIVO_TRANSLATE_EXE)};
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+
+        int input_pipe[2] = {-1, -1};
+        int output_pipe[2] = {-1, -1};
+        if (launch.input_stays_open && ::pipe(input_pipe) != 0) ADD_FAILURE() << "pipe";
+        if (launch.output == Output::kPipe && ::pipe(output_pipe) != 0) ADD_FAILURE() << "pipe";
+        Child child;
+        child.pid = ::fork();
+        if (child.pid == 0) {
+            if (::chdir(folder.c_str()) != 0) ::_exit(127);
+            if (launch.input_stays_open) {
+                ::dup2(input_pipe[0], STDIN_FILENO);
+                ::close(input_pipe[0]);
+                ::close(input_pipe[1]);
+            } else if (!std::freopen("stdin.txt", "rb", stdin)) {
+                ::_exit(127);
+            }
+            switch (launch.output) {
+                case Output::kFile:
+                    if (!std::freopen("stdout.txt", "wb", stdout)) ::_exit(127);
+                    break;
+                case Output::kDeviceFull:
+                    ::dup2(::open("/dev/full", O_WRONLY), STDOUT_FILENO);
+                    break;
+                case Output::kClosed:
+                    ::close(STDOUT_FILENO);
+                    break;
+                case Output::kPipe:
+                    ::dup2(output_pipe[1], STDOUT_FILENO);
+                    ::close(output_pipe[0]);
+                    ::close(output_pipe[1]);
+                    break;
+            }
+            if (!std::freopen("stderr.txt", "wb", stderr)) ::_exit(127);
+            ::signal(SIGPIPE, launch.ignore_broken_pipe ? SIG_IGN : SIG_DFL);
+            if (launch.address_space != 0) {
+                const rlimit limit{launch.address_space, launch.address_space};
+                ::setrlimit(RLIMIT_AS, &limit);
+            }
+            ::execve(KIVO_TRANSLATE_EXE, argv.data(), envp.data());
+            ::_exit(127);
+        }
+        if (launch.input_stays_open) {
+            ::close(input_pipe[0]);
+            child.input_pipe = input_pipe[1];
+            EXPECT_EQ(::write(child.input_pipe, launch.input.data(), launch.input.size()),
+                      static_cast<ssize_t>(launch.input.size()));
+        }
+        if (launch.output == Output::kPipe) {
+            ::close(output_pipe[1]);
+            child.output_pipe = output_pipe[0];
+        }
+        return child;
+    }
+
+    Outcome Wait(const Child& child) {
         int status = 0;
-        ::waitpid(pid, &status, 0);
+        ::waitpid(child.pid, &status, 0);
+        if (child.input_pipe >= 0) ::close(child.input_pipe);
+        if (child.output_pipe >= 0) ::close(child.output_pipe);
         Outcome outcome;
         outcome.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         outcome.out = ReadFile(folder / "stdout.txt");
@@ -71,8 +206,9 @@ class KivoTranslate : public testing::Test {
         return outcome;
     }
 
+    Outcome Run(Launch launch) { return Wait(Start(launch)); }
     Outcome Run(const std::vector<std::string>& arguments, const std::string& input = "") {
-        return Wait(Start(arguments, input));
+        return Run(Launch().Arguments(arguments).Input(input));
     }
 
     kivo_test::ScratchFolder scratch{"kivo-cli"};
@@ -91,6 +227,20 @@ TEST_F(KivoTranslate, SentencesAreSeparatedByABlankLineAndLevelLimits) {
     const std::string text = "in sleep. in sleep. in sleep.";
     EXPECT_EQ(Run({"--level", "inf"}, text).out, "なかでねむる\n\nなかでねむる\n\nなかでねむる\n");
     EXPECT_EQ(Run({"--level", "2"}, text).out, "なかでねむる\n\nなかでねむる\n");
+    // Unlimited goes past the slider's 20.
+    std::string long_text, expected;
+    for (int i = 0; i < 25; ++i) {
+        long_text += "in sleep. ";
+        expected += (i == 0 ? "" : "\n\n") + std::string("なかでねむる");
+    }
+    EXPECT_EQ(Run({"--level", "inf"}, long_text).out, expected + "\n");
+}
+
+TEST_F(KivoTranslate, MixedLineEndsAllSeparateWords) {
+    // "sle" and "ep" stay two words whatever ends the line between them; joined, they would make
+    // a sentence of their own.
+    const Outcome outcome = Run({"--level", "inf"}, "cat in sle\nep.\r\nin\rsleep\n");
+    EXPECT_EQ(outcome.out, "ねこなかでねむる\n");
 }
 
 TEST_F(KivoTranslate, ReadsFileInUtf8OrCp932) {
@@ -113,37 +263,192 @@ TEST_F(KivoTranslate, DumpShowsCellsAsJson) {
     EXPECT_EQ(outcome.out, "[\"v \\\"1\\\"\",\"a\"]\n[\"x,\\\"y\\\"\",\"ね\"]\n[\"short\",null]\n");
 }
 
-TEST_F(KivoTranslate, BadDictionaryOrArgumentsExitWithTwoAndWriteNothing) {
+TEST_F(KivoTranslate, CheckDictWarnsInTheFormEditorsReadAndExitsByWhatItFound) {
+    // UTF-8 with LF line ends, as an editor on Linux saves it.
+    WriteFile("dics/mine.dic", "v,r,c\ni,わたし,1\nin,b,2\nis,c,4\ndog,inu,x\n");
+    const Outcome warned = Run({"--check-dict", "--dict", "dics/mine.dic"});
+    EXPECT_EQ(warned.exit_status, 1) << warned.err;
+    EXPECT_EQ(warned.out,
+              "dics/mine.dic:4: warning: the entry \"is\" is never used: that word selects line 2 "
+              "(\"i\") instead\n"
+              "dics/mine.dic:5: warning: class \"x\" is not 1 to 4: the word \"dog\" is always "
+              "dropped\n");
+    EXPECT_EQ(warned.err, "");
+
+    const Outcome clean = Run({"--check-dict"});
+    EXPECT_EQ(clean.exit_status, 0) << clean.err;
+    EXPECT_EQ(clean.out, "");
+
+    const Outcome missing = Run({"--check-dict", "-d", "none.dic"});
+    EXPECT_EQ(missing.exit_status, 2);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_NE(missing.err.find("kivo-translate: none.dic: "), std::string::npos) << missing.err;
+}
+
+// Every spelling of the options that getopt_long accepts, files anywhere among them.
+TEST_F(KivoTranslate, OptionsAsGetoptLongReadsThem) {
+    WriteFile("story.txt", "in sleep. in sleep. in sleep.");
+    WriteFile("-x.txt", "in sleep. in sleep. in sleep.");
+    WriteFile("other/my.dic", ReadFile(folder / "kivo.dic"));
+    const std::vector<std::vector<std::string>> spellings = {
+        {"--level=2", "story.txt"},
+        {"--level", "2", "story.txt"},
+        {"-l", "2", "story.txt"},
+        {"-l2", "story.txt"},
+        {"story.txt", "-l", "2"},
+        {"--dict=other/my.dic", "-l2", "story.txt"},
+        {"-d", "other/my.dic", "--level=2", "story.txt"},
+        {"-dother/my.dic", "-l2", "story.txt"},
+        {"-l2", "--", "-x.txt"},
+    };
+    for (const std::vector<std::string>& arguments : spellings) {
+        const Outcome outcome = Run(arguments);
+        EXPECT_EQ(outcome.exit_status, 0) << arguments.front() << outcome.err;
+        EXPECT_EQ(outcome.out, "なかでねむる\n\nなかでねむる\n") << arguments.front();
+    }
+}
+
+TEST_F(KivoTranslate, SeveralFilesAreReadInOrderAsOneText) {
+    // Joined as cat joins them: the word "sleep" is only whole across the two files.
+    WriteFile("a.txt", "cat in sle");
+    WriteFile("b.txt", "ep. ink ");
+    const Outcome outcome = Run({"--level=inf", "a.txt", "b.txt", "-"}, "in sleep");
+    EXPECT_EQ(outcome.exit_status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, "ねこなかでねむる\n\nなかでインクねむる\n");
+}
+
+TEST_F(KivoTranslate, MistakesGetOneLineWithTheReasonAndExitTwo) {
     struct Case {
         std::vector<std::string> arguments;
-        std::string message;
+        std::string error;  // the whole of standard error
     };
     WriteFile("empty.dic", "");
+    fs::create_directories(folder / "folder.dic");
+    const std::string try_help = "Try 'kivo-translate --help' for more information.\n";
     const std::vector<Case> cases = {
-        {{"--dict", "missing.dic"}, "missing.dic\n有効な翻訳辞書データが見つかりません．"},
-        {{"--dict", "empty.dic"}, "empty.dic\n有効な翻訳辞書データが見つかりません．"},
-        {{"--level", "0"}, "--level takes 1 to 20 or inf"},
-        {{"--level", "21"}, "--level takes 1 to 20 or inf"},
-        {{"--level"}, "--level needs a value"},
-        {{"--frobnicate"}, "unknown option"},
-        {{"a.txt", "b.txt"}, "only one input file"},
-        {{"no-such-input.txt"}, "cannot read no-such-input.txt"},
+        {{"--dict", "missing.dic"},
+         "kivo-translate: missing.dic: 有効な翻訳辞書データが見つかりません． (No such file or "
+         "directory)\n"},
+        {{"--dict", "empty.dic"},
+         "kivo-translate: empty.dic: 有効な翻訳辞書データが見つかりません． (the file is empty)\n"},
+        {{"--dict", "folder.dic"},
+         "kivo-translate: folder.dic: 有効な翻訳辞書データが見つかりません． (not a regular "
+         "file)\n"},
+        {{"story.txt"}, "kivo-translate: cannot read story.txt: No such file or directory\n"},
+        {{"home"}, "kivo-translate: cannot read home: Is a directory\n"},
+        {{"--level", "0"}, "kivo-translate: --level takes 1 to 20 or inf, not '0'\n" + try_help},
+        {{"-l", "21"}, "kivo-translate: --level takes 1 to 20 or inf, not '21'\n" + try_help},
+        {{"--level"}, "kivo-translate: option '--level' requires an argument\n" + try_help},
+        {{"--frobnicate"}, "kivo-translate: unrecognized option '--frobnicate'\n" + try_help},
+        {{"--check-dict", "my.dic"},
+         "kivo-translate: no FILE is read with --dump-dict or --check-dict, not 'my.dic'; name "
+         "the dictionary with --dict\n" +
+             try_help},
     };
     for (const Case& c : cases) {
         const Outcome outcome = Run(c.arguments, "cat in ink, sleep.");
-        EXPECT_EQ(outcome.exit_status, 2) << c.message;
-        EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+        EXPECT_EQ(outcome.exit_status, 2) << c.error;
+        EXPECT_EQ(outcome.err, c.error);
         EXPECT_EQ(outcome.out, "");
     }
     EXPECT_FALSE(fs::exists(folder / "missing.dic"));
     EXPECT_EQ(fs::file_size(folder / "empty.dic"), 0u);
 }
 
-TEST_F(KivoTranslate, HelpAndVersion) {
-    EXPECT_NE(Run({"--help"}).out.find("Usage: kivo-translate"), std::string::npos);
+// Without --dict: ./kivo.dic, then $XDG_DATA_HOME (or ~/.local/share), then $XDG_DATA_DIRS.
+TEST_F(KivoTranslate, FindsTheDictionaryWhereInstalledProgramsKeepData) {
+    fs::remove(folder / "kivo.dic");
+    // Each dictionary renders "sleep" by its own name, which shows which one was read.
+    const auto add_dictionary = [&](const std::string& path, const std::string& name) {
+        WriteFile(path, "v,r,c\r\nin,x,2\r\nsleep," + name + ",4\r\n");
+    };
+    add_dictionary("data-b/kivo/kivo.dic", "B");
+    add_dictionary("home/.local/share/kivo/kivo.dic", "HOME");
+    struct Case {
+        std::string added_path;  // a dictionary added from this case on
+        std::string added_name;
+        Launch launch;
+        std::string found;
+    };
+    const std::string data_b = (folder / "data-b").string();
+    const std::vector<Case> cases = {
+        {"", "", Launch(), "B"},  // nothing in data-home and data-a
+        {"", "", Launch().Variable("XDG_DATA_HOME", std::nullopt), "HOME"},
+        {"", "", Launch().Variable("XDG_DATA_HOME", "relative/folder"), "HOME"},
+        {"data-a/kivo/kivo.dic", "A", Launch(), "A"},
+        {"", "", Launch().Variable("XDG_DATA_DIRS", "relative:" + data_b), "B"},
+        {"data-home/kivo/kivo.dic", "DATA-HOME", Launch(), "DATA-HOME"},
+        {"kivo.dic", "HERE", Launch(), "HERE"},
+    };
+    for (const Case& c : cases) {
+        if (!c.added_path.empty()) add_dictionary(c.added_path, c.added_name);
+        const Outcome outcome = Run(Launch(c.launch).Input("in sleep"));
+        EXPECT_EQ(outcome.out, "x" + c.found + "\n") << c.found << outcome.err;
+    }
+}
+
+TEST_F(KivoTranslate, WithoutAnyDictionaryItNamesKivoDicAndCreatesNothing) {
+    fs::remove(folder / "kivo.dic");
+    const Outcome outcome = Run({}, "in sleep");
+    EXPECT_EQ(outcome.exit_status, 2);
+    EXPECT_EQ(outcome.err,
+              "kivo-translate: kivo.dic: 有効な翻訳辞書データが見つかりません． (No such file or "
+              "directory)\n");
+    for (const char* name : {"kivo.dic", "home", "data-home", "data-a", "data-b"})
+        EXPECT_TRUE(!fs::exists(folder / name) || fs::is_empty(folder / name)) << name;
+}
+
+TEST_F(KivoTranslate, HelpSaysWhereTheDictionaryIsLookedFor) {
+    const Outcome help = Run({"--help"});
+    EXPECT_EQ(help.exit_status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: kivo-translate", 0), 0u);
+    for (const char* place : {"./kivo.dic", "$XDG_DATA_HOME", "~/.local/share", "$XDG_DATA_DIRS",
+                              "/usr/local/share:/usr/share", "kivo.dic(5)"})
+        EXPECT_NE(help.out.find(place), std::string::npos) << place;
     const Outcome version = Run({"--version"});
     EXPECT_EQ(version.exit_status, 0);
     EXPECT_EQ(version.out.rfind("kivo-translate ", 0), 0u);
+}
+
+TEST_F(KivoTranslate, WriteErrorsAreReportedWithStatusTwo) {
+    struct Case {
+        std::vector<std::string> arguments;
+        Output output;
+        std::string reason;
+    };
+    WriteFile("warned.dic", "v,r,c\r\ncat,x,7\r\n");
+    const std::vector<Case> cases = {
+        {{}, Output::kDeviceFull, "No space left on device"},
+        {{"--dump-dict"}, Output::kDeviceFull, "No space left on device"},
+        {{"--help"}, Output::kDeviceFull, "No space left on device"},
+        {{"--version"}, Output::kDeviceFull, "No space left on device"},
+        {{"--check-dict", "--dict", "warned.dic"}, Output::kDeviceFull, "No space left on device"},
+        {{}, Output::kClosed, "Bad file descriptor"},
+        {{"--dump-dict"}, Output::kClosed, "Bad file descriptor"},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome =
+            Run(Launch().Arguments(c.arguments).Input("in sleep.").To(c.output));
+        EXPECT_EQ(outcome.exit_status, 2) << c.reason;
+        EXPECT_EQ(outcome.err, "kivo-translate: write error: " + c.reason + "\n");
+    }
+}
+
+TEST_F(KivoTranslate, ABrokenPipeEndsItAsSigpipeDoesUnlessSigpipeIsIgnored) {
+    for (const bool ignored : {false, true}) {
+        Launch launch = Launch().Input("in sleep.").To(Output::kPipe);
+        if (ignored) launch.IgnoringBrokenPipes();
+        const Child child = Start(launch);
+        ::close(child.output_pipe);  // nobody reads
+        const Outcome outcome = Wait(Child{.pid = child.pid});
+        if (ignored) {
+            EXPECT_EQ(outcome.exit_status, 2);
+            EXPECT_EQ(outcome.err, "kivo-translate: write error: Broken pipe\n");
+        } else {
+            EXPECT_EQ(outcome.exit_status, 128 + SIGPIPE);
+            EXPECT_EQ(outcome.err, "");
+        }
+    }
 }
 
 bool CatchesInterrupt(pid_t pid) {
@@ -154,19 +459,128 @@ bool CatchesInterrupt(pid_t pid) {
     return false;
 }
 
-TEST_F(KivoTranslate, InterruptCancelsLikeTheCancelButton) {
-    std::string text;
-    for (int i = 0; i < 400000; ++i) text += "in sleep. cat ink in sleep. ";
-    const pid_t pid = Start({"--level", "inf"}, text);
+void WaitUntilItCatchesInterrupts(pid_t pid) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!CatchesInterrupt(pid) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
-    ASSERT_EQ(::kill(pid, SIGINT), 0);
-    const Outcome outcome = Wait(pid);
+}
+
+// Waits for the child to end by itself; one that is still running after a long while (stuck,
+// which is the fault) is killed, so the test fails instead of hanging.
+int EndStatusWithin(pid_t pid, std::chrono::seconds patience) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST_F(KivoTranslate, InterruptCancelsLikeTheCancelButton) {
+    std::string text;
+    for (int i = 0; i < 400000; ++i) text += "in sleep. cat ink in sleep. ";
+    const Child child = Start(Launch().Arguments({"--level", "inf"}).Input(text));
+    WaitUntilItCatchesInterrupts(child.pid);
+    ASSERT_EQ(::kill(child.pid, SIGINT), 0);
+    const Outcome outcome = Wait(child);
     EXPECT_EQ(outcome.exit_status, 130);
-    const std::string message = "\n!!!翻訳処理はキャンセルされました．!!!\n";
-    ASSERT_GE(outcome.out.size(), message.size());
-    EXPECT_EQ(outcome.out.substr(outcome.out.size() - message.size()), message);
+    ASSERT_GE(outcome.out.size(), kCancelled.size());
+    EXPECT_EQ(outcome.out.substr(outcome.out.size() - kCancelled.size()), kCancelled);
+}
+
+// Before the run starts, while the input is still being read or the dictionary loads, an
+// interrupt ends the program at once, as a run cancelled before its first sentence.
+TEST_F(KivoTranslate, InterruptWhileReadingOrLoadingEndsTheProgram) {
+    std::string big_dictionary = "big v1,r,c\r\n";
+    for (int row = 0; row < 500000; ++row) big_dictionary += "w" + std::to_string(row) + ",x,3\r\n";
+    WriteFile("big.dic", big_dictionary);
+    struct Case {
+        const char* moment;
+        Launch launch;
+    };
+    const std::vector<Case> cases = {
+        {"reading", Launch().Input("in sleep. in").InputStaysOpen()},
+        {"loading", Launch().Arguments({"--dict", "big.dic"}).Input("in sleep.")},
+    };
+    for (const Case& c : cases) {
+        const Child child = Start(c.launch);
+        WaitUntilItCatchesInterrupts(child.pid);
+        ASSERT_EQ(::kill(child.pid, SIGINT), 0);
+        EXPECT_EQ(EndStatusWithin(child.pid, std::chrono::seconds(10)), 130) << c.moment;
+        if (child.input_pipe >= 0) ::close(child.input_pipe);
+        EXPECT_EQ(ReadFile(folder / "stdout.txt"), kCancelled) << c.moment;
+    }
+}
+
+TEST_F(KivoTranslate, RunningOutOfMemoryIsAnErrorNotAnAbort) {
+    if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer needs more address space";
+    const Outcome outcome = Run(Launch().Arguments({"/dev/zero"}).MemoryLimit(256 << 20));
+    EXPECT_EQ(outcome.exit_status, 2);
+    EXPECT_EQ(outcome.err, "kivo-translate: out of memory\n");
+}
+
+// 200 MB of output under a 128 MB memory limit: the sentences must go out as they are made.
+TEST_F(KivoTranslate, OutputIsStreamedNotHeld) {
+    if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer needs more address space";
+    const std::string rendering(10000, 'z');
+    WriteFile("long.dic", "v,r,c\r\nin,x,2\r\nsleep," + rendering + ",4\r\n");
+    constexpr int kSentences = 20000;
+    std::string text;
+    for (int i = 0; i < kSentences; ++i) text += "in sleep. ";
+    const Child child = Start(Launch()
+                                  .Arguments({"--dict", "long.dic", "--level", "inf", "--stats"})
+                                  .Input(text)
+                                  .To(Output::kPipe)
+                                  .MemoryLimit(128 << 20));
+    std::size_t bytes = 0;
+    std::string first;
+    char buffer[1 << 16];
+    for (ssize_t got; (got = ::read(child.output_pipe, buffer, sizeof buffer)) > 0;) {
+        if (first.size() < rendering.size() + 4)
+            first.append(buffer, static_cast<std::size_t>(got));
+        bytes += static_cast<std::size_t>(got);
+    }
+    const Outcome outcome = Wait(child);
+    EXPECT_EQ(outcome.exit_status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err.rfind("TransLv: 20000/∞\n", 0), 0u) << outcome.err;
+    EXPECT_EQ(bytes, kSentences * (1 + rendering.size() + 2) - 1);
+    EXPECT_EQ(first.substr(0, rendering.size() + 4), "x" + rendering + "\n\nx");
+}
+
+// True once the child has ended; it is left to be waited for.
+bool HasEnded(pid_t pid) {
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == pid;
+}
+
+// A file that shrinks while it is read only ends early: it is never mapped into memory, where
+// the pages cut off would end the program with SIGBUS.
+TEST_F(KivoTranslate, AnInputThatShrinksWhileReadIsNoCrash) {
+    std::string text;
+    for (int i = 0; i < 2000000; ++i) text += "in sleep. cat ink ";
+    WriteFile("shrinking.txt", text);
+    const fs::path input = folder / "shrinking.txt";
+    const Child child = Start(Launch().Arguments({"--level=1", input.string()}));
+    // Cut the file once the program has it mapped or has read half of it, or once it has ended.
+    const std::string process = "/proc/" + std::to_string(child.pid);
+    const auto halfway_through_input = [&] {
+        if (ReadFile(process + "/maps").find(input.string()) != std::string::npos) return true;
+        const std::string io = ReadFile(process + "/io");
+        const std::size_t read_bytes = io.find("rchar: ");
+        return read_bytes != std::string::npos &&
+               std::stoull(io.substr(read_bytes + 7)) > text.size() / 2;
+    };
+    while (!HasEnded(child.pid) && !halfway_through_input()) std::this_thread::yield();
+    fs::resize_file(input, 0);
+    const Outcome outcome = Wait(child);
+    EXPECT_LT(outcome.exit_status, 128) << "ended by signal " << outcome.exit_status - 128;
+    EXPECT_EQ(outcome.err, "");
 }
 
 }  // namespace

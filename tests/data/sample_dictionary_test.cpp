@@ -8,12 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "cli/dictionary_check.h"
 #include "engine/dictionary.h"
 #include "engine/headword_index.h"
-#include "engine/linear_lookup.h"
 #include "engine/text_encoding.h"
 #include "engine/translation.h"
-#include "engine/word_characters.h"
 
 namespace {
 
@@ -65,39 +64,23 @@ TEST_F(SampleDictionaryTest, FileIsCp932WithCrLfRowsAndAVersionHeader) {
     EXPECT_GE(neu::DicTable.ColumnUpper(), 3) << "the header sets the table's width";
 }
 
-TEST_F(SampleDictionaryTest, EveryEntryHasAHeadwordARenderingAndAClass) {
-    std::set<std::int32_t> classes_seen;
-    for (std::int32_t row = 2; row <= LastRow(); ++row) {
-        SCOPED_TRACE("row " + std::to_string(row) + " " + Utf8(Headword(row)));
-        const std::u16string headword = Headword(row);
-        ASSERT_FALSE(headword.empty());
-        EXPECT_TRUE(neu::IsWordCharacter(headword.front()))
-            << "a lookup starts at a word character";
-        EXPECT_FALSE(neu::DicTable.At(2, row).value_or(u"").empty());
-        const std::optional<std::int32_t> word_class = neu::DefaultDictionary().WordClass(row);
-        ASSERT_TRUE(word_class.has_value());
-        classes_seen.insert(*word_class);
-    }
-    EXPECT_EQ(classes_seen, (std::set<std::int32_t>{1, 2, 3, 4}));
+// Every headword reaches its own row, every class is 1 to 4, nothing was lost to quoting or
+// decoding: whatever the checker would tell an author.
+TEST_F(SampleDictionaryTest, TheDictionaryCheckerFindsNothing) {
+    std::string warnings;
+    for (const kivo_cli::DictionaryWarning& warning :
+         kivo_cli::CheckDictionary(neu::DefaultDictionary()))
+        warnings += kivo_cli::FormatWarning("kivo.dic", warning);
+    EXPECT_EQ(warnings, "");
 }
 
-// A row that a longer or duplicate headword shadows can never be reached, so every headword
-// followed by a blank must find its own row, both through the index and by the plain row walk.
-TEST_F(SampleDictionaryTest, EveryHeadwordFindsItsOwnRow) {
-    const neu::HeadwordIndex index(neu::DicTable);
-    std::string shadowed;
+TEST_F(SampleDictionaryTest, EveryEntryHasARenderingAndAllFourClassesAreUsed) {
+    std::set<std::int32_t> classes_seen;
     for (std::int32_t row = 2; row <= LastRow(); ++row) {
-        std::u16string text = Headword(row);
-        text.push_back(u' ');
-        const std::int32_t found = index.FindRow(text);
-        EXPECT_EQ(kivo_test::LinearLookup(neu::DicTable, text), found) << Utf8(text);
-        if (found != row) {
-            shadowed.append(" ").append(Utf8(Headword(row))).append(" (row ");
-            shadowed.append(std::to_string(row)).append(" finds row ");
-            shadowed.append(std::to_string(found)).append(")");
-        }
+        EXPECT_FALSE(neu::DicTable.At(2, row).value_or(u"").empty()) << Utf8(Headword(row));
+        classes_seen.insert(neu::DefaultDictionary().WordClass(row).value_or(0));
     }
-    EXPECT_TRUE(shadowed.empty()) << "shadowed:" << shadowed;
+    EXPECT_EQ(classes_seen, (std::set<std::int32_t>{1, 2, 3, 4}));
 }
 
 // The first letter compares with its case, so a capitalised word needs a row of its own.

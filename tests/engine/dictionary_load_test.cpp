@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "engine/dictionary.h"
 #include "engine/text_encoding.h"
 #include "engine/translation.h"
@@ -142,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"CommaInQuotedVersion", "\"v1,2\",a,b\r\n", u"v1,2", 3, 1},
         ShapeCase{"NarrowHeaderLoads", "v1\r\ncat,x,1\r\n", u"v1", 1, 2},
         ShapeCase{"TrailingEmptyLineIsAnEntry", "v,a,b\r\ncat,x,1\r\n\r\n", u"v", 3, 3}),
-    [](const auto& info) { return info.param.name; });
+    kivo_test::CaseName());
 
 TEST_F(LoadDictionaryTest, NarrowHeaderLeavesEntriesWithoutClass) {
     ASSERT_EQ(Load(Write("kivo.dic", "v1\r\ncat,x,1\r\n")), kLoaded);

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "case_name.h"
 #include "engine/text_encoding.h"
 #include "scratch_folder.h"
 
@@ -39,8 +40,6 @@ void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
 
 class DroppedTextReadTest : public ::testing::TestWithParam<ReadCase> {};
 
-std::string CaseName(const ::testing::TestParamInfo<ReadCase>& info) { return info.param.name; }
-
 TEST_P(DroppedTextReadTest, CollectsTheLinesJoinedWithCrLf) {
     const kivo_test::ScratchFolder folder("kivo-drop");
     folder.Write("dropped.txt", GetParam().bytes);
@@ -69,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"LeadingEmptyLinesVanish", "\r\n\r\nx\r\n", u"x"},
                       ReadCase{"InnerEmptyLineKept", "x\r\n\r\ny", u"x\r\n\r\ny"},
                       ReadCase{"OnlyLineEnds", "\r\n\n\r", u""}),
-    CaseName);
+    kivo_test::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     CutOff, DroppedTextReadTest,
@@ -89,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"CutKeepsSurrogatePairsWhole",
                  std::string(kDroppedLineLimit - 1, 'a') + "\xF0\x9F\x98\x80",
                  std::u16string(kDroppedLineLimit - 1, u'a')}),
-    CaseName);
+    kivo_test::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Encoding, DroppedTextReadTest,
@@ -122,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A huge line cut inside a three-byte sequence is still UTF-8.
         ReadCase{"CutInsideUtf8Sequence", Repeat("\xE3\x81\x82", kDroppedLineLimit + 10),
                  std::u16string(kDroppedLineLimit, u'あ')}),
-    CaseName);
+    kivo_test::CaseName());
 
 TEST(DroppedTextFile, EmptyFileYieldsNoLine) {
     const kivo_test::ScratchFolder folder("kivo-drop");

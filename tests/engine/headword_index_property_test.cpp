@@ -49,7 +49,8 @@ class RandomDictionary {
     // In a long-run dictionary most rows repeat the headword of one or two rows before.
     std::u16string NextHeadword(const std::vector<std::u16string>& earlier) {
         const std::size_t count = earlier.size();
-        if (long_runs_ && count >= 2 && Pick(0, 9) != 0) return earlier[count - Pick(1, 2)];
+        if (long_runs_ && count >= 2 && Pick(0, 9) != 0)
+            return earlier[count - static_cast<std::size_t>(Pick(1, 2))];
         return Word(Pick(1, 5), true);
     }
 
@@ -121,8 +122,8 @@ TEST(HeadwordIndexProperty, CachedLookupAgreesWhateverFollowsARepeatedWord) {
             while (word_length < word.size() && neu::IsWordCharacter(word[word_length]))
                 ++word_length;
             if (word_length == 0) continue;
-            const std::u16string text =
-                word.substr(0, word_length) + kFollowers[(i / 4 + seed) % 7];
+            const std::u16string text = word.substr(0, word_length) +
+                                        kFollowers[(static_cast<std::uint32_t>(i) / 4 + seed) % 7];
             std::size_t found_length = 0;
             ASSERT_EQ(lookup.FindRow(text, found_length), kivo_test::LinearLookup(table, text))
                 << "seed " << seed << ", pass " << i;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "case_name.h"
 #include "engine/dictionary.h"
 #include "engine/test_dictionary.h"
 #include "engine/translation.h"
@@ -100,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {{3}, {}, {}, {}}},
         AssemblyCase{
             "OnlyNewestEntryCountsAsRepeat", {2, 3, 2}, {0, 0, 0}, u"", {{2, 3, 2}, {}, {}, {}}}),
-    [](const auto& info) { return info.param.name; });
+    kivo_test::CaseName());
 
 TEST_F(SentenceAssembler, FullQueueDropsTheWordAndKeepsItsEntries) {
     for (int i = 0; i < 100; ++i) EXPECT_EQ(AddWord(i % 2 == 0 ? 2 : 3), 0);

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "case_name.h"
+#include "engine/cp932_reference.h"
 #include "engine/decimal_text.h"
 
 namespace {
@@ -33,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(TextEncoding, Utf8Validity,
                                          Utf8Case{"Truncated", "\xe7\xbf", false},
                                          Utf8Case{"LoneContinuation", "a\x80", false},
                                          Utf8Case{"ShiftJisBytes", "\x82\xcb\x82\xb1", false}),
-                         [](const auto& info) { return info.param.name; });
+                         kivo_test::CaseName());
 
 TEST(TextEncoding, Utf8OrCp932PicksByValidity) {
     EXPECT_EQ(neu::DecodeUtf8OrCp932("\xef\xbb\xbf\xe3\x81\xad\x63"), u"ねc");  // BOM dropped
@@ -63,6 +65,21 @@ TEST(TextEncoding, DecimalText) {
     EXPECT_EQ(neu::DecimalText(0), u"0");
     EXPECT_EQ(neu::DecimalText(-496), u"-496");
     EXPECT_EQ(neu::DecimalText(2147483647), u"2147483647");
+}
+
+// Every byte alone and every pair of bytes, each between ASCII neighbours, decode as iconv does.
+TEST(TextEncoding, Cp932TableAgreesWithIconvOnEveryPair) {
+    std::string bytes;
+    for (int first = 0; first < 256; ++first) {
+        for (int second = 0; second < 256; ++second) {
+            bytes += ',';
+            bytes += static_cast<char>(first);
+            bytes += static_cast<char>(second);
+        }
+        bytes += static_cast<char>(first);  // a lead byte at the very end, too
+        ASSERT_EQ(neu::DecodeCp932(bytes), kivo_test::ReferenceCp932(bytes)) << "first " << first;
+        bytes.clear();
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "engine/dictionary.h"
 #include "engine/headword_index.h"
 #include "engine/linear_lookup.h"
@@ -136,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The header row is never an entry, whatever its first cell.
         RunCase{"HeaderIsNeverMatched", u"test in sleep", 5, kDone, u"なかでねむる",
                 u"TransLv: 1/5"}),
-    [](const auto& info) { return info.param.name; });
+    kivo_test::CaseName());
 
 TEST_F(Scan, EverySeparatorOtherThanASpaceCostsOneStep) {
     Run(u"  \r\n.,", 5);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "table/delimited_table.h"
 
 namespace {
@@ -67,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         WholeTextCase{"QuotedFieldAcrossLinesInFirstRow",
                       u"\"x\r\ny\",b\r\nc,d,e",
                       {{u"x\r\ny", u"b"}, {u"c", u"d"}}}),
-    [](const auto& info) { return info.param.name; });
+    kivo_test::CaseName());
 
 TEST(ParseTable, EmptyTextWithoutDimensionsFails) {
     Parts::Table table;
@@ -124,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"OpenQuoteWithCommaAtEnd", u"a,\"xy,", {{u"a", u"xy,\r\n", kNoValue}}},
         RowCase{"LastLineTakenUnchanged", u"a,\"x\r\ny\"", {{u"a", u"x\r\ny\"", kNoValue}}},
         RowCase{"LastLineClosedWithSeparator", u"a,\"x\r\ny\"\r\n", {{u"a", u"x\r\ny", u""}}}),
-    [](const auto& info) { return info.param.name; });
+    kivo_test::CaseName());
 
 TEST(ParseTable, EmptyQuotedFieldsFillAFourColumnTable) {
     EXPECT_EQ(ParseCsv(u"h1,h2,h3,h4\r\n\"\",b,\"\""),
@@ -136,6 +137,22 @@ TEST(ParseTable, TableWithDimensionsKeepsItsColumnsAndStoresFromRowOne) {
     table.Recreate(1, 2, 1, 1);
     EXPECT_EQ(Parts::ParseTable(u"a,b,c\r\nd\r\ne,f", table, u",", u"\r\n", u"\""), 3);
     EXPECT_EQ(RowsOf(table), (Rows{{u"a", u"b"}, {u"d", kNoValue}, {u"e", u"f"}}));
+}
+
+TEST(Table, CellsStoredOutOfOrderKeepTheirRows) {
+    Parts::Table table;
+    table.Recreate(1, 3, 1, 2);
+    table.Store(1, 1, u"a");
+    table.Store(1, 2, u"d");
+    table.Store(3, 1, u"c");   // row 1 again, past a column without value
+    table.Store(1, 2, u"dd");  // a text replaced
+    table.Store(2, 2, u"");
+    table.ResizeRowsKeeping(1, 3, 1, 3);
+    EXPECT_EQ(
+        RowsOf(table),
+        (Rows{{u"a", kNoValue, u"c"}, {u"dd", u"", kNoValue}, {kNoValue, kNoValue, kNoValue}}));
+    EXPECT_THROW(table.Store(4, 1, u"x"), std::out_of_range);
+    EXPECT_EQ(table.Find(4, 1), std::nullopt);
 }
 
 TEST(ParseTable, OtherSeparatorsAndQuote) {

@@ -156,13 +156,13 @@ void ExpectWholeOutputOnView(kivo::ui::frmMain& form) {
     EXPECT_TRUE(view.contains(box.cursorRect(end))) << "last line at " << box.cursorRect(end).top();
 }
 
-int WindowTest::RunProgram() {
+int WindowTest::RunProgram(const QStringList& files) {
     constexpr int kHang = 99;
     QTimer watchdog;
     watchdog.setSingleShot(true);
     QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(kHang); });
     watchdog.start(10000);
-    return kivo::ui::RunKivo(*qApp, RecordingServices());
+    return kivo::ui::RunKivo(*qApp, RecordingServices(), files);
 }
 
 int WindowTest::FrontPage() const {

@@ -74,8 +74,9 @@ class WindowTest : public ::testing::Test {
 
     // Runs `action` when the event loop next handles events: during a run, at its next yield.
     static void Post(std::function<void()> action);
-    // RunKivo with the recording services; a program that does not end within seconds fails.
-    int RunProgram();
+    // RunKivo with the recording services and `files` as the command line's files; a program that
+    // does not end within seconds fails.
+    int RunProgram(const QStringList& files = {});
 
     // The number of the page that the user sees, and would click, in the pages' rectangle.
     int FrontPage() const;

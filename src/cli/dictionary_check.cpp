@@ -1,0 +1,145 @@
+#include "cli/dictionary_check.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+#include "engine/text_encoding.h"
+#include "engine/word_characters.h"
+
+namespace kivo_cli {
+
+namespace {
+
+constexpr std::int32_t kHeadwordColumn = 1;
+constexpr std::int32_t kClassColumn = 3;
+constexpr std::int32_t kEntryColumns = 3;
+constexpr std::u16string_view kRowSeparator = u"\r\n";
+constexpr std::size_t kLongestQuotedText = 40;
+
+std::string ControlEscape(char c) {
+    char escaped[8];
+    std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned>(c));
+    return escaped;
+}
+
+// A cell's text for a one-line message: in quotes, line ends and other control characters
+// escaped, a long text cut short.
+std::string Quoted(std::u16string_view text) {
+    const bool cut = text.size() > kLongestQuotedText;
+    if (cut) text = text.substr(0, kLongestQuotedText);
+    std::string quoted = "\"";
+    for (const char c : neu::EncodeUtf8(text)) {
+        if (c == '\r')
+            quoted += "\\r";
+        else if (c == '\n')
+            quoted += "\\n";
+        else if (static_cast<unsigned char>(c) < 0x20)
+            quoted += ControlEscape(c);
+        else
+            quoted.push_back(c);
+    }
+    return quoted + (cut ? "...\"" : "\"");
+}
+
+std::int32_t CountRowSeparators(std::u16string_view text) {
+    std::int32_t count = 0;
+    for (std::size_t at = text.find(kRowSeparator); at != std::u16string_view::npos;
+         at = text.find(kRowSeparator, at + kRowSeparator.size()))
+        ++count;
+    return count;
+}
+
+class Checker {
+  public:
+    explicit Checker(const neu::Dictionary& dictionary)
+        : dictionary_(dictionary), table_(dictionary.Table()) {}
+
+    std::vector<DictionaryWarning> Run() {
+        if (!table_.HasDimensions()) return {};
+        const std::int32_t columns = table_.ColumnUpper() - table_.ColumnLower() + 1;
+        if (columns < kEntryColumns)
+            Warn(1, "the header has " + std::to_string(columns) +
+                        (columns == 1 ? " field" : " fields") +
+                        ", so every row is cut to that many: entries need three (headword, "
+                        "rendering, class)");
+        for (std::int32_t row = table_.RowLower(); row <= table_.RowUpper(); ++row) {
+            CheckFields(row);
+            if (row > table_.RowLower()) CheckEntry(row, columns >= kEntryColumns);
+        }
+        std::stable_sort(warnings_.begin(), warnings_.end(),
+                         [](const auto& a, const auto& b) { return a.line < b.line; });
+        return std::move(warnings_);
+    }
+
+  private:
+    void Warn(std::int32_t line, std::string message) {
+        warnings_.push_back({line, std::move(message)});
+    }
+
+    // Each field begins on the line where the one before it ended.
+    void CheckFields(std::int32_t row) {
+        std::int32_t line = table_.SourceLine(row);
+        for (std::int32_t column = table_.ColumnLower(); column <= table_.ColumnUpper(); ++column) {
+            const Parts::CellView cell = table_.Find(column, row);
+            if (!cell) continue;
+            const std::string field = "field " + std::to_string(column);
+            if (cell->find(neu::kReplacementCharacter) != std::u16string_view::npos)
+                Warn(line, field +
+                               " holds characters that could not be decoded (U+FFFD): the "
+                               "file is neither valid UTF-8 nor valid CP932 there");
+            const std::int32_t line_ends = CountRowSeparators(*cell);
+            if (line_ends > 0)
+                Warn(line, field + " runs over " +
+                               (line_ends == 1 ? "a line end"
+                                               : std::to_string(line_ends) + " line ends") +
+                               ", to line " + std::to_string(line + line_ends) +
+                               ": is a quote left open?");
+            line += line_ends;
+        }
+    }
+
+    void CheckEntry(std::int32_t row, bool has_class_column) {
+        const std::int32_t line = table_.SourceLine(row);
+        const std::u16string_view headword = table_.Find(kHeadwordColumn, row).value_or(u"");
+        if (headword.empty()) return Warn(line, "empty headword: the row is never looked up");
+        if (!neu::IsWordCharacter(headword.front()))
+            return Warn(line, "headword " + Quoted(headword) +
+                                  " does not begin with a letter or digit: the row is never "
+                                  "looked up");
+        if (has_class_column && !dictionary_.WordClass(row)) {
+            const Parts::CellView word_class = table_.Find(kClassColumn, row);
+            Warn(line, (word_class ? "class " + Quoted(*word_class) : std::string("no class")) +
+                           " is not 1 to 4: the word " + Quoted(headword) + " is always dropped");
+        }
+        CheckSelected(row, line, headword);
+    }
+
+    void CheckSelected(std::int32_t row, std::int32_t line, std::u16string_view headword) {
+        const std::int32_t selected = dictionary_.FindRow(std::u16string(headword) + u" ");
+        if (selected == row) return;
+        std::string instead = "no row";
+        if (selected > 0)
+            instead = "line " + std::to_string(table_.SourceLine(selected)) + " (" +
+                      Quoted(table_.Find(kHeadwordColumn, selected).value_or(u"")) + ")";
+        Warn(line, "the entry " + Quoted(headword) + " is never used: that word selects " +
+                       instead + " instead");
+    }
+
+    const neu::Dictionary& dictionary_;
+    const Parts::Table& table_;
+    std::vector<DictionaryWarning> warnings_;
+};
+
+}  // namespace
+
+std::vector<DictionaryWarning> CheckDictionary(const neu::Dictionary& dictionary) {
+    return Checker(dictionary).Run();
+}
+
+std::string FormatWarning(std::string_view path, const DictionaryWarning& warning) {
+    return std::string(path) + ":" + std::to_string(warning.line) +
+           ": warning: " + warning.message + "\n";
+}
+
+}  // namespace kivo_cli

@@ -1,0 +1,27 @@
+// kivo-translate --check-dict: the rows of a dictionary that cannot work as their author meant.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/dictionary.h"
+
+namespace kivo_cli {
+
+struct DictionaryWarning {
+    std::int32_t line;    // the line of the file where the row or the field begins; header 1
+    std::string message;  // UTF-8, one line
+};
+
+// In line order: an entry that its own headword followed by a blank never selects; a class that
+// is not 1 to 4; an empty headword, or one that does not begin with a letter or digit; a field
+// that runs over a line end; characters that could not be decoded; a header with fewer than
+// three fields.
+std::vector<DictionaryWarning> CheckDictionary(const neu::Dictionary& dictionary);
+
+// "PATH:LINE: warning: MESSAGE" and a line end, the form editors and CI jump to.
+std::string FormatWarning(std::string_view path, const DictionaryWarning& warning);
+
+}  // namespace kivo_cli

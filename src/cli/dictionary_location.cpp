@@ -1,0 +1,58 @@
+#include "cli/dictionary_location.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace kivo_cli {
+
+namespace {
+
+constexpr char kDefaultDataDirs[] = "/usr/local/share:/usr/share";
+
+bool Exists(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0;
+}
+
+// Data folders must be absolute paths; a relative one in the environment is ignored.
+bool IsAbsolute(std::string_view folder) { return !folder.empty() && folder.front() == '/'; }
+
+std::optional<std::string> Environment(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value || !*value) return std::nullopt;
+    return std::string(value);
+}
+
+std::vector<std::string> DataFolders() {
+    std::vector<std::string> folders;
+    if (const auto data_home = Environment("XDG_DATA_HOME"); data_home && IsAbsolute(*data_home))
+        folders.push_back(*data_home);
+    else if (const auto home = Environment("HOME"))
+        folders.push_back(*home + "/.local/share");
+    const std::string data_dirs = Environment("XDG_DATA_DIRS").value_or(kDefaultDataDirs);
+    std::string_view rest = data_dirs;
+    while (!rest.empty()) {
+        const std::size_t colon = rest.find(':');
+        const std::string_view folder = rest.substr(0, colon);
+        if (IsAbsolute(folder)) folders.emplace_back(folder);
+        rest.remove_prefix(colon == std::string_view::npos ? rest.size() : colon + 1);
+    }
+    return folders;
+}
+
+}  // namespace
+
+std::string DefaultDictionaryPath() {
+    if (Exists(kDictionaryFileName)) return kDictionaryFileName;
+    for (const std::string& folder : DataFolders()) {
+        std::string path = folder + "/kivo/" + kDictionaryFileName;
+        if (Exists(path)) return path;
+    }
+    return kDictionaryFileName;
+}
+
+}  // namespace kivo_cli

@@ -1,0 +1,49 @@
+#include "cli/interrupt.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+#include "engine/run_control.h"
+
+namespace kivo_cli {
+
+namespace {
+
+// Set before the handler is installed and never changed afterwards.
+std::string early_output;
+volatile std::sig_atomic_t run_started = 0;
+
+// Only async-signal-safe calls here: a lock-free store, write and _exit.
+extern "C" void OnInterrupt(int) {
+    if (run_started) {
+        neu::StopFlag.Request(neu::StopRequest::kCancel);
+        return;
+    }
+    const char* bytes = early_output.data();
+    std::size_t left = early_output.size();
+    while (left > 0) {
+        const ssize_t written = ::write(STDOUT_FILENO, bytes, left);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) break;
+        bytes += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    ::_exit(kExitCancelled);
+}
+
+}  // namespace
+
+void CatchInterrupts(std::string output) {
+    early_output = std::move(output);
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+}
+
+void LetInterruptsCancelTheRun() { run_started = 1; }
+
+}  // namespace kivo_cli

@@ -1,0 +1,20 @@
+// Ctrl+C for kivo-translate. Until the run starts (while the dictionary loads and the input is
+// read) an interrupt ends the program at once, printing what a run cancelled before its first
+// sentence prints; once the run goes on, it asks the run to stop, as the window's cancel button
+// does, so the sentences made so far are kept.
+#pragma once
+
+#include <string>
+
+namespace kivo_cli {
+
+inline constexpr int kExitCancelled = 130;
+
+// `early_output`: the bytes written to standard output when an interrupt ends the program before
+// the run. Restarts interrupted calls, so a blocked read or write is no reason to fail.
+void CatchInterrupts(std::string early_output);
+
+// From now on an interrupt asks the run to stop, through neu::StopFlag.
+void LetInterruptsCancelTheRun();
+
+}  // namespace kivo_cli

@@ -1,0 +1,61 @@
+#include "ui/command_line.h"
+
+#include <QCommandLineParser>
+#include <cstdio>
+
+#include "ui/window_settings.h"
+
+namespace kivo::ui {
+
+namespace {
+
+constexpr int kExitUsage = 2;
+
+QString VersionText() {
+    return QStringLiteral("kivo %1.%2.%3\n")
+        .arg(settings::kVersionMajor)
+        .arg(settings::kVersionMinor)
+        .arg(settings::kVersionRevision);
+}
+
+CommandLineAnswer UsageError(const QString& error) {
+    return {kExitUsage, QStringLiteral("kivo: %1\nTry 'kivo --help'.\n").arg(error), true};
+}
+
+}  // namespace
+
+KivoCommandLine ParseKivoCommandLine(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Turns English text into a playful Japanese free translation. The files are loaded into "
+        "the input box as if they had been dropped on the window. kivo reads kivo.dic and reads "
+        "and writes kivo.dat in the current folder."));
+    // Our own rather than the parser's, whose --help-all would open the window.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Print this help and exit."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Print the version and exit."));
+    parser.addOptions({help, version});
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("a text file to load"),
+                                 QStringLiteral("[FILE...]"));
+
+    KivoCommandLine command;
+    if (!parser.parse(arguments))
+        command.answer = UsageError(parser.errorText());
+    else if (parser.isSet(help))
+        command.answer = CommandLineAnswer{0, parser.helpText(), false};
+    else if (parser.isSet(version))
+        command.answer = CommandLineAnswer{0, VersionText(), false};
+    else
+        command.files = parser.positionalArguments();
+    return command;
+}
+
+int PrintCommandLineAnswer(const CommandLineAnswer& answer) {
+    std::FILE* stream = answer.to_standard_error ? stderr : stdout;
+    std::fputs(answer.text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+    return answer.exit_status;
+}
+
+}  // namespace kivo::ui

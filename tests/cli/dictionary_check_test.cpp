@@ -1,0 +1,105 @@
+// The dictionary checker on small dictionaries, each made to show one kind of finding.
+#include "cli/dictionary_check.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Warning {
+    std::int32_t line;
+    std::string message;
+    bool operator==(const Warning&) const = default;
+};
+
+void PrintTo(const Warning& warning, std::ostream* out) {
+    *out << warning.line << ": " << warning.message;
+}
+
+std::vector<Warning> Check(const std::u16string& text) {
+    neu::Dictionary dictionary;
+    dictionary.LoadText(text);
+    std::vector<Warning> warnings;
+    for (const kivo_cli::DictionaryWarning& warning : kivo_cli::CheckDictionary(dictionary))
+        warnings.push_back({warning.line, warning.message});
+    return warnings;
+}
+
+struct Case {
+    const char* name;
+    std::u16string text;
+    std::vector<Warning> expected;
+};
+
+TEST(DictionaryCheck, FindsWhatCannotWorkAsMeant) {
+    const std::vector<Case> cases = {
+        {"entries that find their own rows",
+         u"v,r,c\r\ni,a,1\r\nin,b,2\r\nink,c,3\r\nIn,d, 4 \r\ne.g.,e,2\r\nthank you,f,4\r\n",
+         {}},
+        {"a longer headword after a row that breaks the run",
+         u"v,r,c\r\ni,a,1\r\nin,b,2\r\nis,c,4\r\n",
+         {{4, "the entry \"is\" is never used: that word selects line 2 (\"i\") instead"}}},
+        {"a duplicate, and a prefix right after a word it begins",
+         u"v,r,c\r\ncat,a,1\r\ncat,b,1\r\ncats,c,3\r\nca,d,3\r\n",
+         {{2, "the entry \"cat\" is never used: that word selects line 3 (\"cat\") instead"},
+          {4, "the entry \"cats\" is never used: that word selects line 5 (\"ca\") instead"}}},
+        {"classes that are not 1 to 4",
+         u"v,r,c\r\na,x,0\r\nb,x,5\r\nc,x,one\r\nd,x,\r\ne\r\nf,x,01\r\n",
+         {{2, "class \"0\" is not 1 to 4: the word \"a\" is always dropped"},
+          {3, "class \"5\" is not 1 to 4: the word \"b\" is always dropped"},
+          {4, "class \"one\" is not 1 to 4: the word \"c\" is always dropped"},
+          {5, "class \"\" is not 1 to 4: the word \"d\" is always dropped"},
+          {6, "no class is not 1 to 4: the word \"e\" is always dropped"}}},
+        {"headwords that are never looked up",
+         u"v,r,c\r\n\r\n cat,x,1\r\n'tis,x,1\r\n,x,1\r\ndog,x,1\r\n",
+         {{2, "empty headword: the row is never looked up"},
+          {3,
+           "headword \" cat\" does not begin with a letter or digit: the row is never looked "
+           "up"},
+          {4,
+           "headword \"'tis\" does not begin with a letter or digit: the row is never looked "
+           "up"},
+          {5, "empty headword: the row is never looked up"}}},
+        {"a quote that swallows row ends, lines counted past it",
+         u"v,r,c\r\ncat,\"neko,1\r\ndog,inu,1\r\nfish\",3\r\nsleep,x,9\r\n",
+         {{2, "field 2 runs over 2 line ends, to line 4: is a quote left open?"},
+          {5, "class \"9\" is not 1 to 4: the word \"sleep\" is always dropped"}}},
+        {"a field that begins on a later line of its row",
+         u"v,r,c\r\n\"a\r\nb\",\"x\r\ny\",1\r\n",
+         {{2, "field 1 runs over a line end, to line 3: is a quote left open?"},
+          {3, "field 2 runs over a line end, to line 4: is a quote left open?"}}},
+        {"characters that could not be decoded",
+         u"v\uFFFD,r,c\r\ncat,ne\uFFFDko,1\r\n",
+         {{1,
+           "field 1 holds characters that could not be decoded (U+FFFD): the file is "
+           "neither valid UTF-8 nor valid CP932 there"},
+          {2,
+           "field 2 holds characters that could not be decoded (U+FFFD): the file is "
+           "neither valid UTF-8 nor valid CP932 there"}}},
+        {"a header too narrow for entries",
+         u"v,r\r\ncat,x,1\r\n",
+         {{1,
+           "the header has 2 fields, so every row is cut to that many: entries need three "
+           "(headword, rendering, class)"}}},
+        {"names shown on one line and cut short",
+         u"v,r,c\r\n\"\r\n\tx\",r,1\r\n" + std::u16string(50, u'z') + u",a,1\r\n" +
+             std::u16string(50, u'z') + u",b,1\r\n",
+         {{2, "field 1 runs over a line end, to line 3: is a quote left open?"},
+          {2,
+           "headword \"\\r\\n\\x09x\" does not begin with a letter or digit: the row is never "
+           "looked up"},
+          {4, "the entry \"" + std::string(40, 'z') +
+                  "...\" is never used: that word selects line 5 (\"" + std::string(40, 'z') +
+                  "...\") instead"}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Check(c.text), c.expected) << c.name;
+}
+
+TEST(DictionaryCheck, WarningsTakeTheFormEditorsJumpTo) {
+    EXPECT_EQ(kivo_cli::FormatWarning("dics/my.dic", {12, "empty headword"}),
+              "dics/my.dic:12: warning: empty headword\n");
+}
+
+}  // namespace

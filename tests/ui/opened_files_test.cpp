@@ -1,0 +1,215 @@
+// kivo's command line: the files it names reach the input box as dropped files do, and --help and
+// --version answer without a window or a file.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <optional>
+
+#include "ui/command_line.h"
+#include "ui/window_settings.h"
+#include "ui/window_text_sinks.h"
+#include "window_fixture.h"
+
+namespace kivo_ui_test {
+namespace {
+
+using kivo::ui::frmMain;
+using kivo::ui::KivoCommandLine;
+using kivo::ui::ParseKivoCommandLine;
+
+const QString kEarlierInput = QStringLiteral("earlier input");
+
+QString InputText(const frmMain& form) {
+    return kivo::ui::ToQString(kivo::ui::TextBoxSink(*form.txtE).Text());
+}
+
+bool CaretAtEnd(const QPlainTextEdit& box) {
+    const QTextCursor caret = box.textCursor();
+    return caret.atEnd() && !caret.hasSelection();
+}
+
+class OpenFilesTest : public WindowTest {
+  protected:
+    OpenFilesTest() {
+        WriteFile(QStringLiteral("three.txt"), "a\r\nb\r\nc\r\n");
+        WriteFile(QStringLiteral("x.txt"), "\n\nx");
+        WriteFile(QStringLiteral("empty.txt"), "");
+        // A name that is not ASCII reaches the file system as it is spelled there.
+        WriteFile(QStringLiteral("ねこ.txt"), "neko");
+        QDir().mkdir(QStringLiteral("folder"));
+    }
+};
+
+struct OpenCase {
+    const char* name;
+    QStringList files;
+    QString input_after;
+    // A file that is read moves the caret to the end; a file that fails touches nothing.
+    bool caret_to_end = true;
+};
+
+TEST_F(OpenFilesTest, LoadsTheFilesAsDroppedFilesAreLoaded) {
+    const OpenCase cases[] = {
+        {"one file replaces the input", {"three.txt"}, QStringLiteral("a\r\nb\r\nc")},
+        {"leading empty lines vanish", {"x.txt"}, QStringLiteral("x")},
+        {"an empty file keeps the input", {"empty.txt"}, kEarlierInput},
+        {"a folder and a missing file change nothing",
+         {"folder", "missing.txt", "/nonexistent/dir/y.txt"},
+         kEarlierInput,
+         false},
+        {"the last file with a line wins",
+         {"x.txt", "three.txt", "empty.txt", "folder", "missing.txt"},
+         QStringLiteral("a\r\nb\r\nc")},
+        {"an absolute path", {QDir::current().absoluteFilePath("x.txt")}, QStringLiteral("x")},
+        {"a name that is not ASCII", {QStringLiteral("ねこ.txt")}, QStringLiteral("neko")},
+        {"no files", {}, kEarlierInput, false},
+    };
+    frmMain& form = StartWindow();
+    for (const OpenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetInputText(kEarlierInput);
+        form.OpenFiles(c.files);
+        EXPECT_EQ(InputText(form), c.input_after);
+        if (c.caret_to_end) {
+            EXPECT_TRUE(CaretAtEnd(*form.txtE));
+        }
+        EXPECT_TRUE(OutputText().contains(kivo::ui::ToQString(kivo::ui::settings::kMakerNotice)))
+            << "the about text stays in the output box";
+    }
+}
+
+frmMain* ShownWindow() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* form = qobject_cast<frmMain*>(widget); form && form->isVisible()) return form;
+    return nullptr;
+}
+
+TEST_F(OpenFilesTest, TheProgramShowsTheFilesOfItsCommandLine) {
+    WriteSampleDictionary();
+    std::optional<QString> shown_input;
+    Post([&shown_input] {
+        frmMain* form = ShownWindow();
+        if (form == nullptr) return;
+        shown_input = InputText(*form);
+        form->close();
+    });
+    EXPECT_EQ(RunProgram({QStringLiteral("missing.txt"), QStringLiteral("three.txt")}), 0);
+    EXPECT_EQ(shown_input, QStringLiteral("a\r\nb\r\nc"));
+}
+
+TEST_F(OpenFilesTest, WithoutADictionaryTheFilesDoNotKeepTheWindowOpen) {
+    EXPECT_EQ(RunProgram({QStringLiteral("three.txt")}), 1);
+    EXPECT_EQ(error_boxes.size(), 1u);
+}
+
+struct ParseCase {
+    const char* name;
+    QStringList arguments;  // after the program's name
+    QStringList files;
+    std::optional<int> exit_status;  // set when the command line is answered without a window
+    const char* answer_begins = "";
+    bool to_standard_error = false;
+};
+
+TEST(KivoCommandLineTest, FilesOptionsAndMistakes) {
+    const ParseCase cases[] = {
+        {"no arguments", {}, {}, std::nullopt},
+        {"files in order",
+         {"b.txt", "/tmp/a.txt", "b.txt"},
+         {"b.txt", "/tmp/a.txt", "b.txt"},
+         std::nullopt},
+        {"after --, a name that looks like an option",
+         {"--", "-v", "--help"},
+         {"-v", "--help"},
+         std::nullopt},
+        {"a lone dash is a name", {"-"}, {"-"}, std::nullopt},
+        {"--help", {"--help"}, {}, 0, "Usage: "},
+        {"-h among files", {"a.txt", "-h"}, {}, 0, "Usage: "},
+        {"--version", {"--version"}, {}, 0, "kivo 4."},
+        {"-v", {"-v"}, {}, 0, "kivo 4."},
+        {"an unknown option", {"--bogus", "a.txt"}, {}, 2, "kivo: Unknown option 'bogus'.", true},
+        {"the parser's --help-all is not offered", {"--help-all"}, {}, 2, "kivo: Unknown", true},
+    };
+    for (const ParseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const KivoCommandLine command =
+            ParseKivoCommandLine(QStringList{QStringLiteral("kivo")} + c.arguments);
+        EXPECT_EQ(command.files, c.files);
+        ASSERT_EQ(command.answer.has_value(), c.exit_status.has_value());
+        if (!command.answer) continue;
+        EXPECT_EQ(command.answer->exit_status, *c.exit_status);
+        EXPECT_TRUE(command.answer->text.startsWith(QString::fromUtf8(c.answer_begins)))
+            << command.answer->text.toStdString();
+        EXPECT_EQ(command.answer->to_standard_error, c.to_standard_error);
+    }
+}
+
+TEST(KivoCommandLineTest, HelpAndVersionNameTheProgramAndItsVersion) {
+    const KivoCommandLine help = ParseKivoCommandLine({"kivo", "--help"});
+    ASSERT_TRUE(help.answer);
+    for (const char* part : {"[FILE...]", "--version", "kivo.dic"})
+        EXPECT_TRUE(help.answer->text.contains(QString::fromUtf8(part))) << part;
+    const KivoCommandLine version = ParseKivoCommandLine({"kivo", "--version"});
+    ASSERT_TRUE(version.answer);
+    EXPECT_EQ(version.answer->text, QStringLiteral("kivo %1.%2.%3\n")
+                                        .arg(kivo::ui::settings::kVersionMajor)
+                                        .arg(kivo::ui::settings::kVersionMinor)
+                                        .arg(kivo::ui::settings::kVersionRevision));
+}
+
+struct ExeRun {
+    int exit_status = -1;
+    QByteArray out;
+    QByteArray err;
+    QStringList left_in_folder;
+};
+
+// The real program in an empty folder of its own, with no kivo.dic to read.
+ExeRun RunKivoExe(const QStringList& arguments) {
+    QTemporaryDir folder;
+    QProcess kivo;
+    kivo.setWorkingDirectory(folder.path());
+    kivo.start(QStringLiteral(KIVO_EXE), arguments);
+    ExeRun run;
+    if (!kivo.waitForFinished(20000)) {
+        kivo.kill();
+        kivo.waitForFinished();
+        return run;
+    }
+    run.exit_status = kivo.exitStatus() == QProcess::NormalExit ? kivo.exitCode() : -1;
+    run.out = kivo.readAllStandardOutput();
+    run.err = kivo.readAllStandardError();
+    run.left_in_folder = QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    return run;
+}
+
+TEST(KivoProgramTest, AnswersItsOptionsWithoutAWindowOrAFile) {
+    struct Case {
+        QStringList arguments;
+        int exit_status;
+        const char* out_begins;
+        const char* err_has;
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "Usage: ", ""},
+        {{"-h", "some.txt"}, 0, "Usage: ", ""},
+        {{"--version"}, 0, "kivo 4.", ""},
+        {{"--no-such-option"}, 2, "", "kivo: Unknown option 'no-such-option'."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const ExeRun run = RunKivoExe(c.arguments);
+        EXPECT_EQ(run.exit_status, c.exit_status);
+        EXPECT_TRUE(run.out.startsWith(c.out_begins)) << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains(c.err_has)) << run.err.toStdString();
+        EXPECT_EQ(run.left_in_folder, QStringList()) << "no kivo.dic or kivo.dat is created";
+    }
+}
+
+}  // namespace
+}  // namespace kivo_ui_test
