@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include "case_name.h"
 #include "window_fixture.h"
 
 namespace kivo_ui_test {
@@ -48,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         MethodCase{"HardLinked", {true, true, 2, true}, SaveMethod::kInPlace},
         MethodCase{"UnwritableFolder", {true, true, 1, false}, SaveMethod::kInPlace},
         MethodCase{"NotRegular", {true, false, 1, true}, SaveMethod::kRefuse}),
-    [](const ::testing::TestParamInfo<MethodCase>& case_info) { return case_info.param.name; });
+    kivo_test::CaseName());
 
 // Each test in its own temporary current folder.
 class SettingsFileTest : public ::testing::Test {
@@ -113,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A private node in the test's folder, never one of the system's.
         NodeCase{"CharacterDevice",
                  [] { return ::mknod("node", S_IFCHR | 0600, makedev(1, 3)) == 0; }, S_IFCHR}),
-    [](const ::testing::TestParamInfo<NodeCase>& case_info) { return case_info.param.name; });
+    kivo_test::CaseName());
 
 TEST_F(SettingsFileTest, LinkToARegularFileGivesTheTargetTheLevel) {
     ASSERT_TRUE(QDir().mkdir(QStringLiteral("real")));

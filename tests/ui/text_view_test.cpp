@@ -11,6 +11,7 @@
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 
+#include "case_name.h"
 #include "engine/decimal_text.h"
 #include "ui/window_text_sinks.h"
 #include "window_fixture.h"
@@ -112,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LongTextCase{"UnlimitedRun", &LongTextTest::UnlimitedRun},
                       LongTextCase{"CancelledRun", &LongTextTest::CancelledRun},
                       LongTextCase{"DroppedFile", &LongTextTest::DroppedFile}),
-    [](const ::testing::TestParamInfo<LongTextCase>& case_info) { return case_info.param.name; });
+    kivo_test::CaseName());
 
 // Three clicks on a line of the output select that line and its line break, wherever the line
 // lies in the box.

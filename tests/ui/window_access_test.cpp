@@ -12,6 +12,7 @@
 #include <QTest>
 #include <functional>
 
+#include "case_name.h"
 #include "ui/common_controls.h"
 #include "ui/window_text_sinks.h"
 #include "window_fixture.h"
@@ -96,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         Spot{"Slider", 1, [](frmMain& f) -> QWidget* { return f.sldTransLv; }},
         Spot{"HelpText", 2, [](frmMain& f) -> QWidget* { return f.txtHelp; }},
         Spot{"HelpPageIcon", 2, [](frmMain& f) -> QWidget* { return f.imgIcon; }}),
-    [](const ::testing::TestParamInfo<Spot>& case_info) { return case_info.param.name; });
+    kivo_test::CaseName());
 
 }  // namespace
 }  // namespace kivo_ui_test
