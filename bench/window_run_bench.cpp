@@ -106,8 +106,8 @@ BENCHMARK(BM_HeadlessRun)
     ->UseRealTime();
 
 // From the cancel click until the run has returned and the window has drawn its idle state. The
-// click comes at the first event round in which the output box shows sentences, which is inside
-// the run: the 1 MB text takes far longer than one yield interval.
+// click is posted before the run starts, so it comes at the run's first event round: the 1 MB
+// text takes far longer than one yield interval, so that round is inside the run.
 void BM_CancelDuringOneMegabyteRun(benchmark::State& state) {
     kivo::ui::frmMain* window = Window();
     SetInput(*window, kOneMegabyte);
@@ -115,18 +115,18 @@ void BM_CancelDuringOneMegabyteRun(benchmark::State& state) {
     int landed = 0;
     for (auto _ : state) {
         QElapsedTimer since_cancel;
-        const QMetaObject::Connection cancel =
-            QObject::connect(window->txtQ, &QPlainTextEdit::textChanged, window->cmdCancel, [&] {
+        QMetaObject::invokeMethod(
+            window->cmdCancel,
+            [&] {
                 // The input box is locked only while the engine runs.
-                if (since_cancel.isValid() || window->txtE->isEnabled() ||
-                    window->txtQ->document()->isEmpty())
-                    return;
+                if (window->txtE->isEnabled()) return;
                 since_cancel.start();
                 window->cmdCancel->click();
-            });
+            },
+            Qt::QueuedConnection);
         ClickStart(*window);
-        QObject::disconnect(cancel);
-        // A run that ended before any event round counts as nothing, and shows as landed < 1.
+        // A run that ended before its first event round counts as nothing, and shows as
+        // landed < 1.
         const double ms =
             since_cancel.isValid() ? static_cast<double>(since_cancel.nsecsElapsed()) / 1e6 : 0;
         state.SetIterationTime(ms / 1e3);

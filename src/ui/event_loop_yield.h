@@ -11,6 +11,9 @@ namespace kivo::ui {
 // How long the engine may scan between two rounds of event handling. Short enough that a click,
 // a close or a drop is handled at once; long enough that a long run is not spent redrawing.
 inline constexpr std::uint32_t kYieldIntervalMs = 5;
+// How often a run shows its new output. Drawing the output box is the dearest part of an event
+// round, and the eye wants no more than this.
+inline constexpr std::uint32_t kOutputRefreshMs = 30;
 // Even a cheap clock costs more than a scan step; with an interval, the yield reads it only at
 // every so many calls, a matter of microseconds.
 inline constexpr std::uint32_t kCallsPerClockRead = 32;

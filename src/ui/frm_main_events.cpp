@@ -324,15 +324,23 @@ void frmMain::cmdTrans_Click() {
     std::u16string source_text = TextBoxSink(*txtE).Text();
     LabelSink progress_panel(*StatusBar->Panel(2));
     const std::int32_t level = sldTransLv->value();
+    std::uint32_t output_shown = CoarseClockMilliseconds();
     EventLoopYield yield(CoarseClockMilliseconds, services_.yield_interval_ms, [&] {
-        out_box.Flush();
+        if (const std::uint32_t now = CoarseClockMilliseconds();
+            now - output_shown >= services_.output_refresh_ms) {
+            out_box.Flush();
+            output_shown = now;
+        }
         progress_panel.Flush();
     });
     const neu::TranslateResult result =
         neu::TranslateText(std::move(source_text), out_box, progress_panel, level, std::ref(yield));
-    // The window closed during the run: it is going away and must not be touched. (The sinks
-    // have nothing left to write: they were flushed before the events that closed it.)
-    if (neu::StopFlag.Requested() == neu::StopRequest::kClosing) return;
+    // The window closed during the run: it is going away and must not be touched. The progress
+    // was shown before the events that closed it; the output not yet shown is dropped.
+    if (neu::StopFlag.Requested() == neu::StopRequest::kClosing) {
+        out_box.DiscardPending();
+        return;
+    }
     progress_panel.Flush();
 
     neu::WriteClosingMessage(result, out_box);

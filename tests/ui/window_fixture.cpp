@@ -113,6 +113,7 @@ kivo::ui::DesktopServices WindowTest::RecordingServices() {
         return reading;
     };
     services.yield_interval_ms = yield_interval_ms;
+    services.output_refresh_ms = 0;
     return services;
 }
 

@@ -67,7 +67,8 @@ class WindowTest : public ::testing::Test {
     static void WriteSampleDictionary();
 
     // Services whose beep, clock and error box are recorded here. The yield handles events at
-    // every scan step, so that an event posted during a run is handled at the very next step.
+    // every scan step (unless yield_interval_ms says otherwise), so that an event posted during a
+    // run is handled at the very next step, and the output box shows every sentence at once.
     kivo::ui::DesktopServices RecordingServices();
     // A window loaded with the sample dictionary and shown.
     kivo::ui::frmMain& StartWindow();
