@@ -91,16 +91,13 @@ int Translate(const kivo_cli::Options& options, kivo_cli::OutputFile& out) {
         return kExitFailure;
     }
 
-    kivo_cli::StreamedOutBox out_box(out);
+    kivo_cli::StreamedOutBox out_box(out, neu::StopFlag);
     neu::StringSink progress_panel;
     const std::uint32_t start = neu::MonotonicMilliseconds();
     neu::StopFlag.Request(neu::StopRequest::kNone);
     kivo_cli::LetInterruptsCancelTheRun();
     const neu::TranslateResult result =
-        neu::TranslateText(std::move(text), out_box, progress_panel, options.level, [&out] {
-            // Once nothing more can be written the run ends quietly; the write error is reported.
-            if (out.Failed()) neu::StopFlag.Request(neu::StopRequest::kClosing);
-        });
+        neu::TranslateText(std::move(text), out_box, progress_panel, options.level);
     neu::WriteClosingMessage(result, out_box);
     out_box.Finish();
     out.Write("\n");

@@ -62,6 +62,7 @@ void StreamedOutBox::Append(std::u16string_view tail) {
     }
     const std::size_t length = neu::EncodeUtf8Into(tail, utf8_, neu::LineEnds::kCrLfAsLf);
     out_.Write(std::string_view(utf8_.data(), length));
+    if (out_.Failed()) run_.Request(neu::StopRequest::kClosing);
 }
 
 void StreamedOutBox::Finish() {

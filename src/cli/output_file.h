@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/run_control.h"
 #include "engine/text_sink.h"
 
 namespace kivo_cli {
@@ -35,9 +36,11 @@ class OutputFile {
 // The output box of a command-line run: each appended text goes out at once, in UTF-8 with LF line
 // ends, and nothing of it is kept, so memory does not grow with the output. The engine only ever
 // tests it for emptiness and appends; its text cannot be read back or replaced once written.
+// Once nothing more can be written it asks the run to end, quietly: the write error is reported
+// by the caller.
 class StreamedOutBox final : public neu::TextSink {
   public:
-    explicit StreamedOutBox(OutputFile& out) : out_(out) {}
+    StreamedOutBox(OutputFile& out, neu::RunControl& run) : out_(out), run_(run) {}
 
     // The empty text while nothing is written; throws std::logic_error afterwards.
     std::u16string Text() const override;
@@ -50,6 +53,7 @@ class StreamedOutBox final : public neu::TextSink {
 
   private:
     OutputFile& out_;
+    neu::RunControl& run_;
     bool empty_ = true;
     bool holding_cr_ = false;
     std::string utf8_;  // reused for every text

@@ -80,10 +80,11 @@ std::size_t CommonKeyLength(std::u16string_view a, std::u16string_view b) {
 
 }  // namespace
 
-HeadwordIndex::HeadwordIndex(const Parts::Table& table) : table_(&table) {
+HeadwordIndex::HeadwordIndex(const Parts::Table& table) {
     if (!table.HasDimensions()) return;
     last_row_ = table.RowUpper();
     node_of_row_.assign(static_cast<std::size_t>(std::max(last_row_, 0)) + 1, -1);
+    headword_length_.assign(node_of_row_.size(), 0);
     std::vector<KeyedRow> rows;
     rows.reserve(node_of_row_.size());
     std::size_t key_characters = 0;
@@ -91,6 +92,8 @@ HeadwordIndex::HeadwordIndex(const Parts::Table& table) : table_(&table) {
         const std::u16string_view headword = HeadwordOf(table, row);
         if (headword.empty()) continue;
         rows.push_back(MakeKeyedRow(headword, row));
+        headword_length_[static_cast<std::size_t>(row)] =
+            static_cast<std::uint32_t>(headword.size());
         key_characters += headword.size();
     }
     SortByKey(rows);

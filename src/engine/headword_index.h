@@ -35,7 +35,7 @@ class HeadwordIndex {
                          bool& decided_by_word) const;
     // Length of a row's headword (0 for a row without one).
     std::size_t HeadwordLength(std::int32_t row) const {
-        return table_ ? table_->Find(1, row).value_or(std::u16string_view()).size() : 0;
+        return headword_length_[static_cast<std::size_t>(row)];
     }
 
   private:
@@ -58,7 +58,6 @@ class HeadwordIndex {
     static constexpr std::size_t kMaxDenseTables = 4096;
     static constexpr std::int32_t kDenseMinChildren = 6;
 
-    const Parts::Table* table_ = nullptr;
     // Per node, in preorder; node 0 is the root. The children of a node follow it in key order:
     // the first is the node after it, and each next one follows the subtree of the one before.
     std::vector<char16_t> key_;  // the character that leads from the parent to the node
@@ -70,6 +69,7 @@ class HeadwordIndex {
     std::vector<std::uint8_t> continues_past_word_;  // has a child keyed by a separator
     std::vector<std::int32_t> dense_children_;       // kAsciiKeys entries per table, -1 for none
     std::vector<std::int32_t> node_of_row_;          // per table row; -1 for rows that never match
+    std::vector<std::uint32_t> headword_length_;     // per table row; the scan asks at every match
     std::int32_t last_row_ = 0;
 
     // Rows r and r + 1 both match a walk exactly when the deeper of their two nodes lies on the
@@ -93,7 +93,7 @@ class CachedHeadwordLookup {
     std::int32_t FindRow(std::u16string_view text, std::size_t& word_length);
 
   private:
-    static constexpr std::size_t kSlots = 4096;  // a power of two
+    static constexpr std::size_t kSlots = 16384;  // a power of two
     static constexpr std::size_t kLongestCachedWord = 14;
     struct Slot {
         std::uint8_t length = 0;  // 0: empty

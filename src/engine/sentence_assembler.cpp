@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "engine/translation.h"
@@ -22,9 +23,9 @@ void SentenceAssembler::EmptyQueues() {
 void SentenceAssembler::RemoveFront(std::int32_t word_class) {
     auto& queue = WordQueue[static_cast<std::size_t>(word_class)];
     std::int32_t& length = QueueLen[static_cast<std::size_t>(word_class)];
-    for (std::int32_t k = 0; k < length; ++k)
-        queue[static_cast<std::size_t>(k)] = queue[static_cast<std::size_t>(k) + 1];
-    queue[static_cast<std::size_t>(length)] = 0;
+    const auto end = queue.begin() + length;
+    std::copy(queue.begin() + 1, end + 1, queue.begin());
+    *end = 0;
     --length;
 }
 

@@ -93,22 +93,6 @@ void Table::Store(std::int32_t column, std::int32_t row, std::u16string_view tex
     ++cells.count;
 }
 
-CellView Table::At(std::int32_t column, std::int32_t row) const {
-    if (!Contains(column, row)) throw std::out_of_range("table cell out of range");
-    const RowCells& cells = rows_[static_cast<std::size_t>(row - row_lower_)];
-    const auto index = static_cast<std::uint32_t>(column - column_lower_);
-    if (index >= cells.count) return std::nullopt;
-    const std::size_t at = cells.first + index;
-    if ((cells_[at] & kNoValueBit) != 0) return std::nullopt;
-    const std::size_t end = at + 1 < cells_.size() ? cells_[at + 1] & ~kNoValueBit : arena_.size();
-    return std::u16string_view(arena_).substr(cells_[at], end - cells_[at]);
-}
-
-CellView Table::Find(std::int32_t column, std::int32_t row) const {
-    if (!Contains(column, row)) return std::nullopt;
-    return At(column, row);
-}
-
 std::int32_t Table::SourceLine(std::int32_t row) const {
     if (!has_dimensions_ || row < row_lower_ || row > row_upper_) return 0;
     return rows_[static_cast<std::size_t>(row - row_lower_)].source_line;

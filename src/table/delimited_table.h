@@ -45,9 +45,15 @@ class Table {
     // cells in column order, rows in order, appends without moving anything.
     void Store(std::int32_t column, std::int32_t row, std::u16string_view text);
     // Throws std::out_of_range outside the bounds.
-    CellView At(std::int32_t column, std::int32_t row) const;
+    CellView At(std::int32_t column, std::int32_t row) const {
+        if (!Contains(column, row)) throw std::out_of_range("table cell out of range");
+        return StoredAt(column, row);
+    }
     // The cell, or no value when (column, row) lies outside the table.
-    CellView Find(std::int32_t column, std::int32_t row) const;
+    CellView Find(std::int32_t column, std::int32_t row) const {
+        if (!Contains(column, row)) return std::nullopt;
+        return StoredAt(column, row);
+    }
 
     // The line of the source text (counting from 1) on which a row begins; 0 when not recorded.
     std::int32_t SourceLine(std::int32_t row) const;
@@ -74,6 +80,17 @@ class Table {
     bool Contains(std::int32_t column, std::int32_t row) const {
         return has_dimensions_ && column >= column_lower_ && column <= column_upper_ &&
                row >= row_lower_ && row <= row_upper_;
+    }
+    // The engine reads cells at every match, so this stays small enough to inline.
+    CellView StoredAt(std::int32_t column, std::int32_t row) const {
+        const RowCells& cells = rows_[static_cast<std::size_t>(row - row_lower_)];
+        const auto index = static_cast<std::uint32_t>(column - column_lower_);
+        if (index >= cells.count) return std::nullopt;
+        const std::size_t at = cells.first + index;
+        if ((cells_[at] & kNoValueBit) != 0) return std::nullopt;
+        const std::size_t end =
+            at + 1 < cells_.size() ? cells_[at + 1] & ~kNoValueBit : arena_.size();
+        return std::u16string_view(arena_.data() + cells_[at], end - cells_[at]);
     }
     void AppendCell(std::optional<std::u16string_view> text);
     void RebuildRowAtEnd(std::int32_t row, std::uint32_t index, std::u16string_view text);

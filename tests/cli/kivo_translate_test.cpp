@@ -497,7 +497,8 @@ TEST_F(KivoTranslate, InterruptCancelsLikeTheCancelButton) {
 // interrupt ends the program at once, as a run cancelled before its first sentence.
 TEST_F(KivoTranslate, InterruptWhileReadingOrLoadingEndsTheProgram) {
     std::string big_dictionary = "big v1,r,c\r\n";
-    for (int row = 0; row < 500000; ++row) big_dictionary += "w" + std::to_string(row) + ",x,3\r\n";
+    for (int row = 0; row < 500000; ++row)
+        big_dictionary.append("w").append(std::to_string(row)).append(",x,3\r\n");
     WriteFile("big.dic", big_dictionary);
     struct Case {
         const char* moment;
