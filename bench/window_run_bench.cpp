@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
-#include <QTimer>
+#include <cstdio>
 #include <memory>
 
 #include "bench_inputs.h"
@@ -25,7 +25,6 @@ namespace {
 
 constexpr std::size_t kDroppedFileChars = 32000;  // what one dropped file can give
 constexpr std::size_t kOneMegabyte = 1000 * 1000;
-constexpr int kCancelAfterMs = 20;
 
 // The window, loaded in a temporary folder with a copy of the shipped dictionary and shown.
 class BenchWindow {
@@ -53,10 +52,7 @@ class BenchWindow {
 
 const BenchWindow* bench_window = nullptr;  // made by main, after the application
 
-kivo::ui::frmMain* Window(benchmark::State& state) {
-    if (!bench_window->get()) state.SkipWithError("the window did not load the shipped dictionary");
-    return bench_window->get();
-}
+kivo::ui::frmMain* Window() { return bench_window->get(); }
 
 void SetInput(kivo::ui::frmMain& window, std::size_t chars) {
     kivo::ui::TextBoxSink(*window.txtE).SetText(kivo_bench::EnglishText(chars));
@@ -72,8 +68,7 @@ void ClickStart(kivo::ui::frmMain& window) {
 // The click on the start button: cmdTrans_Click from its start to its return, the drawing during
 // the run included. The drawing of the idle window afterwards is counted in redraw_ms.
 void BM_WindowRun(benchmark::State& state) {
-    kivo::ui::frmMain* window = Window(state);
-    if (!window) return;
+    kivo::ui::frmMain* window = Window();
     SetInput(*window, static_cast<std::size_t>(state.range(0)));
     QElapsedTimer redraw;
     qint64 redraw_ns = 0;
@@ -96,7 +91,7 @@ BENCHMARK(BM_WindowRun)
     ->UseRealTime();
 
 void BM_HeadlessRun(benchmark::State& state) {
-    if (!Window(state)) return;  // the same dictionary, loaded by the window
+    // The same dictionary, loaded by the window.
     const std::u16string text = kivo_bench::EnglishText(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
         neu::StringSink out, progress;
@@ -110,34 +105,47 @@ BENCHMARK(BM_HeadlessRun)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// From the moment the cancel is due (a timer 20 ms into the run) until the run has returned
-// and the window has drawn its idle state.
+// From the cancel click until the run has returned and the window has drawn its idle state. The
+// click is posted before the run starts, so it comes at the run's first event round: the 1 MB
+// text takes far longer than one yield interval, so that round is inside the run.
 void BM_CancelDuringOneMegabyteRun(benchmark::State& state) {
-    kivo::ui::frmMain* window = Window(state);
-    if (!window) return;
+    kivo::ui::frmMain* window = Window();
     SetInput(*window, kOneMegabyte);
     const QString cancelled = kivo::ui::ToQString(neu::kCancelledMessage);
+    int landed = 0;
     for (auto _ : state) {
-        QElapsedTimer run;
-        QTimer::singleShot(kCancelAfterMs, Qt::PreciseTimer, window->cmdCancel,
-                           &QPushButton::click);
-        run.start();
+        QElapsedTimer since_cancel;
+        QMetaObject::invokeMethod(
+            window->cmdCancel,
+            [&] {
+                // The input box is locked only while the engine runs.
+                if (window->txtE->isEnabled()) return;
+                since_cancel.start();
+                window->cmdCancel->click();
+            },
+            Qt::QueuedConnection);
         ClickStart(*window);
-        const double idle_after_due_ms =
-            static_cast<double>(run.nsecsElapsed()) / 1e6 - kCancelAfterMs;
-        if (!window->txtQ->toPlainText().contains(cancelled))
-            return state.SkipWithError("the run ended before the cancel");
-        state.SetIterationTime(idle_after_due_ms / 1e3);
+        // A run that ended before its first event round counts as nothing, and shows as
+        // landed < 1.
+        const double ms =
+            since_cancel.isValid() ? static_cast<double>(since_cancel.nsecsElapsed()) / 1e6 : 0;
+        state.SetIterationTime(ms / 1e3);
+        landed += window->txtQ->toPlainText().contains(cancelled) ? 1 : 0;
     }
+    state.counters["landed"] = benchmark::Counter(landed, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_CancelDuringOneMegabyteRun)->Unit(benchmark::kMillisecond)->UseManualTime();
-
 }  // namespace
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const BenchWindow window;
+    if (!window.get()) {
+        std::fprintf(stderr, "window_run_bench: the window did not load %s\n",
+                     KIVO_DATA_DIR "/kivo.dic");
+        return 1;
+    }
     bench_window = &window;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

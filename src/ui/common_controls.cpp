@@ -1,9 +1,12 @@
 #include "ui/common_controls.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QStyleOptionTabWidgetFrame>
 #include <QStylePainter>
 #include <QTabBar>
+
+#include "ui/window_fonts.h"
 
 namespace kivo::ui {
 
@@ -19,17 +22,31 @@ QLabel* NewPanel(QWidget* parent) {
 
 }  // namespace
 
-StatusBarControl::StatusBarControl(PanelWidths widths, QWidget* parent) : QStatusBar(parent) {
-    setSizeGripEnabled(false);
+// The gap between two panels, and after the last one, as the sunken edges need it.
+constexpr int kPanelGap = 2;
+
+StatusBarControl::StatusBarControl(PanelWidths widths, QWidget* parent) : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, kPanelGap, 0);
+    row->setSpacing(kPanelGap);
     for (QLabel*& panel : panels_) panel = NewPanel(this);
     panels_[0]->setFixedWidth(widths.first);
     panels_[1]->setFixedWidth(widths.second);
     // Ignored: a long hint is cut off at the bar's end instead of widening the bar.
-    panels_[2]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    panels_[2]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     panels_[2]->setMinimumWidth(widths.third_minimum);
-    addWidget(panels_[0]);
-    addWidget(panels_[1]);
-    addWidget(panels_[2], 1);
+    row->addWidget(panels_[0]);
+    row->addWidget(panels_[1]);
+    row->addWidget(panels_[2], 1);
+}
+
+void StatusBarControl::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    for (QLabel* panel : panels_) {
+        const int frame = 2 * panel->frameWidth();
+        panel->setFixedHeight(height());
+        panel->setFont(FontFittingHeight(font(), height() - frame));
+    }
 }
 
 QLabel* StatusBarControl::Panel(int number) const {

@@ -1,7 +1,6 @@
 // The status bar with numbered panels and the tab strip whose pages are separate frames.
 #pragma once
 
-#include <QStatusBar>
 #include <QStringList>
 #include <QWidget>
 #include <array>
@@ -11,9 +10,10 @@ class QTabBar;
 
 namespace kivo::ui {
 
-// A status bar of three plain-text panels, numbered from 1, left to right. Panels 1 and 2 have
-// fixed widths; panel 3 takes the rest of the bar, never less than its minimum width.
-class StatusBarControl final : public QStatusBar {
+// A status bar of three plain-text panels, numbered from 1, left to right, each as high as the
+// bar, with a font small enough for its text to fit. Panels 1 and 2 have fixed widths; panel 3
+// takes the rest of the bar, never less than its minimum width.
+class StatusBarControl final : public QWidget {
   public:
     struct PanelWidths {
         int first;
@@ -22,6 +22,9 @@ class StatusBarControl final : public QStatusBar {
     };
     StatusBarControl(PanelWidths widths, QWidget* parent);
     QLabel* Panel(int number) const;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     std::array<QLabel*, 3> panels_{};

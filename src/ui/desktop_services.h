@@ -23,6 +23,8 @@ struct DesktopServices {
     std::function<void()> beep = SystemBeep;
     neu::ErrorBoxHook show_error_box = ShowModalErrorBox;
     std::uint32_t yield_interval_ms = kYieldIntervalMs;
+    // At most this often a run's new output reaches the output box, at an event round.
+    std::uint32_t output_refresh_ms = kOutputRefreshMs;
 };
 
 }  // namespace kivo::ui

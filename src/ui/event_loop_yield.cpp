@@ -4,8 +4,7 @@
 
 namespace kivo::ui {
 
-void EventLoopYield::operator()() {
-    if (interval_ms_ > 0 && ++calls_since_clock_read_ < kCallsPerClockRead) return;
+void EventLoopYield::ProcessEventsWhenDue() {
     calls_since_clock_read_ = 0;
     if (clock_() - last_processed_ < interval_ms_) return;
     if (before_events_) before_events_();

@@ -11,6 +11,9 @@ namespace kivo::ui {
 // How long the engine may scan between two rounds of event handling. Short enough that a click,
 // a close or a drop is handled at once; long enough that a long run is not spent redrawing.
 inline constexpr std::uint32_t kYieldIntervalMs = 5;
+// How often a run shows its new output. Drawing the output box is the dearest part of an event
+// round, and the eye wants no more than this.
+inline constexpr std::uint32_t kOutputRefreshMs = 30;
 // Even a cheap clock costs more than a scan step; with an interval, the yield reads it only at
 // every so many calls, a matter of microseconds.
 inline constexpr std::uint32_t kCallsPerClockRead = 32;
@@ -28,9 +31,15 @@ class EventLoopYield {
           interval_ms_(interval_ms),
           before_events_(std::move(before_events)),
           last_processed_(clock_()) {}
-    void operator()();
+    // The engine calls this at every character it passes over, so the common case stays inline.
+    void operator()() {
+        if (interval_ms_ > 0 && ++calls_since_clock_read_ < kCallsPerClockRead) return;
+        ProcessEventsWhenDue();
+    }
 
   private:
+    void ProcessEventsWhenDue();
+
     MillisecondClock clock_;
     std::uint32_t interval_ms_;
     std::function<void()> before_events_;

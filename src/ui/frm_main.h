@@ -100,6 +100,8 @@ class frmMain final : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // A new palette may make the link hard to read.
+    void changeEvent(QEvent* event) override;
     // Pointer moves, drags, drops, key presses and clicks of the controls, passed on to the event
     // procedures above.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -110,11 +112,15 @@ class frmMain final : public QWidget {
     void BuildSettingsPage(QFrame& page);
     void BuildHelpPage(QFrame& page);
     void SetFocusOrder();
+    void FitOutputFont(std::u16string_view text);
+    void ColourLink();
+    void DescribeControls();
     void ConnectEvents();
     void ConnectHints();
     void ConnectDropTargets();
     void ConnectKeysAndLinks();
-    void HandleDrag(QEvent& event);
+    void HandleDrag(const QObject& target, QEvent& event);
+    bool IsWindowDropPoint(QPoint point) const;
 
     void ShowLevelText(const std::u16string& LevelText);
     void SetPanelText(int panel, std::u16string_view text);
@@ -129,6 +135,7 @@ class frmMain final : public QWidget {
 
     DesktopServices services_;
     bool busy_pointer_ = false;
+    bool link_double_clicked_ = false;
     // The hint procedure (or Form_MouseMove) of each widget whose pointer moves it reports.
     QHash<const QObject*, void (frmMain::*)()> mouse_move_procedures_;
     // The six drop targets, with the viewports of the two text boxes.

@@ -1,8 +1,14 @@
 #include "ui/settings_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
+#include <cstring>
 #include <limits>
 
 namespace kivo::ui {
@@ -76,12 +82,80 @@ std::optional<std::int32_t> ReadLevelFile(const QString& path) {
     return reader.Result();
 }
 
-std::optional<QString> WriteLevelFile(const QString& path, std::int32_t level) {
-    QSaveFile file(path);
-    const QByteArray bytes = LevelFileBytes(level);
+namespace {
+
+// The name that `path` leads to through its symbolic links, also when that name does not exist;
+// nothing for links that go round in a circle or too deep.
+std::optional<QString> FollowLinks(const QString& path) {
+    constexpr int kMostLinks = 40;  // as the kernel allows
+    QFileInfo name(path);
+    for (int i = 0; i < kMostLinks && name.isSymLink(); ++i) name.setFile(name.symLinkTarget());
+    if (name.isSymLink()) return std::nullopt;
+    return name.absoluteFilePath();
+}
+
+SaveTarget Inspect(const QString& file_name) {
+    SaveTarget target;
+    struct stat facts {};
+    if (::stat(QFile::encodeName(file_name).constData(), &facts) != 0) return target;
+    target.exists = true;
+    target.regular = S_ISREG(facts.st_mode);
+    target.links = facts.st_nlink;
+    const QByteArray folder = QFile::encodeName(QFileInfo(file_name).absolutePath());
+    target.folder_writable = ::access(folder.constData(), W_OK | X_OK) == 0;
+    return target;
+}
+
+std::optional<QString> Replace(const QString& file_name, const QByteArray& bytes) {
+    QSaveFile file(file_name);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         return file.errorString();
     return std::nullopt;
+}
+
+QString SystemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+// Opened without following a link or waiting for a reader, and written only when it is still a
+// regular file once open.
+std::optional<QString> WriteInPlace(const QString& file_name, const QByteArray& bytes) {
+    const int fd = ::open(QFile::encodeName(file_name).constData(),
+                          O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return SystemError();
+    std::optional<QString> error;
+    struct stat facts {};
+    if (::fstat(fd, &facts) != 0)
+        error = SystemError();
+    else if (!S_ISREG(facts.st_mode))
+        error = QStringLiteral("not a regular file");
+    else if (::ftruncate(fd, 0) != 0 ||
+             ::write(fd, bytes.constData(), static_cast<std::size_t>(bytes.size())) != bytes.size())
+        error = SystemError();
+    if (::close(fd) != 0 && !error) error = SystemError();
+    return error;
+}
+
+}  // namespace
+
+SaveMethod ChooseSaveMethod(const SaveTarget& target) {
+    if (!target.exists) return SaveMethod::kReplace;
+    if (!target.regular) return SaveMethod::kRefuse;
+    if (target.links > 1 || !target.folder_writable) return SaveMethod::kInPlace;
+    return SaveMethod::kReplace;
+}
+
+std::optional<QString> WriteLevelFile(const QString& path, std::int32_t level) {
+    const std::optional<QString> file_name = FollowLinks(path);
+    if (!file_name) return QStringLiteral("too many levels of symbolic links");
+    const QByteArray bytes = LevelFileBytes(level);
+    switch (ChooseSaveMethod(Inspect(*file_name))) {
+        case SaveMethod::kReplace:
+            return Replace(*file_name, bytes);
+        case SaveMethod::kInPlace:
+            return WriteInPlace(*file_name, bytes);
+        case SaveMethod::kRefuse:
+            break;
+    }
+    return QStringLiteral("%1 is not a regular file").arg(*file_name);
 }
 
 }  // namespace kivo::ui

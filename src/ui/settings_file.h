@@ -16,8 +16,24 @@ inline constexpr char kSettingsFileName[] = "kivo.dat";
 // field is not an optionally signed decimal number within 32 bits.
 std::optional<std::int32_t> ReadLevelFile(const QString& path);
 
-// Writes the level through a temporary file that replaces the old one only once it is complete,
-// so a failure never leaves an empty or truncated file. The error text, or nothing on success.
+// How the level is saved, by what the name stands for once its symbolic links are followed.
+enum class SaveMethod {
+    kReplace,  // a temporary file that replaces the old one only once it is complete
+    kInPlace,  // truncate and write the file itself
+    kRefuse,   // not a regular file: a device, a pipe, a folder; it is never opened
+};
+struct SaveTarget {
+    bool exists = false;
+    bool regular = false;
+    std::uint64_t links = 1;  // hard links
+    bool folder_writable = true;
+};
+// A replace would split a file with several hard links, and needs a folder it can write in.
+SaveMethod ChooseSaveMethod(const SaveTarget& target);
+
+// Writes the level to the file that `path` names, through its symbolic links, so that a link
+// stays a link: by ChooseSaveMethod, which never leaves an empty or truncated file behind a
+// replace. The error text, or nothing on success.
 std::optional<QString> WriteLevelFile(const QString& path, std::int32_t level);
 
 }  // namespace kivo::ui

@@ -37,6 +37,8 @@ class TextBoxSink final : public neu::TextSink {
     void Append(std::u16string_view tail) override;
     // Brings the box up to date, before it is drawn or handed to anyone else.
     void Flush() const;
+    // Forgets the text not yet in the box: the box is going away.
+    void DiscardPending() { pending_.clear(); }
 
   private:
     QPlainTextEdit& box_;

@@ -31,48 +31,10 @@ using kivo::ui::frmMain;
 const QString kThreeLines = QStringLiteral("a\r\nb\r\nc");
 const QString kEarlierInput = QStringLiteral("earlier input");
 
-std::unique_ptr<QMimeData> Urls(const QList<QUrl>& urls) {
-    auto data = std::make_unique<QMimeData>();
-    data->setUrls(urls);
-    return data;
-}
-
-std::unique_ptr<QMimeData> FileList(const QStringList& paths) {
-    QList<QUrl> urls;
-    for (const QString& path : paths)
-        urls.push_back(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
-    return Urls(urls);
-}
-
 std::unique_ptr<QMimeData> DraggedText(const QString& text) {
     auto data = std::make_unique<QMimeData>();
     data->setText(text);
     return data;
-}
-
-// What the drag source learns from a drag over a target and the drop on it.
-struct DragOutcome {
-    bool entered = false;
-    bool dropped = false;
-    Qt::DropAction action = Qt::IgnoreAction;
-};
-
-// A drag that enters `target`, moves over it and drops there, offering to copy or to move. Shift
-// held: the source proposes a move.
-DragOutcome DragAndDrop(QWidget* target, const QMimeData& data) {
-    const QPoint at = target->rect().center();
-    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
-    DragOutcome outcome;
-    QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::ShiftModifier);
-    QApplication::sendEvent(target, &enter);
-    outcome.entered = enter.isAccepted();
-    QDragMoveEvent move(at, offered, &data, Qt::LeftButton, Qt::ShiftModifier);
-    QApplication::sendEvent(target, &move);
-    QDropEvent drop(QPointF(at), offered, &data, Qt::LeftButton, Qt::ShiftModifier);
-    QApplication::sendEvent(target, &drop);
-    outcome.dropped = drop.isAccepted();
-    outcome.action = drop.dropAction();
-    return outcome;
 }
 
 class IntakeTest : public WindowTest {

@@ -3,10 +3,15 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QMetaObject>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QTimer>
 #include <QWidget>
 
@@ -17,6 +22,35 @@
 namespace kivo_ui_test {
 
 using kivo::ui::TextBoxSink;
+
+std::unique_ptr<QMimeData> Urls(const QList<QUrl>& urls) {
+    auto data = std::make_unique<QMimeData>();
+    data->setUrls(urls);
+    return data;
+}
+
+std::unique_ptr<QMimeData> FileList(const QStringList& paths) {
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls.push_back(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    return Urls(urls);
+}
+
+DragOutcome DragAndDrop(QWidget* target, const QMimeData& data, std::optional<QPoint> point) {
+    const QPoint at = point.value_or(target->rect().center());
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+    DragOutcome outcome;
+    QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(target, &enter);
+    outcome.entered = enter.isAccepted();
+    QDragMoveEvent move(at, offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(QPointF(at), offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(target, &drop);
+    outcome.dropped = drop.isAccepted();
+    outcome.action = drop.dropAction();
+    return outcome;
+}
 
 WindowTest::WindowTest() : previous_folder_(QDir::currentPath()) {
     EXPECT_TRUE(folder_.isValid());
@@ -78,7 +112,8 @@ kivo::ui::DesktopServices WindowTest::RecordingServices() {
         clock_readings.pop_front();
         return reading;
     };
-    services.yield_interval_ms = 0;
+    services.yield_interval_ms = yield_interval_ms;
+    services.output_refresh_ms = 0;
     return services;
 }
 
@@ -93,6 +128,33 @@ kivo::ui::frmMain& WindowTest::StartWindow() {
 void WindowTest::Post(std::function<void()> action) {
     QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(action),
                               Qt::QueuedConnection);
+}
+
+void ExpectPanelsWholeInTheBar(kivo::ui::frmMain& form) {
+    QWidget& bar = *form.StatusBar;
+    EXPECT_TRUE(form.rect().contains(bar.geometry())) << "bar " << bar.geometry().right();
+    for (int number = 1; number <= 3; ++number) {
+        SCOPED_TRACE(number);
+        const QLabel& panel = *form.StatusBar->Panel(number);
+        const QRect place = panel.geometry();
+        EXPECT_TRUE(bar.rect().contains(place))
+            << "panel from " << place.left() << "," << place.top() << " to " << place.right() << ","
+            << place.bottom() << " in a bar of " << bar.width() << "x" << bar.height();
+        EXPECT_LE(QFontMetrics(panel.font()).height(), panel.contentsRect().height());
+    }
+    EXPECT_LT(form.StatusBar->Panel(3)->geometry().right(), bar.width() - 1);
+}
+
+void ExpectWholeOutputOnView(kivo::ui::frmMain& form) {
+    QPlainTextEdit& box = *form.txtQ;
+    QCoreApplication::processEvents();
+    QTextCursor start(box.document());
+    QTextCursor end(box.document());
+    end.movePosition(QTextCursor::End);
+    const QRect view = box.viewport()->rect();
+    EXPECT_TRUE(view.contains(box.cursorRect(start)))
+        << "first line at " << box.cursorRect(start).top();
+    EXPECT_TRUE(view.contains(box.cursorRect(end))) << "last line at " << box.cursorRect(end).top();
 }
 
 int WindowTest::RunProgram(const QStringList& files) {

@@ -5,13 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QList>
+#include <QMimeData>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -32,6 +36,27 @@ inline const QString kSampleVersion = QStringLiteral("Kivo test 1.0");
 inline const QString kCatText = QStringLiteral("cat in ink, sleep.");
 inline const QString kCatSentence = QStringLiteral("ねこなかでインクねむる");
 
+// File drags from the desktop: the local files' URLs, or any URLs.
+std::unique_ptr<QMimeData> Urls(const QList<QUrl>& urls);
+std::unique_ptr<QMimeData> FileList(const QStringList& paths);
+
+// What the drag source learns from a drag over a target and the drop on it.
+struct DragOutcome {
+    bool entered = false;
+    bool dropped = false;
+    Qt::DropAction action = Qt::IgnoreAction;
+};
+
+// A drag that enters `target`, moves over it and drops there (at its centre unless `at` is
+// given), offering to copy or to move. Shift held: the source proposes a move.
+DragOutcome DragAndDrop(QWidget* target, const QMimeData& data, std::optional<QPoint> at = {});
+
+// The status bar's panels lie whole within the bar, the bar within the window, and each panel's
+// font fits its height.
+void ExpectPanelsWholeInTheBar(kivo::ui::frmMain& form);
+// The output box shows the whole of its text: its first line and its last.
+void ExpectWholeOutputOnView(kivo::ui::frmMain& form);
+
 class WindowTest : public ::testing::Test {
   protected:
     WindowTest();
@@ -42,7 +67,8 @@ class WindowTest : public ::testing::Test {
     static void WriteSampleDictionary();
 
     // Services whose beep, clock and error box are recorded here. The yield handles events at
-    // every scan step, so that an event posted during a run is handled at the very next step.
+    // every scan step (unless yield_interval_ms says otherwise), so that an event posted during a
+    // run is handled at the very next step, and the output box shows every sentence at once.
     kivo::ui::DesktopServices RecordingServices();
     // A window loaded with the sample dictionary and shown.
     kivo::ui::frmMain& StartWindow();
@@ -61,6 +87,8 @@ class WindowTest : public ::testing::Test {
     QString PanelText(int panel) const;
     void SetInputText(const QString& text) const;
 
+    // How often a run lets events in; 0 lets them in at every scan step.
+    std::uint32_t yield_interval_ms = 0;
     int beeps = 0;
     std::vector<std::pair<std::u16string, std::u16string>> error_boxes;  // prompt, title
     std::deque<std::uint32_t> clock_readings;

@@ -1,6 +1,7 @@
 // Status-bar hints, the background rule and the two web links of the real window.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFrame>
 #include <QLabel>
@@ -178,6 +179,22 @@ TEST_F(LinkTest, PressOnTheLabelAndReleaseElsewhereOpensNothing) {
     QTest::mouseRelease(form.lblURL, Qt::LeftButton, {}, QPoint(-5, -5));
     QTest::mouseClick(form.lblURL, Qt::RightButton);
     EXPECT_TRUE(browser.opened.empty());
+}
+
+// A double click is a click and then a second press: the page opens once.
+TEST_F(LinkTest, DoubleClickOnTheLabelOpensThePageOnce) {
+    const UrlRecorder browser;
+    frmMain& form = StartWindow();
+    form.TabStrip->Tabs()->setCurrentIndex(2);
+    const QPointF at = QRectF(form.lblURL->rect()).center();
+    QTest::mouseClick(form.lblURL, Qt::LeftButton, {}, at.toPoint());
+    QMouseEvent second_press(QEvent::MouseButtonDblClick, at, form.lblURL->mapToGlobal(at),
+                             Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(form.lblURL, &second_press);
+    QTest::mouseRelease(form.lblURL, Qt::LeftButton, {}, at.toPoint());
+    EXPECT_EQ(browser.opened.size(), 1u);
+    QTest::mouseClick(form.lblURL, Qt::LeftButton, {}, at.toPoint());
+    EXPECT_EQ(browser.opened.size(), 2u);
 }
 
 }  // namespace

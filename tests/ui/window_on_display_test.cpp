@@ -83,5 +83,13 @@ TEST_F(WindowOnDisplayTest, ShowsCentredAndDrawsJapaneseTextWithItsGlyphs) {
     EXPECT_TRUE(PaintsSomething(tabs));
 }
 
+// With the fonts of a real desktop, which are taller than the window's own.
+TEST_F(WindowOnDisplayTest, AboutTextAndStatusPanelsFitTheirPlaces) {
+    kivo::ui::frmMain& form = StartWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ExpectWholeOutputOnView(form);
+    ExpectPanelsWholeInTheBar(form);
+}
+
 }  // namespace
 }  // namespace kivo_ui_test

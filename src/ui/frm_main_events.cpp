@@ -1,25 +1,22 @@
-#include "ui/frm_main.h"
-
+// frmMain's event procedures: start-up and close, the tab pages, the translation run, the
+// hints, the level display, the web links, dropped files and the select-all keys.
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QFile>
-#include <QFrame>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QSlider>
-#include <QStyle>
 #include <QTabBar>
 #include <QTextCursor>
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 #include "engine/decimal_text.h"
 #include "engine/dictionary.h"
@@ -33,28 +30,18 @@
 #include "ui/bas_url.h"
 #include "ui/common_controls.h"
 #include "ui/event_loop_yield.h"
+#include "ui/frm_main.h"
+#include "ui/frm_main_texts.h"
 #include "ui/settings_file.h"
 #include "ui/toolkit_events.h"
-#include "ui/window_fonts.h"
 #include "ui/window_settings.h"
 #include "ui/window_text_sinks.h"
-
-// The resource initialiser lives in the global namespace; a static library must call it.
-static void InitWindowPictures() { Q_INIT_RESOURCE(kivo_images); }
 
 namespace kivo::ui {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-
-constexpr QRect FromTwips(int left, int top, int width, int height) {
-    return {left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel,
-            height / kTwipsPerPixel};
-}
-
-constexpr QSize kClientSize(6975 / kTwipsPerPixel, 5430 / kTwipsPerPixel);
-constexpr qreal kWindowFontPoints = 9;
+using namespace frm_main_texts;
 
 constexpr std::int32_t kDefaultLevel = 5;
 // The reasons for a close handed to Form_QueryUnload: the user's close box, or the program.
@@ -74,23 +61,8 @@ constexpr std::u16string_view kRunningText = u"翻訳中...しばらくお待ち
 constexpr std::u16string_view kFinishedText = u"翻訳が終了しました！";
 constexpr std::u16string_view kLevelTextPrefix = u"TransLv: ";
 
-constexpr std::u16string_view kStartHint = u"翻訳開始します";
-constexpr std::u16string_view kInputHint = u"翻訳したい文を入力します";
-constexpr std::u16string_view kOutputHint = u"翻訳した文を表示します";
-constexpr std::u16string_view kLevelHint = u"翻訳レベルを調整します";
-constexpr std::u16string_view kHelpHint = u"このソフトの使い方です";
-constexpr std::u16string_view kSubmitHint = u"訳文案投稿フォームへのリンクです";
-constexpr std::u16string_view kMakerPageHint = u"Dorvin's WebPageへのリンクです";
-
 constexpr std::int16_t kKeyA = 65;
 constexpr std::int16_t kKeyC = 67;
-
-constexpr std::u16string_view kHelpText =
-    u"コピーした英文を上のテキストボックスに右クリックメニューで貼り付けたり，\r\n"
-    u"テキストファイルのドラッグ＆ドロップで英文を読み込んで下さい．\r\n"
-    u"次に真ん中の 「翻訳開始」ボタンを押してください．\r\n"
-    u"翻訳対象の英文が長いと翻訳にしばらく時間がかかります．\r\n";
-
 // "ポムリプログラム Kivo Ver.4.2.1"
 std::u16string ComposeTitle() {
     std::u16string title(kTitlePrefix);
@@ -128,56 +100,14 @@ std::u16string ComposeAboutText(std::u16string_view title) {
     return text;
 }
 
-QFrame* NewPage(QWidget* parent) {
-    auto* page = new QFrame(parent);
-    page->setFrameShape(QFrame::NoFrame);
-    // Opaque, so that the page in front hides the two behind it.
-    page->setAutoFillBackground(true);
-    page->setGeometry(FromTwips(120, 360, 6765, 4755));
-    return page;
-}
-
-QLabel* NewLabel(QWidget* parent, std::u16string_view caption, QRect place) {
-    auto* label = new QLabel(ToQString(caption), parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setWordWrap(true);
-    label->setGeometry(place);
-    return label;
-}
-
-QLabel* NewPicture(QWidget* parent, const QString& resource, QRect place) {
-    auto* picture = new QLabel(parent);
-    picture->setPixmap(QPixmap(resource));
-    picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    picture->setGeometry(place);
-    return picture;
-}
-
-QPushButton* NewButton(QWidget* parent, std::u16string_view caption, QRect place) {
-    auto* button = new QPushButton(ToQString(caption), parent);
-    button->setGeometry(place);
-    return button;
-}
-
-// A multi-line box with a vertical scroll bar; Tab moves on to the next control.
-QPlainTextEdit* NewTextBox(QWidget* parent, QRect place) {
-    auto* box = new QPlainTextEdit(parent);
-    box->setGeometry(place);
-    box->setTabChangesFocus(true);
-    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    return box;
-}
-
-// Locked: the user can scroll, select and copy, but not edit. The face shows it.
-void Lock(QPlainTextEdit& box) {
-    box.setReadOnly(true);
-    box.setUndoRedoEnabled(false);
-    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    QPalette palette = box.palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
-    box.setPalette(palette);
+// Scrolling with its viewport drawn, the box lays out every block between the old top and the new
+// one to find how far the drawing moves, which for a long jump is most of the text. Undrawn, it
+// only marks the viewport for drawing.
+template <typename Move>
+void JumpUndrawn(QPlainTextEdit& box, Move move) {
+    box.viewport()->setUpdatesEnabled(false);
+    move();
+    box.viewport()->setUpdatesEnabled(true);
 }
 
 // The caret after the last character, with nothing selected.
@@ -185,7 +115,7 @@ void MoveCaretToEnd(QPlainTextEdit& box) {
     QTextCursor caret = box.textCursor();
     if (caret.hasSelection() || !caret.atEnd()) {
         caret.movePosition(QTextCursor::End);
-        box.setTextCursor(caret);
+        JumpUndrawn(box, [&] { box.setTextCursor(caret); });
         return;
     }
     // A caret at the end stays there as text is appended; only the view has to follow it. The
@@ -193,7 +123,10 @@ void MoveCaretToEnd(QPlainTextEdit& box) {
     // once the event loop runs again, so that a run does not stop to redraw the box.
     QScrollBar* scroll_bar = box.verticalScrollBar();
     QMetaObject::invokeMethod(
-        scroll_bar, [scroll_bar] { scroll_bar->setValue(scroll_bar->maximum()); },
+        &box,
+        [&box, scroll_bar] {
+            JumpUndrawn(box, [scroll_bar] { scroll_bar->setValue(scroll_bar->maximum()); });
+        },
         Qt::QueuedConnection);
 }
 
@@ -207,118 +140,6 @@ QList<QWidget*> Surfaces(QWidget& control) {
 }
 
 }  // namespace
-
-frmMain::frmMain(DesktopServices services) : services_(std::move(services)) {
-    InitWindowPictures();
-    BuildWindow();
-    SetFocusOrder();
-    ConnectEvents();
-    ConnectHints();
-    ConnectDropTargets();
-    ConnectKeysAndLinks();
-}
-
-frmMain::~frmMain() { SetBusyPointer(false); }
-
-// Qt stacks later children in front of earlier ones, so each container is filled back to front.
-void frmMain::BuildWindow() {
-    setWindowTitle(QStringLiteral("Kivo"));
-    setWindowIcon(QIcon(QStringLiteral(":/images/kivo-icon.png")));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(kClientSize);
-    setFont(JapaneseUiFont(kWindowFontPoints));
-
-    fraTab[2] = NewPage(this);
-    fraTab[1] = NewPage(this);
-    TabStrip = new TabStripControl(
-        {QStringLiteral("翻訳"), QStringLiteral("設定"), QStringLiteral("ヘルプ＆その他")}, this);
-    TabStrip->setGeometry(FromTwips(0, 0, 6975, 5175));
-    fraTab[0] = NewPage(this);
-    StatusBar = new StatusBarControl(
-        {1950 / kTwipsPerPixel, 1500 / kTwipsPerPixel, 1440 / kTwipsPerPixel}, this);
-    StatusBar->setGeometry(FromTwips(0, 5175, 6975, 255));
-    SetPanelText(1, u"翻訳辞書データのバージョン");
-    SetPanelText(2, u"翻訳レベルと翻訳進捗状況（翻訳中）");
-
-    BuildTranslatePage(*fraTab[0]);
-    BuildSettingsPage(*fraTab[1]);
-    BuildHelpPage(*fraTab[2]);
-}
-
-void frmMain::BuildTranslatePage(QFrame& page) {
-    imgQ = NewPicture(&page, QStringLiteral(":/images/output-picture.png"),
-                      FromTwips(0, 3000, 750, 1050));
-    imgE = NewPicture(&page, QStringLiteral(":/images/input-picture.png"),
-                      FromTwips(6000, 600, 750, 1050));
-    txtQ = NewTextBox(&page, FromTwips(600, 2520, 6135, 2175));
-    Lock(*txtQ);
-    txtE = NewTextBox(&page, FromTwips(0, 0, 6135, 2175));
-    txtE->setFont(JapaneseUiFont(9.75));
-    cmdTrans = NewButton(&page, u"翻訳開始(&T)                   ", FromTwips(0, 2160, 6735, 345));
-    cmdTrans->setIcon(QIcon(QStringLiteral(":/images/start-button.png")));
-    cmdTrans->setIconSize(QSize(32, 17));
-    cmdCancel = NewButton(&page, u"翻訳をキャンセル(&C)", FromTwips(2040, 1920, 2535, 855));
-    cmdCancel->hide();
-}
-
-void frmMain::BuildSettingsPage(QFrame& page) {
-    sldTransLv = new QSlider(Qt::Horizontal, &page);
-    sldTransLv->setGeometry(FromTwips(120, 2160, 6375, 600));
-    sldTransLv->setRange(1, neu::kUnlimitedLevel);
-    sldTransLv->setValue(1);
-    sldTransLv->setSingleStep(1);
-    sldTransLv->setPageStep(5);
-    sldTransLv->setTickPosition(QSlider::TicksBelow);
-    sldTransLv->setTickInterval(1);
-    Label2 = NewLabel(&page, u"∞", FromTwips(6240, 2760, 255, 255));
-    Label1 = NewLabel(&page, u"20", FromTwips(5880, 2760, 255, 255));
-    lblLv1 = NewLabel(&page, u"1", FromTwips(240, 2760, 255, 255));
-    lblsldInfo =
-        NewLabel(&page,
-                 u"翻訳レベルを調整できます．翻訳レベルを上げることによって出来るだけ多くの"
-                 u"英文を翻訳しようとします．",
-                 FromTwips(240, 1080, 6135, 735));
-}
-
-void frmMain::BuildHelpPage(QFrame& page) {
-    cmdSubmit = NewButton(&page, u"訳文案投稿フォーム", FromTwips(240, 1800, 2055, 495));
-    txtHelp = NewTextBox(&page, FromTwips(360, 360, 6135, 855));
-    txtHelp->setFrameShape(QFrame::NoFrame);
-    txtHelp->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Lock(*txtHelp);
-    TextBoxSink(*txtHelp).SetText(kHelpText);
-
-    lblURL = NewLabel(&page, settings::kMakerPageAddress, FromTwips(2040, 3480, 3255, 375));
-    QFont link_font = JapaneseUiFont(12);
-    link_font.setBold(true);
-    link_font.setUnderline(true);
-    lblURL->setFont(link_font);
-    QPalette link_palette = lblURL->palette();
-    link_palette.setColor(QPalette::WindowText, QColor(0, 0, 192));
-    lblURL->setPalette(link_palette);
-
-    lblSubmit = NewLabel(&page,
-                         u"**訳文案募集中**このボタンを押した先のフォームで訳文案を投稿できます．"
-                         u"訳文案が採用されると，次バージョンであなたの訳文が活躍します（インター"
-                         u"ネット接続環境が必要です）．",
-                         FromTwips(2400, 1680, 4215, 975));
-    imgIcon = NewPicture(&page, QStringLiteral(":/images/kivo-icon.png"),
-                         FromTwips(720, 2640, 1020, 1020));
-    imgIcon->setScaledContents(true);
-    imgIcon->setFrameStyle(QFrame::Box | QFrame::Plain);
-    lblDorvin = NewLabel(&page, settings::kMakerNotice, FromTwips(2640, 3120, 1935, 255));
-    lblTitle = NewLabel(&page, u"", FromTwips(2040, 2760, 3255, 255));
-    lblTitle->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-}
-
-// Frames, labels and the status bar take no focus; the others in this order.
-void frmMain::SetFocusOrder() {
-    QWidget* const order[] = {TabStrip->Tabs(), txtHelp,  sldTransLv, cmdSubmit,
-                              cmdCancel,        cmdTrans, txtE,       txtQ};
-    for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
-}
 
 void frmMain::ConnectEvents() {
     // The strip reports a changed selection; clicking the selected tab again would show nothing
@@ -386,7 +207,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Drop:
             // Taken here, so that the text boxes never see a drag: dropped text does nothing.
             if (drop_targets_.contains(watched)) {
-                HandleDrag(*event);
+                HandleDrag(*watched, *event);
                 return true;
             }
             break;
@@ -396,10 +217,15 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
             if (watched == txtQ) txtQ_KeyDown(VirtualKeyCode(key), ShiftMask(key.modifiers()));
             break;
         }
+        case QEvent::MouseButtonDblClick:
+            // The second press of a double click; its release is no click of its own.
+            if (watched == lblURL) link_double_clicked_ = true;
+            break;
         case QEvent::MouseButtonRelease: {
             // A click: pressed and released over the label with the left button.
             const auto& release = static_cast<const QMouseEvent&>(*event);
-            if (watched == lblURL && release.button() == Qt::LeftButton &&
+            if (watched == lblURL && !std::exchange(link_double_clicked_, false) &&
+                release.button() == Qt::LeftButton &&
                 lblURL->rect().contains(release.position().toPoint()))
                 lblURL_Click();
             break;
@@ -412,10 +238,11 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
 
 // The files are only read, so the drag source is told of a copy, never of a move that would
 // delete them; a drag that cannot be a copy or carries no file is refused.
-void frmMain::HandleDrag(QEvent& event) {
+void frmMain::HandleDrag(const QObject& target, QEvent& event) {
     if (event.type() == QEvent::DragLeave) return;
     auto& drag = static_cast<QDropEvent&>(event);
-    if (!(drag.possibleActions() & Qt::CopyAction) || !CheckDragFormat(*drag.mimeData())) {
+    if (!(drag.possibleActions() & Qt::CopyAction) || !CheckDragFormat(*drag.mimeData()) ||
+        (&target == this && !IsWindowDropPoint(drag.position().toPoint()))) {
         drag.ignore();
         return;
     }
@@ -424,9 +251,20 @@ void frmMain::HandleDrag(QEvent& event) {
     drag.accept();
 }
 
+// Qt hands the window every drag that no control under the pointer takes. It is the window's
+// own only over its bare background, or over a drop target that passed it on.
+bool frmMain::IsWindowDropPoint(QPoint point) const {
+    QWidget* const under = childAt(point);
+    for (const QWidget* widget = under; widget && widget != this; widget = widget->parentWidget())
+        if (drop_targets_.contains(widget)) return true;
+    return under == nullptr;
+}
+
 bool frmMain::Form_Load() {
     const std::u16string title = ComposeTitle();
-    TextBoxSink(*txtQ).SetText(ComposeAboutText(title));
+    const std::u16string about = ComposeAboutText(title);
+    FitOutputFont(about);
+    TextBoxSink(*txtQ).SetText(about);
     std::int32_t level = kDefaultLevel;
     // From here on a step that fails is passed over: a missing, unreadable or malformed settings
     // file leaves the default level.
@@ -435,6 +273,7 @@ bool frmMain::Form_Load() {
     // The slider refuses a level below its range and keeps the value it has.
     if (level >= sldTransLv->minimum()) sldTransLv->setValue(level);
     lblTitle->setText(ToQString(title));
+    lblTitle->setAccessibleDescription(lblTitle->text());
     if (neu::LoadDictionary(kDictionaryFileName, services_.show_error_box) ==
         neu::LoadResult::kLoaded) {
         SetPanelText(1, neu::DictionaryVersion());
@@ -444,16 +283,15 @@ bool frmMain::Form_Load() {
     return false;
 }
 
-void frmMain::ShowCentred() {
-    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
-                                    screen()->availableGeometry()));
-    show();
-}
-
 void frmMain::closeEvent(QCloseEvent* event) {
     std::int16_t cancel = 0;
     Form_QueryUnload(cancel, event->spontaneous() ? kUnloadFromControlMenu : kUnloadFromCode);
     event->setAccepted(cancel == 0);
+}
+
+void frmMain::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && lblURL) ColourLink();
 }
 
 void frmMain::Form_QueryUnload(std::int16_t& /*Cancel*/, std::int32_t /*UnloadMode*/) {
@@ -465,7 +303,10 @@ void frmMain::Form_QueryUnload(std::int16_t& /*Cancel*/, std::int32_t /*UnloadMo
 }
 
 void frmMain::TabStrip_Click() {
-    fraTab.at(static_cast<std::size_t>(TabStrip->SelectedTab() - 1))->raise();
+    QFrame* const front = fraTab.at(static_cast<std::size_t>(TabStrip->SelectedTab() - 1));
+    front->raise();
+    // The pages behind cannot be seen; hidden, their controls take no focus either.
+    for (QFrame* page : fraTab) page->setVisible(page == front);
 }
 
 void frmMain::cmdTrans_Click() {
@@ -483,15 +324,23 @@ void frmMain::cmdTrans_Click() {
     std::u16string source_text = TextBoxSink(*txtE).Text();
     LabelSink progress_panel(*StatusBar->Panel(2));
     const std::int32_t level = sldTransLv->value();
+    std::uint32_t output_shown = CoarseClockMilliseconds();
     EventLoopYield yield(CoarseClockMilliseconds, services_.yield_interval_ms, [&] {
-        out_box.Flush();
+        if (const std::uint32_t now = CoarseClockMilliseconds();
+            now - output_shown >= services_.output_refresh_ms) {
+            out_box.Flush();
+            output_shown = now;
+        }
         progress_panel.Flush();
     });
-    const neu::TranslateResult result = neu::TranslateText(std::move(source_text), out_box,
-                                                           progress_panel, level, [&] { yield(); });
-    // The window closed during the run: it is going away and must not be touched. (The sinks
-    // have nothing left to write: they were flushed before the events that closed it.)
-    if (neu::StopFlag.Requested() == neu::StopRequest::kClosing) return;
+    const neu::TranslateResult result =
+        neu::TranslateText(std::move(source_text), out_box, progress_panel, level, std::ref(yield));
+    // The window closed during the run: it is going away and must not be touched. The progress
+    // was shown before the events that closed it; the output not yet shown is dropped.
+    if (neu::StopFlag.Requested() == neu::StopRequest::kClosing) {
+        out_box.DiscardPending();
+        return;
+    }
     progress_panel.Flush();
 
     neu::WriteClosingMessage(result, out_box);

@@ -1,0 +1,313 @@
+// frmMain's layout: the controls, their places and settings, the three pages and the focus order.
+#include <QAbstractButton>
+#include <QFrame>
+#include <QIcon>
+#include <QLabel>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSlider>
+#include <QStyle>
+#include <QTabBar>
+#include <QTextDocument>
+#include <QtMath>
+#include <algorithm>
+#include <cmath>
+
+#include "engine/translation.h"
+#include "ui/common_controls.h"
+#include "ui/frm_main.h"
+#include "ui/frm_main_texts.h"
+#include "ui/line_selection.h"
+#include "ui/picture_box.h"
+#include "ui/window_fonts.h"
+#include "ui/window_settings.h"
+#include "ui/window_text_sinks.h"
+
+// The resource initialiser lives in the global namespace; a static library must call it.
+static void InitWindowPictures() { Q_INIT_RESOURCE(kivo_images); }
+
+namespace kivo::ui {
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+
+constexpr QRect FromTwips(int left, int top, int width, int height) {
+    return {left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel,
+            height / kTwipsPerPixel};
+}
+
+constexpr QSize kClientSize(6975 / kTwipsPerPixel, 5430 / kTwipsPerPixel);
+constexpr qreal kWindowFontPoints = 9;
+
+constexpr std::u16string_view kHelpText =
+    u"コピーした英文を上のテキストボックスに右クリックメニューで貼り付けたり，\r\n"
+    u"テキストファイルのドラッグ＆ドロップで英文を読み込んで下さい．\r\n"
+    u"次に真ん中の 「翻訳開始」ボタンを押してください．\r\n"
+    u"翻訳対象の英文が長いと翻訳にしばらく時間がかかります．\r\n";
+
+QFrame* NewPage(QWidget* parent) {
+    auto* page = new QFrame(parent);
+    page->setFrameShape(QFrame::NoFrame);
+    // Opaque, so that the page in front hides the two behind it.
+    page->setAutoFillBackground(true);
+    page->setGeometry(FromTwips(120, 360, 6765, 4755));
+    return page;
+}
+
+QLabel* NewLabel(QWidget* parent, std::u16string_view caption, QRect place) {
+    auto* label = new QLabel(ToQString(caption), parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setWordWrap(true);
+    label->setGeometry(place);
+    return label;
+}
+
+// A picture from its renderings; `resource` is the 1x one, and a 2x one lies beside it.
+QLabel* NewPicture(QWidget* parent, const QString& resource, QRect place) {
+    auto* picture = new PictureBox(QIcon(resource), QPixmap(resource).size(),
+                                   PictureBox::Fit::kOwnSize, parent);
+    picture->setGeometry(place);
+    return picture;
+}
+
+QPushButton* NewButton(QWidget* parent, std::u16string_view caption, QRect place) {
+    auto* button = new QPushButton(ToQString(caption), parent);
+    button->setGeometry(place);
+    return button;
+}
+
+// A multi-line box with a vertical scroll bar; Tab moves on to the next control, and a triple
+// click selects one line.
+QPlainTextEdit* NewTextBox(QWidget* parent, QRect place) {
+    auto* box = new QPlainTextEdit(parent);
+    box->setGeometry(place);
+    box->setTabChangesFocus(true);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SelectLineOnTripleClick(*box);
+    return box;
+}
+
+// Locked: the user can scroll, select and copy, but not edit. The face shows it.
+void Lock(QPlainTextEdit& box) {
+    box.setReadOnly(true);
+    box.setUndoRedoEnabled(false);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    QPalette palette = box.palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+    box.setPalette(palette);
+}
+
+// Where a box lays its text out: its viewport beside the scroll bar, less the document's margins.
+QSize TextArea(QPlainTextEdit& box) {
+    box.ensurePolished();
+    const int margin = qCeil(box.document()->documentMargin());
+    const int scroll_bar =
+        box.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, box.verticalScrollBar());
+    const QRect contents = box.contentsRect();
+    return {contents.width() - scroll_bar - 2 * margin, contents.height() - 2 * margin};
+}
+
+// The WCAG contrast ratio of two colours, 1 to 21.
+double ContrastRatio(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto linear = [](double channel) {
+            return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double lighter = std::max(luminance(a), luminance(b));
+    const double darker = std::min(luminance(a), luminance(b));
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+// Readable text, as WCAG asks of normal text.
+constexpr double kReadableContrast = 4.5;
+const QColor kLinkBlue(0, 0, 192);
+
+// What a screen reader says of a control: its name (by default its caption), and its hint where
+// it has one, else its name again.
+void Describe(QWidget& control, const QString& name, std::u16string_view hint = {}) {
+    if (!name.isEmpty()) control.setAccessibleName(name);
+    control.setAccessibleDescription(hint.empty() ? name : ToQString(hint));
+}
+
+QString CaptionOf(const QAbstractButton& button) {
+    return QString(button.text()).remove(u'&').trimmed();
+}
+
+}  // namespace
+
+frmMain::frmMain(DesktopServices services) : services_(std::move(services)) {
+    InitWindowPictures();
+    BuildWindow();
+    SetFocusOrder();
+    DescribeControls();
+    ConnectEvents();
+    ConnectHints();
+    ConnectDropTargets();
+    ConnectKeysAndLinks();
+}
+
+frmMain::~frmMain() { SetBusyPointer(false); }
+
+// Qt stacks later children in front of earlier ones, so each container is filled back to front.
+void frmMain::BuildWindow() {
+    setWindowTitle(QStringLiteral("Kivo"));
+    setWindowIcon(ProgramIcon());
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(kClientSize);
+    setFont(JapaneseUiFont(kWindowFontPoints));
+
+    fraTab[2] = NewPage(this);
+    fraTab[1] = NewPage(this);
+    TabStrip = new TabStripControl(
+        {QStringLiteral("翻訳"), QStringLiteral("設定"), QStringLiteral("ヘルプ＆その他")}, this);
+    TabStrip->setGeometry(FromTwips(0, 0, 6975, 5175));
+    fraTab[0] = NewPage(this);
+    StatusBar = new StatusBarControl(
+        {1950 / kTwipsPerPixel, 1500 / kTwipsPerPixel, 1440 / kTwipsPerPixel}, this);
+    StatusBar->setGeometry(FromTwips(0, 5175, 6975, 255));
+    SetPanelText(1, u"翻訳辞書データのバージョン");
+    SetPanelText(2, u"翻訳レベルと翻訳進捗状況（翻訳中）");
+
+    BuildTranslatePage(*fraTab[0]);
+    BuildSettingsPage(*fraTab[1]);
+    BuildHelpPage(*fraTab[2]);
+    // Behind the translate page; hidden, so that Tab never reaches their controls.
+    fraTab[1]->hide();
+    fraTab[2]->hide();
+}
+
+void frmMain::BuildTranslatePage(QFrame& page) {
+    imgQ = NewPicture(&page, QStringLiteral(":/images/output-picture.png"),
+                      FromTwips(0, 3000, 750, 1050));
+    imgE = NewPicture(&page, QStringLiteral(":/images/input-picture.png"),
+                      FromTwips(6000, 600, 750, 1050));
+    txtQ = NewTextBox(&page, FromTwips(600, 2520, 6135, 2175));
+    Lock(*txtQ);
+    txtE = NewTextBox(&page, FromTwips(0, 0, 6135, 2175));
+    txtE->setFont(JapaneseUiFont(9.75));
+    cmdTrans = NewButton(&page, u"翻訳開始(&T)                   ", FromTwips(0, 2160, 6735, 345));
+    cmdTrans->setIcon(QIcon(QStringLiteral(":/images/start-button.png")));
+    cmdTrans->setIconSize(QSize(32, 17));
+    cmdCancel = NewButton(&page, u"翻訳をキャンセル(&C)", FromTwips(2040, 1920, 2535, 855));
+    cmdCancel->hide();
+}
+
+void frmMain::BuildSettingsPage(QFrame& page) {
+    sldTransLv = new QSlider(Qt::Horizontal, &page);
+    sldTransLv->setGeometry(FromTwips(120, 2160, 6375, 600));
+    sldTransLv->setRange(1, neu::kUnlimitedLevel);
+    sldTransLv->setValue(1);
+    sldTransLv->setSingleStep(1);
+    sldTransLv->setPageStep(5);
+    sldTransLv->setTickPosition(QSlider::TicksBelow);
+    sldTransLv->setTickInterval(1);
+    Label2 = NewLabel(&page, u"∞", FromTwips(6240, 2760, 255, 255));
+    Label1 = NewLabel(&page, u"20", FromTwips(5880, 2760, 255, 255));
+    lblLv1 = NewLabel(&page, u"1", FromTwips(240, 2760, 255, 255));
+    lblsldInfo =
+        NewLabel(&page,
+                 u"翻訳レベルを調整できます．翻訳レベルを上げることによって出来るだけ多くの"
+                 u"英文を翻訳しようとします．",
+                 FromTwips(240, 1080, 6135, 735));
+}
+
+void frmMain::BuildHelpPage(QFrame& page) {
+    cmdSubmit = NewButton(&page, u"訳文案投稿フォーム", FromTwips(240, 1800, 2055, 495));
+    txtHelp = NewTextBox(&page, FromTwips(360, 360, 6135, 855));
+    txtHelp->setFrameShape(QFrame::NoFrame);
+    txtHelp->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Lock(*txtHelp);
+    TextBoxSink(*txtHelp).SetText(kHelpText);
+
+    lblURL = NewLabel(&page, settings::kMakerPageAddress, FromTwips(2040, 3480, 3255, 375));
+    QFont link_font = JapaneseUiFont(12);
+    link_font.setBold(true);
+    link_font.setUnderline(true);
+    lblURL->setFont(link_font);
+    ColourLink();
+
+    lblSubmit = NewLabel(&page,
+                         u"**訳文案募集中**このボタンを押した先のフォームで訳文案を投稿できます．"
+                         u"訳文案が採用されると，次バージョンであなたの訳文が活躍します（インター"
+                         u"ネット接続環境が必要です）．",
+                         FromTwips(2400, 1680, 4215, 975));
+    imgIcon = new PictureBox(ProgramIcon(), QSize(32, 32), PictureBox::Fit::kStretched, &page);
+    imgIcon->setGeometry(FromTwips(720, 2640, 1020, 1020));
+    imgIcon->setFrameStyle(QFrame::Box | QFrame::Plain);
+    lblDorvin = NewLabel(&page, settings::kMakerNotice, FromTwips(2640, 3120, 1935, 255));
+    lblTitle = NewLabel(&page, u"", FromTwips(2040, 2760, 3255, 255));
+    lblTitle->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+}
+
+// Frames, labels and the status bar take no focus; the others in this order.
+void frmMain::SetFocusOrder() {
+    QWidget* const order[] = {TabStrip->Tabs(), txtHelp,  sldTransLv, cmdSubmit,
+                              cmdCancel,        cmdTrans, txtE,       txtQ};
+    for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+// The Japanese fallback fonts are taller than the window's own: at its size the about text would
+// not fit, and the caret at its end would scroll its first line out of sight.
+void frmMain::FitOutputFont(std::u16string_view text) {
+    txtQ->setFont(
+        FontFittingText(JapaneseUiFont(kWindowFontPoints), WithLfLineEnds(text), TextArea(*txtQ)));
+}
+
+// The link keeps its dark blue where it can be read on the help page, as on a light palette, and
+// takes the palette's link colour elsewhere.
+void frmMain::ColourLink() {
+    // The window's palette: it reaches the page and the label only after this change.
+    QPalette link = palette();
+    link.setColor(QPalette::WindowText,
+                  ContrastRatio(kLinkBlue, link.color(QPalette::Window)) >= kReadableContrast
+                      ? kLinkBlue
+                      : link.color(QPalette::Link));
+    lblURL->setPalette(link);
+}
+
+void frmMain::DescribeControls() {
+    using namespace frm_main_texts;
+    const QString tabs[] = {TabStrip->Tabs()->tabText(0), TabStrip->Tabs()->tabText(1),
+                            TabStrip->Tabs()->tabText(2)};
+    Describe(*TabStrip, QStringLiteral("タブ"));
+    for (std::size_t page = 0; page < fraTab.size(); ++page) Describe(*fraTab[page], tabs[page]);
+    Describe(*StatusBar, QStringLiteral("ステータスバー"));
+    Describe(*StatusBar->Panel(1), QStringLiteral("翻訳辞書データのバージョン"));
+    Describe(*StatusBar->Panel(2), QStringLiteral("翻訳レベルと翻訳進捗状況"));
+    Describe(*StatusBar->Panel(3), QStringLiteral("ヒントと翻訳の状況"));
+
+    Describe(*cmdCancel, CaptionOf(*cmdCancel));
+    Describe(*cmdTrans, CaptionOf(*cmdTrans), kStartHint);
+    Describe(*txtE, QStringLiteral("翻訳したい文"), kInputHint);
+    Describe(*txtQ, QStringLiteral("翻訳した文"), kOutputHint);
+    Describe(*imgE, QStringLiteral("入力の絵"));
+    Describe(*imgQ, QStringLiteral("出力の絵"));
+
+    Describe(*sldTransLv, QStringLiteral("翻訳レベル"), kLevelHint);
+    for (QLabel* label : {Label2, Label1, lblLv1, lblsldInfo, lblSubmit, lblDorvin})
+        Describe(*label, label->text());
+
+    Describe(*cmdSubmit, CaptionOf(*cmdSubmit), kSubmitHint);
+    Describe(*txtHelp, QStringLiteral("このソフトの使い方"), kHelpHint);
+    Describe(*lblURL, lblURL->text(), kMakerPageHint);
+    Describe(*imgIcon, QStringLiteral("Kivoのアイコン"));
+    // The title's caption and description come at start-up.
+}
+
+void frmMain::ShowCentred() {
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
+                                    screen()->availableGeometry()));
+    show();
+}
+
+}  // namespace kivo::ui

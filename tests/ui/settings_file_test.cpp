@@ -1,0 +1,192 @@
+// Saving the level to kivo.dat replaces the settings file and nothing else: links stay links,
+// hard links stay joined, and devices, pipes and folders are never opened.
+#include "ui/settings_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <functional>
+
+#include "case_name.h"
+#include "window_fixture.h"
+
+namespace kivo_ui_test {
+namespace {
+
+using kivo::ui::ChooseSaveMethod;
+using kivo::ui::SaveMethod;
+using kivo::ui::SaveTarget;
+using kivo::ui::WriteLevelFile;
+
+const QByteArray kLevel7 = " 7 \r\n";
+
+struct MethodCase {
+    const char* name;
+    SaveTarget target;
+    SaveMethod method;
+};
+
+void PrintTo(const MethodCase& c, std::ostream* out) { *out << c.name; }
+
+class SaveMethodTest : public ::testing::TestWithParam<MethodCase> {};
+
+TEST_P(SaveMethodTest, ChoosesByWhatTheNameStandsFor) {
+    EXPECT_EQ(ChooseSaveMethod(GetParam().target), GetParam().method);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, SaveMethodTest,
+    ::testing::Values(
+        MethodCase{"Missing", {false, false, 0, true}, SaveMethod::kReplace},
+        MethodCase{"MissingInUnwritableFolder", {false, false, 0, false}, SaveMethod::kReplace},
+        MethodCase{"RegularFile", {true, true, 1, true}, SaveMethod::kReplace},
+        MethodCase{"HardLinked", {true, true, 2, true}, SaveMethod::kInPlace},
+        MethodCase{"UnwritableFolder", {true, true, 1, false}, SaveMethod::kInPlace},
+        MethodCase{"NotRegular", {true, false, 1, true}, SaveMethod::kRefuse}),
+    kivo_test::CaseName());
+
+// Each test in its own temporary current folder.
+class SettingsFileTest : public ::testing::Test {
+  protected:
+    SettingsFileTest() : previous_(QDir::currentPath()) { QDir::setCurrent(folder_.path()); }
+    ~SettingsFileTest() override { QDir::setCurrent(previous_); }
+
+    static void Write(const QString& name, const QByteArray& bytes) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    static QByteArray Read(const QString& name) {
+        QFile file(name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    static struct stat Facts(const QString& name) {
+        struct stat facts {};
+        EXPECT_EQ(::lstat(QFile::encodeName(name).constData(), &facts), 0);
+        return facts;
+    }
+
+    QTemporaryDir folder_;
+    QString previous_;
+};
+
+// What kivo.dat can be that is not the settings file: made here, never a system node.
+struct NodeCase {
+    const char* name;
+    std::function<bool()> make;  // false when this process cannot make it
+    mode_t type;
+};
+
+void PrintTo(const NodeCase& c, std::ostream* out) { *out << c.name; }
+
+class NotASettingsFileTest : public SettingsFileTest,
+                             public ::testing::WithParamInterface<NodeCase> {};
+
+TEST_P(NotASettingsFileTest, IsNeverReplacedNorWritten) {
+    if (!GetParam().make()) GTEST_SKIP() << "only root can make a device node";
+    const struct stat before = Facts(QStringLiteral("node"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("node"), QStringLiteral("link.dat")));
+
+    for (const QString& name : {QStringLiteral("node"), QStringLiteral("link.dat")}) {
+        SCOPED_TRACE(name.toStdString());
+        const std::optional<QString> error = WriteLevelFile(name, 7);
+        ASSERT_TRUE(error.has_value());
+        EXPECT_TRUE(error->contains(QStringLiteral("not a regular file"))) << error->toStdString();
+    }
+    const struct stat after = Facts(QStringLiteral("node"));
+    EXPECT_EQ(after.st_mode & S_IFMT, GetParam().type);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtime, before.st_mtime);
+    EXPECT_TRUE(QFileInfo(QStringLiteral("link.dat")).isSymLink());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Nodes, NotASettingsFileTest,
+    ::testing::Values(
+        NodeCase{"Pipe", [] { return ::mkfifo("node", 0600) == 0; }, S_IFIFO},
+        NodeCase{"Folder", [] { return QDir().mkdir(QStringLiteral("node")); }, S_IFDIR},
+        // A private node in the test's folder, never one of the system's.
+        NodeCase{"CharacterDevice",
+                 [] { return ::mknod("node", S_IFCHR | 0600, makedev(1, 3)) == 0; }, S_IFCHR}),
+    kivo_test::CaseName());
+
+TEST_F(SettingsFileTest, LinkToARegularFileGivesTheTargetTheLevel) {
+    ASSERT_TRUE(QDir().mkdir(QStringLiteral("real")));
+    Write(QStringLiteral("real/target.dat"), " 3 \r\n");
+    ASSERT_TRUE(QFile::link(QStringLiteral("real/target.dat"), QStringLiteral("kivo.dat")));
+    EXPECT_EQ(WriteLevelFile(QStringLiteral("kivo.dat"), 7), std::nullopt);
+    EXPECT_TRUE(QFileInfo(QStringLiteral("kivo.dat")).isSymLink());
+    EXPECT_EQ(Read(QStringLiteral("real/target.dat")), kLevel7);
+}
+
+TEST_F(SettingsFileTest, DanglingLinkCreatesItsTarget) {
+    ASSERT_TRUE(QFile::link(QStringLiteral("later.dat"), QStringLiteral("kivo.dat")));
+    EXPECT_EQ(WriteLevelFile(QStringLiteral("kivo.dat"), 7), std::nullopt);
+    EXPECT_TRUE(QFileInfo(QStringLiteral("kivo.dat")).isSymLink());
+    EXPECT_EQ(Read(QStringLiteral("later.dat")), kLevel7);
+}
+
+TEST_F(SettingsFileTest, LinksInACircleAreLeftAlone) {
+    ASSERT_TRUE(QFile::link(QStringLiteral("b.dat"), QStringLiteral("kivo.dat")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("kivo.dat"), QStringLiteral("b.dat")));
+    EXPECT_TRUE(WriteLevelFile(QStringLiteral("kivo.dat"), 7).has_value());
+    EXPECT_TRUE(QFileInfo(QStringLiteral("kivo.dat")).isSymLink());
+    EXPECT_TRUE(QFileInfo(QStringLiteral("b.dat")).isSymLink());
+}
+
+TEST_F(SettingsFileTest, HardLinkedFileIsWrittenInPlace) {
+    Write(QStringLiteral("kivo.dat"), " 3 \r\n");
+    ASSERT_EQ(::link("kivo.dat", "other.dat"), 0);
+    EXPECT_EQ(WriteLevelFile(QStringLiteral("kivo.dat"), 7), std::nullopt);
+    EXPECT_EQ(Read(QStringLiteral("other.dat")), kLevel7);
+    EXPECT_EQ(Facts(QStringLiteral("kivo.dat")).st_ino, Facts(QStringLiteral("other.dat")).st_ino);
+    EXPECT_EQ(Facts(QStringLiteral("kivo.dat")).st_nlink, 2u);
+}
+
+// The replace leaves either the old file or the whole new one, never a truncated file.
+TEST_F(SettingsFileTest, PlainFileIsReplacedByACompleteNewOne) {
+    Write(QStringLiteral("kivo.dat"), " 3 \r\n");
+    Write(QStringLiteral("keep.dat"), "");  // holds the old inode number taken
+    const ino_t old_file = Facts(QStringLiteral("kivo.dat")).st_ino;
+    EXPECT_EQ(WriteLevelFile(QStringLiteral("kivo.dat"), 7), std::nullopt);
+    EXPECT_EQ(Read(QStringLiteral("kivo.dat")), kLevel7);
+    EXPECT_NE(Facts(QStringLiteral("kivo.dat")).st_ino, old_file);
+}
+
+// Root may write in any folder, so the case exists only for other users; the choice for it is in
+// SaveMethodTest.
+TEST_F(SettingsFileTest, WritableFileInAnUnwritableFolderIsWrittenInPlace) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes in any folder; see SaveMethodTest";
+    ASSERT_TRUE(QDir().mkdir(QStringLiteral("locked")));
+    Write(QStringLiteral("locked/kivo.dat"), " 3 \r\n");
+    ASSERT_EQ(::chmod("locked", 0555), 0);
+    const std::optional<QString> error = WriteLevelFile(QStringLiteral("locked/kivo.dat"), 7);
+    ::chmod("locked", 0755);
+    EXPECT_EQ(error, std::nullopt);
+    EXPECT_EQ(Read(QStringLiteral("locked/kivo.dat")), kLevel7);
+}
+
+// The window closes as ever, with one line on standard error, and the pipe stays a pipe.
+TEST_F(WindowTest, SettingsFileLinkedToAPipeClosesTheWindowWithOneLine) {
+    ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("pipe"), QStringLiteral("kivo.dat")));
+    kivo::ui::frmMain& form = StartWindow();
+    ::testing::internal::CaptureStderr();
+    form.close();
+    const std::string error = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    struct stat facts {};
+    ASSERT_EQ(::stat("pipe", &facts), 0);
+    EXPECT_TRUE(S_ISFIFO(facts.st_mode));
+}
+
+}  // namespace
+}  // namespace kivo_ui_test

@@ -1,0 +1,103 @@
+// The window for keyboard and screen-reader users, and drops only where a drop target is.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabBar>
+#include <QTest>
+#include <functional>
+
+#include "case_name.h"
+#include "ui/common_controls.h"
+#include "ui/window_text_sinks.h"
+#include "window_fixture.h"
+
+namespace kivo_ui_test {
+namespace {
+
+using kivo::ui::frmMain;
+
+using AccessTest = WindowTest;
+
+// The widgets that Tab reaches from the tab row, once round, on the page of `tab`.
+std::vector<QWidget*> TabRound(frmMain& form, int tab) {
+    form.TabStrip->Tabs()->setCurrentIndex(tab);
+    form.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.TabStrip->Tabs()->setFocus();
+    std::vector<QWidget*> round;
+    for (int i = 0; i < 12; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        if (focus == form.TabStrip->Tabs()) break;
+        round.push_back(focus);
+    }
+    return round;
+}
+
+TEST_F(AccessTest, TabGoesRoundTheControlsOfTheFrontPageOnly) {
+    frmMain& form = StartWindow();
+    EXPECT_EQ(TabRound(form, 0), (std::vector<QWidget*>{form.cmdTrans, form.txtE, form.txtQ}));
+    EXPECT_EQ(TabRound(form, 1), (std::vector<QWidget*>{form.sldTransLv}));
+    EXPECT_EQ(TabRound(form, 2), (std::vector<QWidget*>{form.txtHelp, form.cmdSubmit}));
+    EXPECT_EQ(TabRound(form, 0), (std::vector<QWidget*>{form.cmdTrans, form.txtE, form.txtQ}));
+}
+
+// The widget that Qt hands a drag over `point` of the window: the deepest one there that accepts
+// drops, or the window itself.
+QWidget* DropReceiver(frmMain& form, QPoint point) {
+    QWidget* widget = form.childAt(point);
+    while (widget && !widget->acceptDrops()) widget = widget->parentWidget();
+    return widget ? widget : &form;
+}
+
+struct Spot {
+    const char* name;
+    int tab;
+    std::function<QWidget*(frmMain&)> widget;
+};
+
+void PrintTo(const Spot& s, std::ostream* out) { *out << s.name; }
+
+class RefusedDropTest : public WindowTest, public ::testing::WithParamInterface<Spot> {};
+
+// Over every part of the window but the six drop targets a file drag is refused: the pointer
+// shows it, and dropping changes nothing.
+TEST_P(RefusedDropTest, FileDragIsRefusedAndChangesNothing) {
+    frmMain& form = StartWindow();
+    WriteFile(QStringLiteral("three.txt"), "a\r\nb\r\nc\r\n");
+    SetInputText(QStringLiteral("earlier input"));
+    form.TabStrip->Tabs()->setCurrentIndex(GetParam().tab);
+    form.cmdCancel->show();  // as during a run
+    QWidget* spot = GetParam().widget(form);
+    ASSERT_TRUE(spot->isVisible());
+    const QPoint point = spot->mapTo(&form, spot->rect().center());
+    QWidget* receiver = DropReceiver(form, point);
+    const DragOutcome outcome = DragAndDrop(receiver, *FileList({QStringLiteral("three.txt")}),
+                                            receiver->mapFrom(&form, point));
+    EXPECT_FALSE(outcome.entered);
+    EXPECT_FALSE(outcome.dropped);
+    EXPECT_EQ(kivo::ui::ToQString(kivo::ui::TextBoxSink(*form.txtE).Text()),
+              QStringLiteral("earlier input"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spots, RefusedDropTest,
+    ::testing::Values(
+        Spot{"TabRow", 0, [](frmMain& f) -> QWidget* { return f.TabStrip->Tabs(); }},
+        Spot{"StatusBar", 0, [](frmMain& f) -> QWidget* { return f.StatusBar->Panel(3); }},
+        Spot{"CancelButton", 0, [](frmMain& f) -> QWidget* { return f.cmdCancel; }},
+        Spot{"TranslatePageBackground", 0, [](frmMain& f) -> QWidget* { return f.fraTab[0]; }},
+        Spot{"SettingsLabel", 1, [](frmMain& f) -> QWidget* { return f.lblsldInfo; }},
+        Spot{"Slider", 1, [](frmMain& f) -> QWidget* { return f.sldTransLv; }},
+        Spot{"HelpText", 2, [](frmMain& f) -> QWidget* { return f.txtHelp; }},
+        Spot{"HelpPageIcon", 2, [](frmMain& f) -> QWidget* { return f.imgIcon; }}),
+    kivo_test::CaseName());
+
+}  // namespace
+}  // namespace kivo_ui_test
