@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 
+#include "case_name.h"
 #include "ui/common_controls.h"
 #include "ui/window_text_sinks.h"
 #include "window_fixture.h"
@@ -117,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Target{"txtQ", [](frmMain& f) { return f.txtQ->viewport(); }},
                       Target{"imgE", [](frmMain& f) -> QWidget* { return f.imgE; }},
                       Target{"imgQ", [](frmMain& f) -> QWidget* { return f.imgQ; }}),
-    [](const ::testing::TestParamInfo<Target>& info) { return info.param.name; });
+    kivo_test::CaseName());
 
 TEST_F(IntakeTest, EmptyFileKeepsTheInputAndMovesTheCaretToItsEnd) {
     frmMain& form = StartWindow();
@@ -197,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
                                QStringLiteral("cat ねこ")},
                       FileCase{"Cp932", "cat \x82\xcb\x82\xb1\r\nink",
                                QStringLiteral("cat ねこ\r\nink")}),
-    [](const ::testing::TestParamInfo<FileCase>& info) { return info.param.name; });
+    kivo_test::CaseName());
 
 // A million characters with no place to break a line: laid out at word boundaries, the box
 // would take minutes, so it wraps them anywhere; the next ordinary file wraps at words again.
@@ -277,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"OutputC", true, Qt::Key_C, Qt::NoModifier, true},
                       KeyCase{"OutputCtrlC", true, Qt::Key_C, Qt::ControlModifier, false},
                       KeyCase{"OutputB", true, Qt::Key_B, Qt::NoModifier, false}),
-    [](const ::testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
+    kivo_test::CaseName());
 
 using OutputCaretTest = IntakeTest;
 

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "case_name.h"
 #include "engine/dictionary.h"
 #include "engine/run_control.h"
 #include "ui/common_controls.h"
@@ -106,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                 QStringLiteral("TransLv: 5")},
         RunCase{"NoSentenceCompleted", QStringLiteral("cat"), 5,
                 kCrLf + kNothingTranslated + kCrLf + kTimingLine, QStringLiteral("TransLv: 0/5")}),
-    [](const ::testing::TestParamInfo<RunCase>& info) { return info.param.name; });
+    kivo_test::CaseName());
 
 TEST_F(RunTest, OutputBoxShowsItsLastLinesAfterALongRun) {
     frmMain& form = StartRun(Repeated(kCatText + u' ', 300), 21);

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <optional>
 
+#include "case_name.h"
 #include "ui/common_controls.h"
 #include "ui/window_settings.h"
 #include "ui/window_text_sinks.h"
@@ -80,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         LevelFileCase{"Beyond32Bits", QByteArray("4294967301"), 5, kLevel5, " 5 \r\n"},
         LevelFileCase{"SignOnly", QByteArray("-"), 5, kLevel5, " 5 \r\n"},
         LevelFileCase{"TabBeforeField", QByteArray("\t9"), 5, kLevel5, " 5 \r\n"}),
-    [](const ::testing::TestParamInfo<LevelFileCase>& info) { return info.param.name; });
+    kivo_test::CaseName());
 
 using StartupTest = WindowTest;
 
@@ -186,7 +187,7 @@ TEST_P(FailedDictionaryTest, ShowsErrorBoxNeverTheWindowAndStillWritesSettings) 
 INSTANTIATE_TEST_SUITE_P(Dictionary, FailedDictionaryTest,
                          ::testing::Values(DictionaryCase{"Missing", false},
                                            DictionaryCase{"Empty", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         kivo_test::CaseName());
 
 using ProgramTest = WindowTest;
 
