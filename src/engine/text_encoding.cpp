@@ -33,10 +33,10 @@ class Cp932Table {
             ascii_is_identity_ = ascii_is_identity_ && single_[byte] == byte;
     }
 
-    void Decode(std::string_view bytes, std::u16string& out) {
-        const std::size_t start = out.size();
-        out.resize(start + bytes.size());  // CP932 never yields more code units than bytes
-        char16_t* write = out.data() + start;
+    // Writes at most one code unit per byte, each only after reading its bytes; returns how
+    // many it wrote.
+    std::size_t Decode(std::string_view bytes, char16_t* const out) {
+        char16_t* write = out;
         const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
         const std::size_t size = bytes.size();
         for (std::size_t at = 0; at < size;) {
@@ -62,7 +62,7 @@ class Cp932Table {
                 ++at;
             }
         }
-        out.resize(static_cast<std::size_t>(write - out.data()));
+        return static_cast<std::size_t>(write - out);
     }
 
   private:
@@ -161,12 +161,16 @@ std::size_t Utf8SequenceLength(std::string_view bytes, std::size_t at, char32_t&
 
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
+Cp932Table& SharedCp932Table() {
+    static Cp932Table table;  // built on first use, shared by all threads
+    return table;
+}
+
 }  // namespace
 
 std::u16string DecodeCp932(std::string_view bytes) {
-    static Cp932Table table;  // built on first use, shared by all threads
-    std::u16string out;
-    table.Decode(bytes, out);
+    std::u16string out(bytes.size(), u'\0');  // CP932 never yields more code units than bytes
+    out.resize(SharedCp932Table().Decode(bytes, out.data()));
     return out;
 }
 
@@ -187,15 +191,10 @@ bool IsValidUtf8(std::string_view bytes) {
 
 namespace {
 
-enum class IllFormed { kReplace, kStop };
-
-// Appends UTF-8 as UTF-16; an ill-formed sequence becomes U+FFFD, or ends the decoding with
-// false when asked to stop there. Every byte yields at most one code unit, so the output is sized
-// once and written directly.
-bool AppendUtf8(std::string_view bytes, std::u16string& out, IllFormed ill_formed) {
-    const std::size_t start = out.size();
-    out.resize(start + bytes.size());
-    char16_t* write = out.data() + start;
+// UTF-8 as UTF-16, an ill-formed sequence as U+FFFD. Writes at most one code unit per byte, each
+// only after reading its bytes; returns how many it wrote.
+std::size_t DecodeUtf8Units(std::string_view bytes, char16_t* const out) {
+    char16_t* write = out;
     char32_t code_point;
     for (std::size_t at = 0; at < bytes.size();) {
         const auto byte = static_cast<unsigned char>(bytes[at]);
@@ -206,7 +205,6 @@ bool AppendUtf8(std::string_view bytes, std::u16string& out, IllFormed ill_forme
         }
         const std::size_t length = Utf8SequenceLength(bytes, at, code_point);
         if (length == 0) {
-            if (ill_formed == IllFormed::kStop) return false;
             *write++ = kReplacementCharacter;
             ++at;
         } else if (code_point < 0x10000) {
@@ -219,24 +217,28 @@ bool AppendUtf8(std::string_view bytes, std::u16string& out, IllFormed ill_forme
             at += length;
         }
     }
-    out.resize(static_cast<std::size_t>(write - out.data()));
-    return true;
+    return static_cast<std::size_t>(write - out);
 }
 
 }  // namespace
 
 std::u16string DecodeUtf8(std::string_view bytes) {
-    std::u16string out;
-    AppendUtf8(bytes, out, IllFormed::kReplace);
+    std::u16string out(bytes.size(), u'\0');
+    out.resize(DecodeUtf8Units(bytes, out.data()));
     return out;
 }
 
+std::size_t DecodeUtf8OrCp932Into(std::string_view bytes, char16_t* out) {
+    std::string_view utf8 = bytes;
+    if (utf8.starts_with(kUtf8ByteOrderMark)) utf8.remove_prefix(kUtf8ByteOrderMark.size());
+    if (IsValidUtf8(utf8)) return DecodeUtf8Units(utf8, out);
+    return SharedCp932Table().Decode(bytes, out);
+}
+
 std::u16string DecodeUtf8OrCp932(std::string_view bytes) {
-    std::string_view text = bytes;
-    if (text.starts_with(kUtf8ByteOrderMark)) text.remove_prefix(kUtf8ByteOrderMark.size());
-    std::u16string out;
-    if (AppendUtf8(text, out, IllFormed::kStop)) return out;
-    return DecodeCp932(bytes);
+    std::u16string out(bytes.size(), u'\0');
+    out.resize(DecodeUtf8OrCp932Into(bytes, out.data()));
+    return out;
 }
 
 std::size_t EncodeUtf8Into(std::u16string_view text, std::string& buffer, LineEnds line_ends) {

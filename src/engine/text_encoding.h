@@ -19,6 +19,11 @@ std::u16string DecodeUtf8(std::string_view bytes);
 
 // UTF-8 without its byte-order mark when the bytes are valid UTF-8, otherwise CP932.
 std::u16string DecodeUtf8OrCp932(std::string_view bytes);
+// The same written to `out`, which has room for bytes.size() code units; returns how many were
+// written. Each unit is written only after the bytes it comes from were read, and never more
+// units than bytes, so the bytes may lie in the same memory as long as they begin at least
+// bytes.size() bytes after `out`: a file can be read into the back half of its text's buffer.
+std::size_t DecodeUtf8OrCp932Into(std::string_view bytes, char16_t* out);
 
 enum class LineEnds { kKeep, kCrLfAsLf };
 

@@ -241,6 +241,9 @@ TEST_F(KivoTranslate, MixedLineEndsAllSeparateWords) {
     // a sentence of their own.
     const Outcome outcome = Run({"--level", "inf"}, "cat in sle\nep.\r\nin\rsleep\n");
     EXPECT_EQ(outcome.out, "ねこなかでねむる\n");
+    // A text made mostly of lone line ends grows by more than it has room for in place.
+    WriteFile("ends.txt", std::string(300, '\n') + "in" + std::string(300, '\r') + "sleep");
+    EXPECT_EQ(Run({"ends.txt"}).out, "なかでねむる\n");
 }
 
 TEST_F(KivoTranslate, ReadsFileInUtf8OrCp932) {
