@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string_view>
 
 #include "engine/regular_file.h"
@@ -75,16 +76,20 @@ std::size_t CountLoneLineEnds(std::string_view bytes) {
 // from the back: `text` ends up `decoded + lone_ends` long.
 void ExpandLoneLineEnds(std::u16string& text, std::size_t decoded, std::size_t lone_ends) {
     text.resize(decoded + lone_ends);
+    char16_t* const units = text.data();
+    const auto is_line_end = [](char16_t c) { return c == u'\r' || c == u'\n'; };
     std::size_t write = text.size();
     for (std::size_t read = decoded; read < write;) {  // equal: the rest stays where it is
-        const char16_t c = text[--read];
-        if (c != u'\r' && c != u'\n') {
-            text[--write] = c;
-            continue;
-        }
-        if (c == u'\n' && read > 0 && text[read - 1] == u'\r') --read;
-        text[--write] = u'\n';
-        text[--write] = u'\r';
+        std::size_t line_start = read;
+        while (line_start > 0 && !is_line_end(units[line_start - 1])) --line_start;
+        write -= read - line_start;
+        std::memmove(units + write, units + line_start, (read - line_start) * sizeof(char16_t));
+        read = line_start;
+        if (read == 0) break;
+        // The line end before the line just moved: CR LF stays, a lone CR or LF becomes one.
+        if (units[--read] == u'\n' && read > 0 && units[read - 1] == u'\r') --read;
+        units[--write] = u'\n';
+        units[--write] = u'\r';
     }
 }
 

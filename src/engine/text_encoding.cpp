@@ -161,6 +161,18 @@ std::size_t Utf8SequenceLength(std::string_view bytes, std::size_t at, char32_t&
 
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
+// Where the run of ASCII bytes that begins at `at` ends; English text is mostly such runs, so
+// they are tested eight bytes at a time.
+std::size_t AsciiRunEnd(std::string_view bytes, std::size_t at) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    for (std::uint64_t chunk; at + sizeof chunk <= bytes.size(); at += sizeof chunk) {
+        std::memcpy(&chunk, bytes.data() + at, sizeof chunk);
+        if ((chunk & kHighBits) != 0) break;
+    }
+    while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) < 0x80) ++at;
+    return at;
+}
+
 Cp932Table& SharedCp932Table() {
     static Cp932Table table;  // built on first use, shared by all threads
     return table;
@@ -176,12 +188,7 @@ std::u16string DecodeCp932(std::string_view bytes) {
 
 bool IsValidUtf8(std::string_view bytes) {
     char32_t code_point;
-    for (std::size_t at = 0; at < bytes.size();) {
-        // Runs of ASCII are the common case; skip them a byte at a time without decoding.
-        if (static_cast<unsigned char>(bytes[at]) < 0x80) {
-            ++at;
-            continue;
-        }
+    for (std::size_t at = AsciiRunEnd(bytes, 0); at < bytes.size(); at = AsciiRunEnd(bytes, at)) {
         const std::size_t length = Utf8SequenceLength(bytes, at, code_point);
         if (length == 0) return false;
         at += length;
@@ -197,12 +204,9 @@ std::size_t DecodeUtf8Units(std::string_view bytes, char16_t* const out) {
     char16_t* write = out;
     char32_t code_point;
     for (std::size_t at = 0; at < bytes.size();) {
-        const auto byte = static_cast<unsigned char>(bytes[at]);
-        if (byte < 0x80) {
-            *write++ = byte;
-            ++at;
-            continue;
-        }
+        for (const std::size_t ascii_end = AsciiRunEnd(bytes, at); at < ascii_end; ++at)
+            *write++ = static_cast<unsigned char>(bytes[at]);
+        if (at == bytes.size()) break;
         const std::size_t length = Utf8SequenceLength(bytes, at, code_point);
         if (length == 0) {
             *write++ = kReplacementCharacter;
