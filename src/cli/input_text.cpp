@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "cli/huge_pages.h"
 #include "engine/regular_file.h"
 #include "engine/text_encoding.h"
 
@@ -109,6 +110,7 @@ std::optional<ReadFailure> ReadIntoTextBuffer(const std::vector<InputFile>& file
     // Room for some lone line ends to become CR LF without moving the text; a text with more of
     // them moves once.
     text.reserve(expected + expected / 8 + 16);
+    AskForHugePages(text.data(), text.capacity() * sizeof(char16_t));
     text.resize(expected);
     char* const raw = reinterpret_cast<char*>(text.data()) + expected;
     std::size_t got = 0;
