@@ -18,6 +18,18 @@ namespace {
 constexpr const char* kNativeUtf16 =
     std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
 
+// Where the run of ASCII bytes that begins at `at` ends; English text is mostly such runs, so
+// they are tested eight bytes at a time.
+std::size_t AsciiRunEnd(std::string_view bytes, std::size_t at) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    for (std::uint64_t chunk; at + sizeof chunk <= bytes.size(); at += sizeof chunk) {
+        std::memcpy(&chunk, bytes.data() + at, sizeof chunk);
+        if ((chunk & kHighBits) != 0) break;
+    }
+    while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) < 0x80) ++at;
+    return at;
+}
+
 // CP932 decoded through a table: iconv is asked once per byte and once per pair of bytes (each
 // lead byte's pairs on first use), and decoding is then a lookup per character. The table follows
 // iconv's answers exactly, with the resynchronisation rule below.
@@ -42,7 +54,8 @@ class Cp932Table {
         for (std::size_t at = 0; at < size;) {
             // Runs of ASCII, most of a dictionary, are copied without looking anything up.
             if (ascii_is_identity_)
-                while (at < size && in[at] < 0x80) *write++ = in[at++];
+                for (const std::size_t ascii_end = AsciiRunEnd(bytes, at); at < ascii_end; ++at)
+                    *write++ = in[at];
             if (at == size) break;
             const std::uint32_t single = single_[in[at]];
             if (single <= kLastCodeUnit) {
@@ -160,18 +173,6 @@ std::size_t Utf8SequenceLength(std::string_view bytes, std::size_t at, char32_t&
 }
 
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
-
-// Where the run of ASCII bytes that begins at `at` ends; English text is mostly such runs, so
-// they are tested eight bytes at a time.
-std::size_t AsciiRunEnd(std::string_view bytes, std::size_t at) {
-    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-    for (std::uint64_t chunk; at + sizeof chunk <= bytes.size(); at += sizeof chunk) {
-        std::memcpy(&chunk, bytes.data() + at, sizeof chunk);
-        if ((chunk & kHighBits) != 0) break;
-    }
-    while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) < 0x80) ++at;
-    return at;
-}
 
 Cp932Table& SharedCp932Table() {
     static Cp932Table table;  // built on first use, shared by all threads
