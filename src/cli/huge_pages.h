@@ -9,12 +9,13 @@
 
 namespace kivo_cli {
 
-inline void AskForHugePages(const void* memory, std::size_t bytes) {
-    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
-    const auto first = reinterpret_cast<std::uintptr_t>(memory);
-    const std::uintptr_t begin = (first + kHugePage - 1) & ~(kHugePage - 1);
-    const std::uintptr_t end = (first + bytes) & ~(kHugePage - 1);
-    if (begin < end) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+inline void AskForHugePages(void* memory, std::size_t bytes) {
+    constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    const std::size_t misalignment = reinterpret_cast<std::uintptr_t>(memory) % kHugePage;
+    const std::size_t skip = misalignment == 0 ? 0 : kHugePage - misalignment;
+    if (bytes <= skip) return;
+    const std::size_t whole_pages = (bytes - skip) / kHugePage * kHugePage;
+    if (whole_pages > 0) ::madvise(static_cast<char*>(memory) + skip, whole_pages, MADV_HUGEPAGE);
 }
 
 }  // namespace kivo_cli
