@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string_view>
 
 #include "cli/huge_pages.h"
+#include "engine/line_ends.h"
 #include "engine/regular_file.h"
 #include "engine/text_encoding.h"
 
@@ -59,49 +59,6 @@ ssize_t ReadUpTo(int fd, char* into, std::size_t size) {
     return static_cast<ssize_t>(got);
 }
 
-// CR and LF never occur inside a multi-byte character of UTF-8 or CP932, so line ends can be
-// counted on the bytes and found again in the decoded text.
-std::size_t CountLoneLineEnds(std::string_view bytes) {
-    // Counted by searching for the two characters, which is fast on text with long lines.
-    std::size_t lone_ends = 0;
-    for (std::size_t at = bytes.find('\n'); at != std::string_view::npos;
-         at = bytes.find('\n', at + 1))
-        if (at == 0 || bytes[at - 1] != '\r') ++lone_ends;
-    for (std::size_t at = bytes.find('\r'); at != std::string_view::npos;
-         at = bytes.find('\r', at + 1))
-        if (at + 1 == bytes.size() || bytes[at + 1] != '\n') ++lone_ends;
-    return lone_ends;
-}
-
-// Makes every lone CR or LF among the first `decoded` units of `text` a CR LF, in place, working
-// from the back: `text` ends up `decoded + lone_ends` long.
-void ExpandLoneLineEnds(std::u16string& text, std::size_t decoded, std::size_t lone_ends) {
-    text.resize(decoded + lone_ends);
-    char16_t* const units = text.data();
-    const auto is_line_end = [](char16_t c) { return c == u'\r' || c == u'\n'; };
-    std::size_t write = text.size();
-    for (std::size_t read = decoded; read < write;) {  // equal: the rest stays where it is
-        std::size_t line_start = read;
-        while (line_start > 0 && !is_line_end(units[line_start - 1])) --line_start;
-        write -= read - line_start;
-        std::memmove(units + write, units + line_start, (read - line_start) * sizeof(char16_t));
-        read = line_start;
-        if (read == 0) break;
-        // The line end before the line just moved: CR LF stays, a lone CR or LF becomes one.
-        if (units[--read] == u'\n' && read > 0 && units[read - 1] == u'\r') --read;
-        units[--write] = u'\n';
-        units[--write] = u'\r';
-    }
-}
-
-// Decodes `bytes` into `text` with every line end made CR LF.
-void DecodeWithCrLfLineEnds(std::string_view bytes, std::u16string& text) {
-    const std::size_t lone_ends = CountLoneLineEnds(bytes);
-    text.reserve(bytes.size() + lone_ends);
-    text.resize(bytes.size());
-    ExpandLoneLineEnds(text, neu::DecodeUtf8OrCp932Into(bytes, text.data()), lone_ends);
-}
-
 // Regular files say how long they are: their bytes are read into the back half of the text's
 // own buffer and decoded into its front, so that the input is never held twice. A file that
 // grew meanwhile has the rest of its bytes, and every later file, read the ordinary way.
@@ -128,13 +85,13 @@ std::optional<ReadFailure> ReadIntoTextBuffer(const std::vector<InputFile>& file
     if (!overflow.empty()) {
         std::string bytes(raw, got);
         bytes += overflow;
-        DecodeWithCrLfLineEnds(bytes, text);
+        text = neu::DecodeWithLoneLineEndsAsCrLf(bytes, neu::CountLoneLineEnds(bytes));
         return std::nullopt;
     }
     const std::string_view bytes(raw, got);
-    const std::size_t lone_ends = CountLoneLineEnds(bytes);
+    const std::size_t lone_ends = neu::CountLoneLineEnds(bytes);
     const std::size_t decoded = neu::DecodeUtf8OrCp932Into(bytes, text.data());
-    ExpandLoneLineEnds(text, decoded, lone_ends);
+    neu::ExpandLoneLineEnds(text, decoded, lone_ends);
     return std::nullopt;
 }
 
@@ -159,7 +116,7 @@ std::optional<ReadFailure> ReadInputText(const std::vector<std::string>& paths,
     std::string bytes;
     for (const InputFile& file : files)
         if (!neu::AppendAllBytes(file.Descriptor(), bytes)) return ReadFailure{file.Path(), errno};
-    DecodeWithCrLfLineEnds(bytes, text);
+    text = neu::DecodeWithLoneLineEndsAsCrLf(bytes, neu::CountLoneLineEnds(bytes));
     return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/line_ends.h"
 #include "engine/text_encoding.h"
 
 namespace neu {
@@ -28,22 +29,6 @@ std::optional<std::int32_t> ParseWordClass(Parts::CellView cell) {
     }
     if (value < 1) return std::nullopt;
     return value;
-}
-
-// Editors on Linux save lines ended by LF alone. A file without any CR is read as if each LF
-// were CR LF; CR and LF never occur inside a multi-byte character of UTF-8 or CP932.
-void ReadLoneLineFeedsAsCrLf(std::string& bytes) {
-    if (bytes.find('\r') != std::string::npos) return;
-    const std::size_t line_feeds =
-        static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
-    if (line_feeds == 0) return;
-    std::string with_cr(bytes.size() + line_feeds, '\0');
-    char* write = with_cr.data();
-    for (const char c : bytes) {
-        if (c == '\n') *write++ = '\r';
-        *write++ = c;
-    }
-    bytes = std::move(with_cr);
 }
 
 // Gives a string's memory back: assigning an empty string would keep the buffer.
@@ -99,8 +84,11 @@ std::optional<LoadFailure> Dictionary::Load(const std::string& path, MissingFile
             if (!AppendAllBytes(file.Descriptor(), bytes)) return Unusable(std::strerror(errno));
         }
         if (bytes.empty()) return Unusable("the file is empty");
-        ReadLoneLineFeedsAsCrLf(bytes);
-        std::u16string text = DecodeUtf8OrCp932(bytes);
+        // Editors on Linux save lines ended by LF alone: a file without any CR is read as if
+        // each LF were CR LF.
+        const bool any_cr = bytes.find('\r') != std::string::npos;
+        std::u16string text =
+            DecodeWithLoneLineEndsAsCrLf(bytes, any_cr ? 0 : CountLoneLineEnds(bytes));
         ReleaseMemory(bytes);
         if (text.empty()) return Unusable("the file is empty");
         LoadText(std::move(text));

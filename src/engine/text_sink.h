@@ -29,7 +29,6 @@ class StringSink final : public TextSink {
     void SetText(std::u16string_view text) override;
     bool IsEmpty() const override { return size_ == 0; }
     void Append(std::u16string_view tail) override;
-    const std::vector<std::u16string>& Pieces() const { return pieces_; }
 
   private:
     static constexpr std::size_t kPieceCapacity = std::size_t{32} * 1024;
