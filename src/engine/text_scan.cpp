@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "engine/decimal_text.h"
-#include "engine/headword_index.h"
+#include "engine/cached_headword_lookup.h"
 #include "engine/translation.h"
 #include "engine/word_characters.h"
 

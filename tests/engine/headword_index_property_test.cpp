@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/headword_index.h"
+#include "engine/cached_headword_lookup.h"
 #include "engine/linear_lookup.h"
 #include "engine/translation.h"
 #include "table/delimited_table.h"
