@@ -1,8 +1,10 @@
 #include "engine/headword_index.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <string>
+#include <utility>
 
 namespace neu {
 
@@ -16,41 +18,60 @@ std::uint32_t KeyAt(std::u16string_view headword, std::size_t depth) {
     return 1u + (depth == 0 ? c : FoldAsciiCase(c));
 }
 
-// The first four key characters in 16 bits each, most significant first. U+FFFE and U+FFFF both
-// become 0xFFFF there, so keys with either are told apart by comparing them whole.
-constexpr std::size_t kPrefixLength = 4;
-constexpr std::uint32_t kPrefixSlotMax = 0xFFFF;
-// A slot at 0xFFFF may stand for either of two characters.
-constexpr bool HasSaturatedSlot(std::uint64_t prefix) {
-    for (std::size_t slot = 0; slot < kPrefixLength; ++slot)
-        if (((prefix >> (16 * slot)) & kPrefixSlotMax) == kPrefixSlotMax) return true;
-    return false;
+// The first bytes of a key written as UTF-8 writes code points (key values 1 to 0x10000, so
+// never a zero byte), zeros after its end. Byte order is key order, and an ASCII key of up to
+// eight characters fits whole: most keys are told apart, and equal keys recognised, by this
+// number alone.
+std::uint64_t SortPrefix(std::u16string_view headword) {
+    std::uint64_t prefix = 0;
+    int bits_left = 64;
+    const auto put = [&](std::uint32_t byte) {
+        if (bits_left == 0) return;
+        bits_left -= 8;
+        prefix |= std::uint64_t{byte} << bits_left;
+    };
+    for (std::size_t depth = 0; depth < headword.size() && bits_left > 0; ++depth) {
+        const std::uint32_t key = KeyAt(headword, depth);
+        if (key < 0x80) {
+            put(key);
+        } else if (key < 0x800) {
+            put(0xC0 | key >> 6);
+            put(0x80 | (key & 0x3F));
+        } else if (key < 0x10000) {
+            put(0xE0 | key >> 12);
+            put(0x80 | ((key >> 6) & 0x3F));
+            put(0x80 | (key & 0x3F));
+        } else {
+            put(0xF0 | key >> 18);
+            put(0x80 | ((key >> 12) & 0x3F));
+            put(0x80 | ((key >> 6) & 0x3F));
+            put(0x80 | (key & 0x3F));
+        }
+    }
+    return prefix;
 }
-
-}  // namespace
-
-// A headword with its row and sort prefix: sorting moves these, not strings, and reads the
-// headword's characters only where two prefixes are the same.
-struct KeyedRow {
-    std::uint64_t prefix;
-    const char16_t* chars;
-    std::uint32_t length;
-    std::int32_t row;
-    std::u16string_view Headword() const { return {chars, length}; }
-    bool NeedsWholeKey() const { return length > kPrefixLength || HasSaturatedSlot(prefix); }
-};
-
-namespace {
 
 std::u16string_view HeadwordOf(const Parts::Table& table, std::int32_t row) {
     return table.Find(1, row).value_or(std::u16string_view());
 }
 
+}  // namespace
+
+// A headword's row with its sort prefix, in 12 bytes: sorting moves these, not strings, and
+// reads the headwords themselves only where two prefixes are the same.
+struct KeyedRow {
+    std::uint32_t prefix_high;
+    std::uint32_t prefix_low;
+    std::int32_t row;
+    std::uint64_t Prefix() const { return std::uint64_t{prefix_high} << 32 | prefix_low; }
+};
+
+namespace {
+
 KeyedRow MakeKeyedRow(std::u16string_view headword, std::int32_t row) {
-    KeyedRow keyed{0, headword.data(), static_cast<std::uint32_t>(headword.size()), row};
-    for (std::size_t depth = 0; depth < kPrefixLength; ++depth)
-        keyed.prefix = (keyed.prefix << 16) | std::min(KeyAt(headword, depth), kPrefixSlotMax);
-    return keyed;
+    const std::uint64_t prefix = SortPrefix(headword);
+    return KeyedRow{static_cast<std::uint32_t>(prefix >> 32), static_cast<std::uint32_t>(prefix),
+                    row};
 }
 
 bool WholeKeyLess(std::u16string_view a, std::int32_t row_a, std::u16string_view b,
@@ -62,29 +83,88 @@ bool WholeKeyLess(std::u16string_view a, std::int32_t row_a, std::u16string_view
     }
 }
 
-// Rows ordered by their headwords' trie keys, equal keys in row order. Most pairs are told
-// apart by their prefixes; only rows with the same prefix compare their keys whole.
-void SortByKey(std::vector<KeyedRow>& rows) {
-    std::sort(rows.begin(), rows.end(), [](const KeyedRow& a, const KeyedRow& b) {
-        if (a.prefix != b.prefix) return a.prefix < b.prefix;
-        if (!a.NeedsWholeKey() && !b.NeedsWholeKey()) return a.row < b.row;
-        return WholeKeyLess(a.Headword(), a.row, b.Headword(), b.row);
-    });
+// Sorts by prefix in place, a byte at a time from the most significant (a radix sort that
+// needs no second buffer); short ranges by insertion. Equal prefixes end up in any order.
+void SortByPrefix(KeyedRow* first, KeyedRow* last, int shift) {
+    constexpr std::ptrdiff_t kInsertionSortBelow = 32;
+    const auto digit = [&shift](const KeyedRow& keyed) {
+        return static_cast<std::size_t>((keyed.Prefix() >> shift) & 0xFF);
+    };
+    std::array<std::size_t, 256> count;
+    for (;;) {
+        if (last - first < kInsertionSortBelow) {
+            for (KeyedRow* next = first + 1; next < last; ++next)
+                for (KeyedRow* at = next; at > first && at->Prefix() < (at - 1)->Prefix(); --at)
+                    std::swap(*at, *(at - 1));
+            return;
+        }
+        count.fill(0);
+        for (const KeyedRow* keyed = first; keyed < last; ++keyed) ++count[digit(*keyed)];
+        // Bytes that the whole range shares (common leading letters, the zeros of short keys)
+        // need no pass.
+        if (count[digit(*first)] != static_cast<std::size_t>(last - first)) break;
+        if (shift == 0) return;
+        shift -= 8;
+    }
+    std::array<std::size_t, 256> head, end;
+    for (std::size_t bucket = 0, start = 0; bucket < 256; ++bucket) {
+        head[bucket] = start;
+        start += count[bucket];
+        end[bucket] = start;
+    }
+    for (std::size_t bucket = 0; bucket < 256; ++bucket) {
+        while (head[bucket] < end[bucket]) {
+            KeyedRow moving = first[head[bucket]];
+            for (std::size_t home = digit(moving); home != bucket; home = digit(moving))
+                std::swap(moving, first[head[home]++]);
+            first[head[bucket]++] = moving;
+        }
+    }
+    if (shift == 0) return;
+    for (std::size_t bucket = 0, start = 0; bucket < 256; start = end[bucket++])
+        if (end[bucket] - start > 1) SortByPrefix(first + start, first + end[bucket], shift - 8);
 }
 
+// Rows ordered by their headwords' trie keys, equal keys in row order. Runs of one prefix are
+// put in row order when the prefix holds the keys whole (it ends in a zero byte), else sorted by
+// their whole keys.
+void SortByKey(std::vector<KeyedRow>& rows, const Parts::Table& table) {
+    SortByPrefix(rows.data(), rows.data() + rows.size(), 56);
+    const auto prefix_changes = [](const KeyedRow& a, const KeyedRow& b) {
+        return a.Prefix() != b.Prefix();
+    };
+    const auto by_row = [](const KeyedRow& a, const KeyedRow& b) { return a.row < b.row; };
+    const auto by_whole_key = [&table](const KeyedRow& a, const KeyedRow& b) {
+        return WholeKeyLess(HeadwordOf(table, a.row), a.row, HeadwordOf(table, b.row), b.row);
+    };
+    for (auto run = rows.begin(); run != rows.end();) {
+        const auto last = std::adjacent_find(run, rows.end(), prefix_changes);
+        const auto end = last == rows.end() ? last : last + 1;
+        if (end - run > 1) {
+            if ((run->Prefix() & 0xFF) == 0)
+                std::sort(run, end, by_row);
+            else
+                std::sort(run, end, by_whole_key);
+        }
+        run = end;
+    }
+}
+
+// How many leading characters two headwords share as trie keys.
 std::size_t CommonKeyLength(std::u16string_view a, std::u16string_view b) {
-    std::size_t depth = 0;
-    while (KeyAt(a, depth) != 0 && KeyAt(a, depth) == KeyAt(b, depth)) ++depth;
+    const std::size_t shorter = std::min(a.size(), b.size());
+    if (shorter == 0 || a[0] != b[0]) return 0;
+    std::size_t depth = 1;
+    while (depth < shorter && FoldAsciiCase(a[depth]) == FoldAsciiCase(b[depth])) ++depth;
     return depth;
 }
 
 }  // namespace
 
-HeadwordIndex::HeadwordIndex(const Parts::Table& table) {
+HeadwordIndex::HeadwordIndex(const Parts::Table& table) : table_(&table) {
     if (!table.HasDimensions()) return;
     last_row_ = table.RowUpper();
     node_of_row_.assign(static_cast<std::size_t>(std::max(last_row_, 0)) + 1, -1);
-    headword_length_.assign(node_of_row_.size(), 0);
     std::vector<KeyedRow> rows;
     rows.reserve(node_of_row_.size());
     std::size_t key_characters = 0;
@@ -92,11 +172,9 @@ HeadwordIndex::HeadwordIndex(const Parts::Table& table) {
         const std::u16string_view headword = HeadwordOf(table, row);
         if (headword.empty()) continue;
         rows.push_back(MakeKeyedRow(headword, row));
-        headword_length_[static_cast<std::size_t>(row)] =
-            static_cast<std::uint32_t>(headword.size());
         key_characters += headword.size();
     }
-    SortByKey(rows);
+    SortByKey(rows, table);
     // At most one node per key character: reserving that much takes address space, and memory
     // only for the nodes made.
     key_.reserve(key_characters + 1);
@@ -124,7 +202,7 @@ void HeadwordIndex::BuildTrie(const std::vector<KeyedRow>& sorted_rows) {
     std::vector<std::int32_t> path{0};  // path[d] is the node at depth d of the previous key
     std::u16string_view previous;
     for (const KeyedRow& keyed : sorted_rows) {
-        const std::u16string_view headword = keyed.Headword();
+        const std::u16string_view headword = HeadwordOf(*table_, keyed.row);
         const std::size_t shared = CommonKeyLength(previous, headword);
         for (std::size_t depth = path.size() - 1; depth > shared; --depth) {
             subtree_end_[at(path[depth])] = static_cast<std::int32_t>(key_.size()) - 1;

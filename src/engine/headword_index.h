@@ -23,6 +23,7 @@ struct KeyedRow;
 class HeadwordIndex {
   public:
     HeadwordIndex() = default;
+    // The index reads headwords from `table`, which must outlive it.
     explicit HeadwordIndex(const Parts::Table& table);
 
     // Row index of the found row, or 0 when no row matches. `text` must begin with a character.
@@ -35,7 +36,7 @@ class HeadwordIndex {
                          bool& decided_by_word) const;
     // Length of a row's headword (0 for a row without one).
     std::size_t HeadwordLength(std::int32_t row) const {
-        return headword_length_[static_cast<std::size_t>(row)];
+        return table_ == nullptr ? 0 : table_->Find(1, row).value_or(std::u16string_view()).size();
     }
 
   private:
@@ -76,9 +77,9 @@ class HeadwordIndex {
     bool ContinuesPastWord(std::int32_t node) const {
         return (node_flags_[static_cast<std::size_t>(node)] & kContinuesPastWord) != 0;
     }
-    std::vector<std::int32_t> dense_children_;    // kAsciiKeys entries per table, -1 for none
-    std::vector<std::int32_t> node_of_row_;       // per table row; -1 for rows that never match
-    std::vector<std::uint32_t> headword_length_;  // per table row; the scan asks at every match
+    std::vector<std::int32_t> dense_children_;  // kAsciiKeys entries per table, -1 for none
+    std::vector<std::int32_t> node_of_row_;     // per table row; -1 for rows that never match
+    const Parts::Table* table_ = nullptr;       // the indexed table, which must outlive the index
     std::int32_t last_row_ = 0;
 
     // Rows r and r + 1 both match a walk exactly when the deeper of their two nodes lies on the
