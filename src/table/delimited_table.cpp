@@ -31,7 +31,7 @@ void Table::Recreate(std::int32_t column_lower, std::int32_t column_upper, std::
     const std::size_t rows = Extent(row_lower, row_upper);
     rows_.assign(rows, RowCells{});
     cells_.clear();
-    arena_.clear();
+    arena_.Clear();
     line_shifts_.clear();
     column_lower_ = column_lower;
     column_upper_ = column_upper;
@@ -48,17 +48,11 @@ void Table::ResizeRowsKeeping(std::int32_t column_lower, std::int32_t column_upp
     }
     if (column_lower != column_lower_ || column_upper != column_upper_ || row_lower != row_lower_)
         throw std::out_of_range("only the last row bound of a table can change");
-    rows_.resize(Extent(row_lower_, row_upper));
+    if (row_upper == row_upper_ + 1)
+        rows_.emplace_back();  // the reader's way, a row at a time
+    else
+        rows_.resize(Extent(row_lower_, row_upper));
     row_upper_ = row_upper;
-}
-
-void Table::AppendCell(std::optional<std::u16string_view> text) {
-    const std::size_t start = arena_.size();
-    const std::size_t length = text ? text->size() : 0;
-    if (start + length > kLargestArena || cells_.size() >= kLargestArena)
-        throw std::length_error("table holds too much text");
-    if (text) arena_.append(*text);
-    cells_.push_back(static_cast<std::uint32_t>(start) | (text ? 0 : kNoValueBit));
 }
 
 // A row that is stored into out of order (only ever a table that was passed in with cells) is
@@ -79,21 +73,7 @@ void Table::RebuildRowAtEnd(std::int32_t row, std::uint32_t index, std::u16strin
         AppendCell(copy ? std::optional<std::u16string_view>(*copy) : std::nullopt);
 }
 
-void Table::Store(std::int32_t column, std::int32_t row, std::u16string_view text) {
-    if (!Contains(column, row)) throw std::out_of_range("table cell out of range");
-    RowCells& cells = rows_[static_cast<std::size_t>(row - row_lower_)];
-    const auto index = static_cast<std::uint32_t>(column - column_lower_);
-    const bool next_of_last_row =
-        index == cells.count && (cells.count == 0 || cells.first + cells.count == cells_.size());
-    if (!next_of_last_row) {
-        RebuildRowAtEnd(row, index, text);
-        return;
-    }
-    // The reader's way: each row's cells in column order, rows in order.
-    if (cells.count == 0) cells.first = static_cast<std::uint32_t>(cells_.size());
-    AppendCell(text);
-    ++cells.count;
-}
+void Table::ThrowTooMuchText() { throw std::length_error("table holds too much text"); }
 
 std::int32_t Table::SourceLine(std::int32_t row) const {
     if (!has_dimensions_ || row < row_lower_ || row > row_upper_) return 0;
@@ -128,6 +108,7 @@ class TableReader {
     std::int32_t Read() {
         ProbeTable();
         while (read_position_ <= text_.size()) {
+            if (!counting_pass_ && ReadRowWithoutQuotes()) continue;
             CutLine();
             table_.ResizeRowsKeeping(column_lower_, column_upper_, row_lower_, row_index_);
             table_.SetSourceLine(row_index_, line_number_);
@@ -174,6 +155,43 @@ class TableReader {
                           1;
         const std::size_t columns = Extent(column_lower_, column_upper_);
         table_.Reserve(rows, rows * std::min(columns, kUsualFieldsPerRow), text_.size());
+    }
+
+    // The common row: no quote anywhere in its line, so every field is plain and the line is cut
+    // at each field separator, as the field-by-field reading below would cut it. Reads such a
+    // row in one pass over its characters; returns false, having read nothing, for any other.
+    bool ReadRowWithoutQuotes() {
+        const std::size_t start = read_position_ - 1;
+        const std::size_t size = text_.size();
+        const char16_t row_separator_start = row_separator_.front();
+        field_ends_.clear();
+        std::size_t line_end = start;
+        for (; line_end < size; ++line_end) {
+            const char16_t c = text_[line_end];
+            if (c == row_separator_start && RowSeparatorAt(line_end)) break;
+            if (c == quote_) return false;
+            if (c == field_separator_) field_ends_.push_back(line_end);
+        }
+        field_ends_.push_back(line_end);
+        ++line_number_;
+        table_.ResizeRowsKeeping(column_lower_, column_upper_, row_lower_, row_index_);
+        table_.SetSourceLine(row_index_, line_number_);
+        column_index_ = column_lower_ - 1;
+        std::size_t field_start = start;
+        for (const std::size_t field_end : field_ends_) {
+            if (++column_index_ <= column_upper_)
+                table_.Store(
+                    column_index_, row_index_,
+                    std::u16string_view(text_).substr(field_start, field_end - field_start));
+            field_start = field_end + 1;
+        }
+        read_position_ = line_end < size ? line_end + row_separator_.size() + 1 : size + 1;
+        ++row_index_;
+        return true;
+    }
+
+    bool RowSeparatorAt(std::size_t at) const {
+        return std::u16string_view(text_).substr(at).starts_with(row_separator_);
     }
 
     // Takes the next line off the text; returns whether a row separator ended it.
@@ -284,7 +302,8 @@ class TableReader {
     std::int32_t line_number_ = 0;  // of the line last cut
     std::u16string_view line_;
     std::u16string value_;
-    std::u16string_view field_value_;  // the field just read: a slice of the line, or value_
+    std::u16string_view field_value_;      // the field just read: a slice of the line, or value_
+    std::vector<std::size_t> field_ends_;  // of the row being read without quotes
 };
 
 }  // namespace
