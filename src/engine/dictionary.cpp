@@ -1,5 +1,7 @@
 #include "engine/dictionary.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -35,6 +37,14 @@ std::optional<std::int32_t> ParseWordClass(Parts::CellView cell) {
 template <typename String>
 void ReleaseMemory(String& text) {
     String().swap(text);
+}
+
+// Room for the whole file at once: growing by doubling would copy and touch about twice as much.
+// The size is only a hint; a file that grows or shrinks meanwhile still reads whole.
+void ReserveForFile(int fd, std::string& bytes) {
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && status.st_size > 0)
+        bytes.reserve(static_cast<std::size_t>(status.st_size) + 1);
 }
 
 LoadFailure Unusable(std::string reason) {
@@ -81,6 +91,7 @@ std::optional<LoadFailure> Dictionary::Load(const std::string& path, MissingFile
         {
             const RegularFile file = RegularFile::OpenForReading(path, missing);
             if (!file.IsOpen()) return Unusable(file.FailureReason());
+            ReserveForFile(file.Descriptor(), bytes);
             if (!AppendAllBytes(file.Descriptor(), bytes)) return Unusable(std::strerror(errno));
         }
         if (bytes.empty()) return Unusable("the file is empty");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -23,15 +24,13 @@ std::uint32_t KeyAt(std::u16string_view headword, std::size_t depth) {
 // eight characters fits whole: most keys are told apart, and equal keys recognised, by this
 // number alone.
 std::uint64_t SortPrefix(std::u16string_view headword) {
-    std::uint64_t prefix = 0;
-    int bits_left = 64;
-    const auto put = [&](std::uint32_t byte) {
-        if (bits_left == 0) return;
-        bits_left -= 8;
-        prefix |= std::uint64_t{byte} << bits_left;
-    };
-    for (std::size_t depth = 0; depth < headword.size() && bits_left > 0; ++depth) {
+    std::array<std::uint8_t, 8 + 3> bytes{};  // room for a last key that overruns the eight
+    std::size_t length = 0;
+    for (std::size_t depth = 0; depth < headword.size() && length < 8; ++depth) {
         const std::uint32_t key = KeyAt(headword, depth);
+        const auto put = [&](std::uint32_t byte) {
+            bytes[length++] = static_cast<std::uint8_t>(byte);
+        };
         if (key < 0x80) {
             put(key);
         } else if (key < 0x800) {
@@ -48,6 +47,8 @@ std::uint64_t SortPrefix(std::u16string_view headword) {
             put(0x80 | (key & 0x3F));
         }
     }
+    std::uint64_t prefix = 0;
+    for (std::size_t i = 0; i < 8; ++i) prefix = prefix << 8 | bytes[i];
     return prefix;
 }
 
@@ -155,7 +156,9 @@ std::size_t CommonKeyLength(std::u16string_view a, std::u16string_view b) {
     const std::size_t shorter = std::min(a.size(), b.size());
     if (shorter == 0 || a[0] != b[0]) return 0;
     std::size_t depth = 1;
-    while (depth < shorter && FoldAsciiCase(a[depth]) == FoldAsciiCase(b[depth])) ++depth;
+    while (depth < shorter &&
+           (a[depth] == b[depth] || FoldAsciiCase(a[depth]) == FoldAsciiCase(b[depth])))
+        ++depth;
     return depth;
 }
 
@@ -175,56 +178,60 @@ HeadwordIndex::HeadwordIndex(const Parts::Table& table) : table_(&table) {
         key_characters += headword.size();
     }
     SortByKey(rows, table);
-    // At most one node per key character: reserving that much takes address space, and memory
+    // At most one node per key character: room for that many takes address space, and memory
     // only for the nodes made.
-    key_.reserve(key_characters + 1);
-    first_row_on_path_.reserve(key_characters + 1);
-    subtree_end_.reserve(key_characters + 1);
-    node_flags_.reserve(key_characters + 1);
-    BuildTrie(rows);
-    BuildDenseTables();
+    std::vector<std::int32_t> upper_nodes;
+    BuildTrie(rows, key_characters + 1, upper_nodes);
+    BuildDenseTables(upper_nodes);
     BuildRunTree();
 }
 
-void HeadwordIndex::BuildTrie(const std::vector<KeyedRow>& sorted_rows) {
+void HeadwordIndex::BuildTrie(const std::vector<KeyedRow>& sorted_rows, std::size_t most_nodes,
+                              std::vector<std::int32_t>& upper_nodes) {
     // Sorted keys give the trie in preorder: each key shares a path with the one before it up to
     // their common prefix, and its remaining characters become new nodes. A key sorts before the
     // keys that extend it, so a node's own first row is known before its children are made.
-    const auto add_node = [&](char16_t key, std::int32_t first_row) {
-        key_.push_back(key);
-        first_row_on_path_.push_back(first_row);
-        subtree_end_.push_back(0);
-        return static_cast<std::int32_t>(key_.size()) - 1;
-    };
+    key_.resize(most_nodes);
+    first_row_on_path_.resize(most_nodes);
+    subtree_end_.resize(most_nodes);
+    node_flags_.resize(most_nodes);
+    std::int32_t nodes = 0;
     const auto at = [](std::int32_t node) { return static_cast<std::size_t>(node); };
-    add_node(0, 0);
-    node_flags_.push_back(0);
+    const auto add_node = [&](char16_t key, std::int32_t first_row, std::size_t depth) {
+        key_[at(nodes)] = key;
+        first_row_on_path_[at(nodes)] = first_row;
+        node_flags_[at(nodes)] = 0;
+        if (depth < kDenseLevels) upper_nodes.push_back(nodes);
+        return nodes++;
+    };
+    add_node(0, 0, 0);
     std::vector<std::int32_t> path{0};  // path[d] is the node at depth d of the previous key
     std::u16string_view previous;
     for (const KeyedRow& keyed : sorted_rows) {
         const std::u16string_view headword = HeadwordOf(*table_, keyed.row);
         const std::size_t shared = CommonKeyLength(previous, headword);
         for (std::size_t depth = path.size() - 1; depth > shared; --depth) {
-            subtree_end_[at(path[depth])] = static_cast<std::int32_t>(key_.size()) - 1;
+            subtree_end_[at(path[depth])] = nodes - 1;
             path.pop_back();
         }
         for (std::size_t depth = shared; depth < headword.size(); ++depth) {
             const auto key = static_cast<char16_t>(KeyAt(headword, depth) - 1);
             if (!IsWordCharacter(key)) node_flags_[at(path.back())] |= kContinuesPastWord;
-            path.push_back(add_node(key, first_row_on_path_[at(path.back())]));
-            node_flags_.push_back(0);
+            path.push_back(add_node(key, first_row_on_path_[at(path.back())], depth + 1));
         }
         std::int32_t& first = first_row_on_path_[at(path.back())];
         if (first == 0 || keyed.row < first) first = keyed.row;
         node_of_row_[at(keyed.row)] = path.back();
         previous = headword;
     }
-    for (const std::int32_t open : path)
-        subtree_end_[at(open)] = static_cast<std::int32_t>(key_.size()) - 1;
+    for (const std::int32_t open : path) subtree_end_[at(open)] = nodes - 1;
+    key_.resize(at(nodes));
+    first_row_on_path_.resize(at(nodes));
+    subtree_end_.resize(at(nodes));
+    node_flags_.resize(at(nodes));
 }
 
-void HeadwordIndex::BuildDenseTables() {
-    const auto node_count = static_cast<std::int32_t>(key_.size());
+void HeadwordIndex::BuildDenseTables(const std::vector<std::int32_t>& upper_nodes) {
     const auto fanout = [&](std::int32_t node) {
         std::int32_t children = 0;
         for (std::int32_t child = node + 1; child <= subtree_end_[static_cast<std::size_t>(node)];
@@ -233,7 +240,7 @@ void HeadwordIndex::BuildDenseTables() {
         return children;
     };
     std::vector<std::pair<std::int32_t, std::int32_t>> wide;  // (children, node)
-    for (std::int32_t node = 0; node < node_count; ++node)
+    for (const std::int32_t node : upper_nodes)
         if (const std::int32_t children = fanout(node); children >= kDenseMinChildren)
             wide.emplace_back(children, node);
     if (wide.size() > kMaxDenseTables) {

@@ -1,6 +1,8 @@
 #include "table/delimited_table.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <iterator>
 
 namespace Parts {
@@ -16,6 +18,32 @@ std::int32_t Bound(bool has_dimensions, std::int32_t bound) {
 std::size_t Extent(std::int32_t lower, std::int32_t upper) {
     if (upper < lower) throw std::out_of_range("table bounds out of range");
     return static_cast<std::size_t>(static_cast<std::int64_t>(upper) - lower + 1);
+}
+
+// The first of the characters `a`, `b` and `c` in [at, end), or `end`. Looks at four characters
+// at a time, since a dictionary is mostly long stretches between separators.
+const char16_t* FindAnyOf(const char16_t* at, const char16_t* const end, char16_t a, char16_t b,
+                          char16_t c) {
+    constexpr std::uint64_t kLanes = 0x0001000100010001u;
+    constexpr std::uint64_t kHighBits = 0x8000800080008000u;
+    // Marks the lanes equal to the pattern's character; the lowest mark is always right, and only
+    // lanes above a true match can be marked wrongly.
+    const auto matches = [](std::uint64_t word, std::uint64_t pattern) {
+        const std::uint64_t x = word ^ pattern;
+        return (x - kLanes) & ~x & kHighBits;
+    };
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; end - at >= 4; at += 4) {
+            std::uint64_t word;
+            std::memcpy(&word, at, sizeof word);
+            const std::uint64_t marks =
+                matches(word, kLanes * a) | matches(word, kLanes * b) | matches(word, kLanes * c);
+            if (marks != 0) return at + std::countr_zero(marks) / 16;
+        }
+    }
+    for (; at != end; ++at)
+        if (*at == a || *at == b || *at == c) return at;
+    return end;
 }
 
 }  // namespace
@@ -162,36 +190,45 @@ class TableReader {
     // row in one pass over its characters; returns false, having read nothing, for any other.
     bool ReadRowWithoutQuotes() {
         const std::size_t start = read_position_ - 1;
-        const std::size_t size = text_.size();
-        const char16_t row_separator_start = row_separator_.front();
+        const std::u16string_view text = text_;
+        const char16_t* const end = text.data() + text.size();
         field_ends_.clear();
-        std::size_t line_end = start;
-        for (; line_end < size; ++line_end) {
-            const char16_t c = text_[line_end];
-            if (c == row_separator_start && RowSeparatorAt(line_end)) break;
-            if (c == quote_) return false;
-            if (c == field_separator_) field_ends_.push_back(line_end);
+        const char16_t* line_end = text.data() + start;
+        for (;; ++line_end) {
+            line_end = FindAnyOf(line_end, end, row_separator_.front(), quote_, field_separator_);
+            if (line_end == end) break;
+            if (*line_end == row_separator_.front() &&
+                std::u16string_view(line_end, static_cast<std::size_t>(end - line_end))
+                    .starts_with(row_separator_))
+                break;
+            if (*line_end == quote_) return false;
+            if (*line_end == field_separator_)
+                field_ends_.push_back(static_cast<std::size_t>(line_end - text.data()));
         }
-        field_ends_.push_back(line_end);
+        const auto line_end_at = static_cast<std::size_t>(line_end - text.data());
+        field_ends_.push_back(line_end_at);
         ++line_number_;
-        table_.ResizeRowsKeeping(column_lower_, column_upper_, row_lower_, row_index_);
+        const bool new_last_row = table_.RowUpper() + 1 == row_index_;
+        if (new_last_row)
+            table_.AppendRow();
+        else
+            table_.ResizeRowsKeeping(column_lower_, column_upper_, row_lower_, row_index_);
         table_.SetSourceLine(row_index_, line_number_);
         column_index_ = column_lower_ - 1;
         std::size_t field_start = start;
         for (const std::size_t field_end : field_ends_) {
-            if (++column_index_ <= column_upper_)
-                table_.Store(
-                    column_index_, row_index_,
-                    std::u16string_view(text_).substr(field_start, field_end - field_start));
+            if (++column_index_ > column_upper_) break;
+            const std::u16string_view field = text.substr(field_start, field_end - field_start);
+            if (new_last_row)
+                table_.AppendToLastRow(field);
+            else
+                table_.Store(column_index_, row_index_, field);
             field_start = field_end + 1;
         }
-        read_position_ = line_end < size ? line_end + row_separator_.size() + 1 : size + 1;
+        read_position_ =
+            line_end_at < text.size() ? line_end_at + row_separator_.size() + 1 : text.size() + 1;
         ++row_index_;
         return true;
-    }
-
-    bool RowSeparatorAt(std::size_t at) const {
-        return std::u16string_view(text_).substr(at).starts_with(row_separator_);
     }
 
     // Takes the next line off the text; returns whether a row separator ended it.

@@ -43,6 +43,20 @@ class Table {
     void ResizeRowsKeeping(std::int32_t column_lower, std::int32_t column_upper,
                            std::int32_t row_lower, std::int32_t row_upper);
 
+    // The reader's way of filling a table: a new last row (the upper row bound grows by one),
+    // then its cells from the lower column bound on, at most as many as there are columns.
+    void AppendRow() {
+        if (!has_dimensions_) throw NoDimensionsError();
+        rows_.emplace_back();
+        ++row_upper_;
+    }
+    void AppendToLastRow(std::u16string_view text) {
+        RowCells& cells = rows_.back();
+        if (cells.count == 0) cells.first = static_cast<std::uint32_t>(cells_.size());
+        AppendCell(text);
+        ++cells.count;
+    }
+
     // Stores a text into a cell; throws std::out_of_range outside the bounds. Storing a row's
     // cells in column order, rows in order, appends without moving anything.
     void Store(std::int32_t column, std::int32_t row, std::u16string_view text) {
