@@ -58,22 +58,40 @@ std::u16string_view HeadwordOf(const Parts::Table& table, std::int32_t row) {
 
 }  // namespace
 
-// A headword's row with its sort prefix, in 12 bytes: sorting moves these, not strings, and
-// reads the headwords themselves only where two prefixes are the same.
+// A headword with its row and sort prefix: sorting moves these, not strings, and reads the
+// headwords' characters only where two prefixes are the same. The trie is then built from them
+// in key order, which for most dictionaries is not the order of the rows in the table.
 struct KeyedRow {
+    // 20 bytes: the prefix in two halves, so that the record needs no 8-byte alignment, and the
+    // headword as an offset into the table's text.
     std::uint32_t prefix_high;
     std::uint32_t prefix_low;
+    std::uint32_t offset;
+    std::uint32_t length;
     std::int32_t row;
     std::uint64_t Prefix() const { return std::uint64_t{prefix_high} << 32 | prefix_low; }
 };
 
 namespace {
 
-KeyedRow MakeKeyedRow(std::u16string_view headword, std::int32_t row) {
-    const std::uint64_t prefix = SortPrefix(headword);
-    return KeyedRow{static_cast<std::uint32_t>(prefix >> 32), static_cast<std::uint32_t>(prefix),
-                    row};
-}
+// Turns a table's headwords into keyed rows and back.
+class KeyedRows {
+  public:
+    explicit KeyedRows(const Parts::Table& table) : text_(table.CellText()) {}
+    KeyedRow Make(std::u16string_view headword, std::int32_t row) const {
+        const std::uint64_t prefix = SortPrefix(headword);
+        return KeyedRow{static_cast<std::uint32_t>(prefix >> 32),
+                        static_cast<std::uint32_t>(prefix),
+                        static_cast<std::uint32_t>(headword.data() - text_),
+                        static_cast<std::uint32_t>(headword.size()), row};
+    }
+    std::u16string_view Headword(const KeyedRow& keyed) const {
+        return {text_ + keyed.offset, keyed.length};
+    }
+
+  private:
+    const char16_t* text_;
+};
 
 bool WholeKeyLess(std::u16string_view a, std::int32_t row_a, std::u16string_view b,
                   std::int32_t row_b) {
@@ -129,14 +147,14 @@ void SortByPrefix(KeyedRow* first, KeyedRow* last, int shift) {
 // Rows ordered by their headwords' trie keys, equal keys in row order. Runs of one prefix are
 // put in row order when the prefix holds the keys whole (it ends in a zero byte), else sorted by
 // their whole keys.
-void SortByKey(std::vector<KeyedRow>& rows, const Parts::Table& table) {
+void SortByKey(std::vector<KeyedRow>& rows, const KeyedRows& keyed) {
     SortByPrefix(rows.data(), rows.data() + rows.size(), 56);
     const auto prefix_changes = [](const KeyedRow& a, const KeyedRow& b) {
         return a.Prefix() != b.Prefix();
     };
     const auto by_row = [](const KeyedRow& a, const KeyedRow& b) { return a.row < b.row; };
-    const auto by_whole_key = [&table](const KeyedRow& a, const KeyedRow& b) {
-        return WholeKeyLess(HeadwordOf(table, a.row), a.row, HeadwordOf(table, b.row), b.row);
+    const auto by_whole_key = [&keyed](const KeyedRow& a, const KeyedRow& b) {
+        return WholeKeyLess(keyed.Headword(a), a.row, keyed.Headword(b), b.row);
     };
     for (auto run = rows.begin(); run != rows.end();) {
         const auto last = std::adjacent_find(run, rows.end(), prefix_changes);
@@ -168,16 +186,17 @@ HeadwordIndex::HeadwordIndex(const Parts::Table& table) : table_(&table) {
     if (!table.HasDimensions()) return;
     last_row_ = table.RowUpper();
     node_of_row_.assign(static_cast<std::size_t>(std::max(last_row_, 0)) + 1, -1);
+    const KeyedRows keyed(table);
     std::vector<KeyedRow> rows;
     rows.reserve(node_of_row_.size());
     std::size_t key_characters = 0;
     for (std::int32_t row = 2; row <= last_row_; ++row) {
         const std::u16string_view headword = HeadwordOf(table, row);
         if (headword.empty()) continue;
-        rows.push_back(MakeKeyedRow(headword, row));
+        rows.push_back(keyed.Make(headword, row));
         key_characters += headword.size();
     }
-    SortByKey(rows, table);
+    SortByKey(rows, keyed);
     // At most one node per key character: room for that many takes address space, and memory
     // only for the nodes made.
     std::vector<std::int32_t> upper_nodes;
@@ -195,6 +214,7 @@ void HeadwordIndex::BuildTrie(const std::vector<KeyedRow>& sorted_rows, std::siz
     first_row_on_path_.resize(most_nodes);
     subtree_end_.resize(most_nodes);
     node_flags_.resize(most_nodes);
+    const KeyedRows keyed_rows(*table_);
     std::int32_t nodes = 0;
     const auto at = [](std::int32_t node) { return static_cast<std::size_t>(node); };
     const auto add_node = [&](char16_t key, std::int32_t first_row, std::size_t depth) {
@@ -208,7 +228,7 @@ void HeadwordIndex::BuildTrie(const std::vector<KeyedRow>& sorted_rows, std::siz
     std::vector<std::int32_t> path{0};  // path[d] is the node at depth d of the previous key
     std::u16string_view previous;
     for (const KeyedRow& keyed : sorted_rows) {
-        const std::u16string_view headword = HeadwordOf(*table_, keyed.row);
+        const std::u16string_view headword = keyed_rows.Headword(keyed);
         const std::size_t shared = CommonKeyLength(previous, headword);
         for (std::size_t depth = path.size() - 1; depth > shared; --depth) {
             subtree_end_[at(path[depth])] = nodes - 1;
