@@ -227,7 +227,16 @@ void HeadwordIndex::BuildTrie(const std::vector<KeyedRow>& sorted_rows, std::siz
     add_node(0, 0, 0);
     std::vector<std::int32_t> path{0};  // path[d] is the node at depth d of the previous key
     std::u16string_view previous;
-    for (const KeyedRow& keyed : sorted_rows) {
+    // Key order is seldom row order, so the headwords and the rows' entries are scattered:
+    // asking for them a few rows ahead hides most of the waiting.
+    constexpr std::size_t kPrefetchAhead = 8;
+    for (std::size_t i = 0; i < sorted_rows.size(); ++i) {
+        const KeyedRow& keyed = sorted_rows[i];
+        if (i + kPrefetchAhead < sorted_rows.size()) {
+            const KeyedRow& ahead = sorted_rows[i + kPrefetchAhead];
+            __builtin_prefetch(keyed_rows.Headword(ahead).data());
+            __builtin_prefetch(&node_of_row_[at(ahead.row)], 1);
+        }
         const std::u16string_view headword = keyed_rows.Headword(keyed);
         const std::size_t shared = CommonKeyLength(previous, headword);
         for (std::size_t depth = path.size() - 1; depth > shared; --depth) {
