@@ -125,7 +125,7 @@ namespace {
 // Positions count from 1, as in the file format's description; 0 means "not found".
 class TableReader {
   public:
-    TableReader(const std::u16string& text, Table& table, const std::u16string& field_separator,
+    TableReader(std::u16string_view text, Table& table, const std::u16string& field_separator,
                 const std::u16string& row_separator, char16_t quote)
         : text_(text),
           table_(table),
@@ -238,12 +238,11 @@ class TableReader {
         const std::size_t end =
             start < text_.size() ? text_.find(row_separator_, start) : std::u16string::npos;
         if (end == std::u16string::npos) {
-            line_ = start < text_.size() ? std::u16string_view(text_).substr(start)
-                                         : std::u16string_view();
+            line_ = start < text_.size() ? text_.substr(start) : std::u16string_view();
             read_position_ = text_.size() + 1;
             return false;
         }
-        line_ = std::u16string_view(text_).substr(start, end - start);
+        line_ = text_.substr(start, end - start);
         read_position_ = end + row_separator_.size() + 1;
         return true;
     }
@@ -271,7 +270,8 @@ class TableReader {
                 ReadQuotedField();
             else
                 ReadPlainField();
-            if (column_index_ <= column_upper_)
+            // The counting pass stores nothing: the table is made anew after it.
+            if (column_index_ <= column_upper_ && !counting_pass_)
                 table_.Store(column_index_, row_index_, field_value_);
             ++field_position_;
             value_.clear();
@@ -326,7 +326,7 @@ class TableReader {
         }
     }
 
-    const std::u16string& text_;
+    const std::u16string_view text_;
     Table& table_;
     const char16_t field_separator_;
     const std::u16string& row_separator_;
@@ -352,6 +352,22 @@ std::int32_t ParseTable(const std::u16string& text, Table& table,
     TableReader reader(text, table, field_separator, row_separator,
                        quote.empty() ? u'\0' : quote.front());
     return reader.Read();
+}
+
+// Every cell's characters come from at or after the place where the cells so far end (separators
+// and quotes are dropped, never added), so they can be moved back within the one buffer.
+std::int32_t ParseTableInPlace(TextArena text, std::size_t length, Table& table,
+                               const std::u16string& field_separator,
+                               const std::u16string& row_separator, const std::u16string& quote) {
+    if (row_separator.empty()) throw std::invalid_argument("empty row separator");
+    table = Table();
+    table.arena_ = std::move(text);
+    table.arena_.Clear();
+    TableReader reader(std::u16string_view(table.arena_.data(), length), table, field_separator,
+                       row_separator, quote.empty() ? u'\0' : quote.front());
+    const std::int32_t rows = reader.Read();
+    table.arena_.ShrinkToFit();
+    return rows;
 }
 
 }  // namespace Parts
