@@ -9,7 +9,7 @@ namespace {
 constexpr std::u16string_view kSentenceSeparator = u"\r\n\r\n";
 }  // namespace
 
-std::int32_t SentenceAssembler::Length(std::int32_t word_class) const {
+inline std::int32_t SentenceAssembler::Length(std::int32_t word_class) const {
     return QueueLen[static_cast<std::size_t>(word_class)];
 }
 
@@ -20,7 +20,7 @@ void SentenceAssembler::EmptyQueues() {
 
 // Removes the oldest entry: every later entry moves one place to the front, and the freed place
 // (position 100 of a full queue included) becomes 0.
-void SentenceAssembler::RemoveFront(std::int32_t word_class) {
+inline void SentenceAssembler::RemoveFront(std::int32_t word_class) {
     auto& queue = WordQueue[static_cast<std::size_t>(word_class)];
     std::int32_t& length = QueueLen[static_cast<std::size_t>(word_class)];
     const auto end = queue.begin() + length;
@@ -30,7 +30,7 @@ void SentenceAssembler::RemoveFront(std::int32_t word_class) {
 }
 
 // Queues the row; false when it is dropped as a repeat of the newest entry or for a full queue.
-bool SentenceAssembler::Enqueue(std::int32_t row, std::int32_t word_class) {
+inline bool SentenceAssembler::Enqueue(std::int32_t row, std::int32_t word_class) {
     auto& queue = WordQueue[static_cast<std::size_t>(word_class)];
     const std::int32_t length = Length(word_class);
     if (length > 0 &&
@@ -41,18 +41,18 @@ bool SentenceAssembler::Enqueue(std::int32_t row, std::int32_t word_class) {
     return true;
 }
 
-bool SentenceAssembler::SentenceReady() const {
+inline bool SentenceAssembler::SentenceReady() const {
     return Length(4) > 0 && (Length(2) > 0 || Length(3) > 0);
 }
 
 // Class 1 words only ever open a sentence together with a class 2 word.
-std::int32_t SentenceAssembler::FirstClassOfSentence() const {
+inline std::int32_t SentenceAssembler::FirstClassOfSentence() const {
     if (Length(2) == 0) return 3;
     return Length(1) == 0 ? 2 : 1;
 }
 
 // The oldest words in class order: one per class, two from class 3 when it holds two or more.
-void SentenceAssembler::TakeWordsInto(std::u16string& sentence) {
+inline void SentenceAssembler::TakeWordsInto(std::u16string& sentence) {
     for (std::int32_t word_class = FirstClassOfSentence(); word_class <= kWordClasses;
          ++word_class) {
         if (Length(word_class) == 0) continue;
