@@ -11,8 +11,9 @@ namespace {
 // Per ASCII character: the word character case-folded, or 0 for a separator.
 constexpr std::array<std::uint8_t, 128> kFoldedWordCharacters = [] {
     std::array<std::uint8_t, 128> folded{};
-    for (char16_t c = 0; c < folded.size(); ++c)
-        if (IsWordCharacter(c)) folded[c] = static_cast<std::uint8_t>(FoldAsciiCase(c));
+    for (std::size_t c = 0; c < folded.size(); ++c)
+        if (const auto unit = static_cast<char16_t>(c); IsWordCharacter(unit))
+            folded[c] = static_cast<std::uint8_t>(FoldAsciiCase(unit));
     return folded;
 }();
 

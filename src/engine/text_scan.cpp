@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/decimal_text.h"
 #include "engine/cached_headword_lookup.h"
+#include "engine/decimal_text.h"
 #include "engine/translation.h"
 #include "engine/word_characters.h"
 
