@@ -66,8 +66,10 @@ std::optional<ReadFailure> ReadIntoTextBuffer(const std::vector<InputFile>& file
                                               std::size_t expected, std::u16string& text) {
     // Room for some lone line ends to become CR LF while decoding; a text with more of them
     // moves once.
-    text.resize(expected + expected / 8 + 16);
-    AskForHugePages(text.data(), text.size() * sizeof(char16_t));
+    const std::size_t room = expected + expected / 8 + 16;
+    text.reserve(room);
+    AskForHugePages(text.data(), room * sizeof(char16_t));  // before the pages are first touched
+    text.resize(room);
     const std::size_t buffer_bytes = text.size() * sizeof(char16_t);
     char* const raw = reinterpret_cast<char*>(text.data()) + (buffer_bytes - expected);
     std::size_t got = 0;

@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <string>
 
 #include "engine/translation.h"
@@ -13,30 +12,44 @@ inline std::int32_t SentenceAssembler::Length(std::int32_t word_class) const {
     return QueueLen[static_cast<std::size_t>(word_class)];
 }
 
+inline std::size_t SentenceAssembler::RingSlot(std::int32_t word_class,
+                                               std::int32_t position) const {
+    std::int32_t slot = QueueHead[static_cast<std::size_t>(word_class)] + position;
+    if (slot >= kQueueCapacity) slot -= kQueueCapacity;
+    return static_cast<std::size_t>(slot);
+}
+
+inline std::int32_t SentenceAssembler::Entry(std::int32_t word_class, std::int32_t position) const {
+    return WordQueue[static_cast<std::size_t>(word_class)][RingSlot(word_class, position)];
+}
+
 void SentenceAssembler::EmptyQueues() {
     for (auto& queue : WordQueue) queue.fill(0);
+    QueueHead.fill(0);
     QueueLen.fill(0);
 }
 
-// Removes the oldest entry: every later entry moves one place to the front, and the freed place
-// (position 100 of a full queue included) becomes 0.
+SentenceAssembler::Queues SentenceAssembler::WordQueues() const {
+    Queues queues{};
+    for (std::size_t word_class = 1; word_class <= kWordClasses; ++word_class)
+        for (std::int32_t position = 0; position < QueueLen[word_class]; ++position)
+            queues[word_class][static_cast<std::size_t>(position)] =
+                Entry(static_cast<std::int32_t>(word_class), position);
+    return queues;
+}
+
 inline void SentenceAssembler::RemoveFront(std::int32_t word_class) {
-    auto& queue = WordQueue[static_cast<std::size_t>(word_class)];
-    std::int32_t& length = QueueLen[static_cast<std::size_t>(word_class)];
-    const auto end = queue.begin() + length;
-    std::copy(queue.begin() + 1, end + 1, queue.begin());
-    *end = 0;
-    --length;
+    std::int32_t& head = QueueHead[static_cast<std::size_t>(word_class)];
+    if (++head == kQueueCapacity) head = 0;
+    --QueueLen[static_cast<std::size_t>(word_class)];
 }
 
 // Queues the row; false when it is dropped as a repeat of the newest entry or for a full queue.
 inline bool SentenceAssembler::Enqueue(std::int32_t row, std::int32_t word_class) {
-    auto& queue = WordQueue[static_cast<std::size_t>(word_class)];
     const std::int32_t length = Length(word_class);
-    if (length > 0 &&
-        (queue[static_cast<std::size_t>(length) - 1] == row || length == kQueueCapacity))
+    if (length > 0 && (Entry(word_class, length - 1) == row || length == kQueueCapacity))
         return false;
-    queue[static_cast<std::size_t>(length)] = row;
+    WordQueue[static_cast<std::size_t>(word_class)][RingSlot(word_class, length)] = row;
     QueueLen[static_cast<std::size_t>(word_class)] = length + 1;
     return true;
 }
@@ -58,8 +71,7 @@ inline void SentenceAssembler::TakeWordsInto(std::u16string& sentence) {
         if (Length(word_class) == 0) continue;
         const std::int32_t words = (word_class == 3 && Length(3) >= 2) ? 2 : 1;
         for (std::int32_t taken = 0; taken < words; ++taken) {
-            sentence.append(
-                dictionary_.Rendering(WordQueue[static_cast<std::size_t>(word_class)][0]));
+            sentence.append(dictionary_.Rendering(Entry(word_class, 0)));
             RemoveFront(word_class);
         }
     }

@@ -34,11 +34,15 @@ class SentenceAssembler {
     std::int32_t AddWord(std::int32_t Row, TextSink& OutBox);
     void EmptyQueues();
 
-    const Queues& WordQueues() const { return WordQueue; }
+    // The queues as positions: [class][0] the oldest entry, every position from the length up 0.
+    Queues WordQueues() const;
     const Lengths& QueueLengths() const { return QueueLen; }
 
   private:
     std::int32_t Length(std::int32_t word_class) const;
+    // Where in its ring the queue's entry at `position` (0 the oldest) is kept.
+    std::size_t RingSlot(std::int32_t word_class, std::int32_t position) const;
+    std::int32_t Entry(std::int32_t word_class, std::int32_t position) const;
     bool Enqueue(std::int32_t row, std::int32_t word_class);
     void RemoveFront(std::int32_t word_class);
     bool SentenceReady() const;
@@ -46,7 +50,9 @@ class SentenceAssembler {
     void TakeWordsInto(std::u16string& sentence);
 
     const Dictionary& dictionary_;
-    Queues WordQueue{};
+    // Each class queue is a ring: its oldest entry at QueueHead, so taking it moves nothing.
+    std::array<std::array<std::int32_t, kQueueCapacity>, kWordClasses + 1> WordQueue{};
+    Lengths QueueHead{};
     Lengths QueueLen{};
     std::u16string sentence_;  // reused: a long run makes millions of sentences
 };
