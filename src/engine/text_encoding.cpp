@@ -335,32 +335,61 @@ constexpr bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 constexpr bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 constexpr bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
+// The UTF-8 bytes of every code unit that is a character by itself, so that a unit of Japanese
+// text costs a lookup and one four-byte store (the fourth byte is overwritten by the next
+// character). Surrogates and CR have no entry: their bytes depend on the unit after them.
+class Utf8Table {
+  public:
+    static constexpr std::size_t kBytesStored = 4;
+
+    Utf8Table() {
+        for (char32_t c = 0; c < kUnits; ++c) {
+            if (IsSurrogate(c) || c == u'\r') continue;
+            unsigned char* const bytes = bytes_[c].data();
+            length_[c] = static_cast<std::uint8_t>(PutUtf8(c, bytes) - bytes);
+        }
+    }
+
+    // The unit's bytes, 0 of them for a unit without an entry.
+    std::size_t Length(char16_t unit) const { return length_[unit]; }
+    const unsigned char* Bytes(char16_t unit) const { return bytes_[unit].data(); }
+
+  private:
+    static constexpr std::size_t kUnits = 0x10000;
+    std::array<std::array<unsigned char, kBytesStored>, kUnits> bytes_{};
+    std::array<std::uint8_t, kUnits> length_{};
+};
+
+const Utf8Table& SharedUtf8Table() {
+    static const auto* const table = new Utf8Table();  // built on first use, never freed
+    return *table;
+}
+
 }  // namespace
 
 std::size_t EncodeUtf8Into(std::u16string_view text, std::string& buffer, LineEnds line_ends) {
-    // At most three bytes per code unit (a surrogate pair gives four bytes for two units).
-    if (buffer.size() < text.size() * 3) buffer.resize(text.size() * 3);
+    // At most three bytes per code unit (a surrogate pair gives four bytes for two units), and
+    // room for the last unit's four-byte store.
+    const std::size_t room = text.size() * 3 + Utf8Table::kBytesStored;
+    if (buffer.size() < room) buffer.resize(room);
+    const Utf8Table& table = SharedUtf8Table();
     auto* const first = reinterpret_cast<unsigned char*>(buffer.data());
     unsigned char* write = first;
     const bool drop_cr_before_lf = line_ends == LineEnds::kCrLfAsLf;
     const char16_t* read = text.data();
     const char16_t* const end = read + text.size();
     while (read != end) {
-        char32_t c = *read++;
-        if (c >= 0x800 && !IsSurrogate(c)) {  // Japanese text, tested first
-            write[0] = static_cast<unsigned char>(0xE0 | (c >> 12));
-            write[1] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-            write[2] = static_cast<unsigned char>(0x80 | (c & 0x3F));
-            write += 3;
-        } else if (c < 0x80) {
-            if (!(drop_cr_before_lf && c == u'\r' && read != end && *read == u'\n'))
-                *write++ = static_cast<unsigned char>(c);
+        const char16_t unit = *read++;
+        if (const std::size_t length = table.Length(unit); length != 0) {
+            std::memcpy(write, table.Bytes(unit), Utf8Table::kBytesStored);
+            write += length;
+        } else if (unit == u'\r') {
+            if (!(drop_cr_before_lf && read != end && *read == u'\n')) *write++ = '\r';
+        } else if (IsHighSurrogate(unit) && read != end && IsLowSurrogate(*read)) {
+            write =
+                PutUtf8(0x10000 + ((char32_t{unit} - 0xD800) << 10) + (*read++ - 0xDC00u), write);
         } else {
-            if (IsHighSurrogate(c) && read != end && IsLowSurrogate(*read))
-                c = 0x10000 + ((c - 0xD800) << 10) + (*read++ - 0xDC00);
-            else if (IsSurrogate(c))
-                c = kReplacementCharacter;
-            write = PutUtf8(c, write);
+            write = PutUtf8(kReplacementCharacter, write);  // an unpaired surrogate
         }
     }
     return static_cast<std::size_t>(write - first);

@@ -56,6 +56,7 @@ TEST(TextEncoding, Utf8RoundTripAndUnpairedSurrogates) {
 
 TEST(TextEncoding, CrLfCanBeWrittenAsLf) {
     EXPECT_EQ(neu::EncodeUtf8(u"a\r\nね\rc\n\r", neu::LineEnds::kCrLfAsLf), "a\nね\rc\n\r");
+    EXPECT_EQ(neu::EncodeUtf8(u"\r\r\nね\r\n", neu::LineEnds::kCrLfAsLf), "\r\nね\n");
     EXPECT_EQ(neu::EncodeUtf8(u"a\r\n"), "a\r\n");
 }
 
@@ -66,6 +67,13 @@ TEST(TextEncoding, EncodesEachLengthOfSequenceAndReplacesUnpairedSurrogates) {
     const std::u16string low_first = std::u16string(1, u'\xDC00') + u'\xD800';
     EXPECT_EQ(neu::EncodeUtf8(low_first), "\xef\xbf\xbd\xef\xbf\xbd");
     EXPECT_EQ(neu::EncodeUtf8(u"ね" + std::u16string(1, u'\xDBFF')), "\xe3\x81\xad\xef\xbf\xbd");
+    // Every unit that is a character by itself comes back as itself.
+    std::u16string every_character;
+    for (char32_t c = 0; c < 0x10000; ++c)
+        if (c < 0xD800 || c > 0xDFFF) every_character += static_cast<char16_t>(c);
+    const std::string encoded = neu::EncodeUtf8(every_character);
+    EXPECT_TRUE(neu::IsValidUtf8(encoded));
+    EXPECT_EQ(neu::DecodeUtf8(encoded), every_character);
 }
 
 // The decoded text with every CR not followed by LF and every LF not preceded by CR made CR LF.
