@@ -77,13 +77,18 @@ inline void SentenceAssembler::TakeWordsInto(std::u16string& sentence) {
     }
 }
 
-std::int32_t SentenceAssembler::AddWord(std::int32_t Row, TextSink& OutBox) {
-    const std::optional<std::int32_t> word_class = dictionary_.WordClass(Row);
-    if (!word_class || !Enqueue(Row, *word_class) || !SentenceReady()) return 0;
+void SentenceAssembler::AppendSentence(TextSink& OutBox) {
     sentence_.clear();
     if (!OutBox.IsEmpty()) sentence_.assign(kSentenceSeparator);
     TakeWordsInto(sentence_);
     OutBox.Append(sentence_);
+}
+
+std::int32_t SentenceAssembler::AddWord(std::int32_t Row, TextSink& OutBox) {
+    // Most words only join a queue; the sentence is built out of line.
+    const std::optional<std::int32_t> word_class = dictionary_.WordClass(Row);
+    if (!word_class || !Enqueue(Row, *word_class) || !SentenceReady()) return 0;
+    AppendSentence(OutBox);
     return 1;
 }
 

@@ -48,6 +48,7 @@ class SentenceAssembler {
     bool SentenceReady() const;
     std::int32_t FirstClassOfSentence() const;
     void TakeWordsInto(std::u16string& sentence);
+    void AppendSentence(TextSink& OutBox);
 
     const Dictionary& dictionary_;
     // Each class queue is a ring: its oldest entry at QueueHead, so taking it moves nothing.
