@@ -8,21 +8,6 @@ namespace {
 constexpr std::u16string_view kSentenceSeparator = u"\r\n\r\n";
 }  // namespace
 
-inline std::int32_t SentenceAssembler::Length(std::int32_t word_class) const {
-    return QueueLen[static_cast<std::size_t>(word_class)];
-}
-
-inline std::size_t SentenceAssembler::RingSlot(std::int32_t word_class,
-                                               std::int32_t position) const {
-    std::int32_t slot = QueueHead[static_cast<std::size_t>(word_class)] + position;
-    if (slot >= kQueueCapacity) slot -= kQueueCapacity;
-    return static_cast<std::size_t>(slot);
-}
-
-inline std::int32_t SentenceAssembler::Entry(std::int32_t word_class, std::int32_t position) const {
-    return WordQueue[static_cast<std::size_t>(word_class)][RingSlot(word_class, position)];
-}
-
 void SentenceAssembler::EmptyQueues() {
     for (auto& queue : WordQueue) queue.fill(0);
     QueueHead.fill(0);
@@ -42,20 +27,6 @@ inline void SentenceAssembler::RemoveFront(std::int32_t word_class) {
     std::int32_t& head = QueueHead[static_cast<std::size_t>(word_class)];
     if (++head == kQueueCapacity) head = 0;
     --QueueLen[static_cast<std::size_t>(word_class)];
-}
-
-// Queues the row; false when it is dropped as a repeat of the newest entry or for a full queue.
-inline bool SentenceAssembler::Enqueue(std::int32_t row, std::int32_t word_class) {
-    const std::int32_t length = Length(word_class);
-    if (length > 0 && (Entry(word_class, length - 1) == row || length == kQueueCapacity))
-        return false;
-    WordQueue[static_cast<std::size_t>(word_class)][RingSlot(word_class, length)] = row;
-    QueueLen[static_cast<std::size_t>(word_class)] = length + 1;
-    return true;
-}
-
-inline bool SentenceAssembler::SentenceReady() const {
-    return Length(4) > 0 && (Length(2) > 0 || Length(3) > 0);
 }
 
 // Class 1 words only ever open a sentence together with a class 2 word.
@@ -82,14 +53,6 @@ void SentenceAssembler::AppendSentence(TextSink& OutBox) {
     if (!OutBox.IsEmpty()) sentence_.assign(kSentenceSeparator);
     TakeWordsInto(sentence_);
     OutBox.Append(sentence_);
-}
-
-std::int32_t SentenceAssembler::AddWord(std::int32_t Row, TextSink& OutBox) {
-    // Most words only join a queue; the sentence is built out of line.
-    const std::optional<std::int32_t> word_class = dictionary_.WordClass(Row);
-    if (!word_class || !Enqueue(Row, *word_class) || !SentenceReady()) return 0;
-    AppendSentence(OutBox);
-    return 1;
 }
 
 SentenceAssembler& DefaultAssembler() {
