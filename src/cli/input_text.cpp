@@ -44,21 +44,6 @@ class InputFile {
     int fd_;
 };
 
-// Reads up to `size` bytes into `into`; returns how many, or -1 with errno set.
-ssize_t ReadUpTo(int fd, char* into, std::size_t size) {
-    std::size_t got = 0;
-    while (got < size) {
-        const ssize_t read = ::read(fd, into + got, size - got);
-        if (read == 0) break;
-        if (read < 0) {
-            if (errno == EINTR) continue;
-            return -1;
-        }
-        got += static_cast<std::size_t>(read);
-    }
-    return static_cast<ssize_t>(got);
-}
-
 // Regular files say how long they are: their bytes are read into the back of the text's own
 // buffer and decoded into its front, so that the input is never held twice. A file that grew
 // meanwhile has the rest of its bytes, and every later file, read the ordinary way.
@@ -76,7 +61,7 @@ std::optional<ReadFailure> ReadIntoTextBuffer(const std::vector<InputFile>& file
     std::string overflow;  // bytes beyond the sizes the files gave
     for (const InputFile& file : files) {
         if (overflow.empty()) {
-            const ssize_t read = ReadUpTo(file.Descriptor(), raw + got, expected - got);
+            const long read = neu::ReadUpTo(file.Descriptor(), raw + got, expected - got);
             if (read < 0) return ReadFailure{file.Path(), errno};
             got += static_cast<std::size_t>(read);
             if (got < expected) continue;
