@@ -7,6 +7,7 @@
 # callgrind, which a busy machine does not disturb as it does wall times.
 #   bench/kivo_translate_throughput.sh [BUILD_DIR] [BYTES]
 set -euo pipefail
+export LC_ALL=C  # decimal points in the times
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/release}
@@ -40,12 +41,16 @@ truncate -s "$bytes" "$work/input.txt"
     }'
 } >"$work/large.dic"
 
-# Best wall time of five runs of a command reading input.txt; also its peak memory in KiB.
+# Best wall time of five runs of a command reading input.txt, to the microsecond (time's own %e
+# counts only hundredths, too coarse beside runs of a tenth of a second); also its peak memory in
+# KiB.
 best_of_five() {
-    local best="" peak="" seconds kib
+    local best="" peak="" start seconds kib
     for _ in 1 2 3 4 5; do
-        /usr/bin/time -f "%e %M" -o "$work/time.txt" "$@" <"$work/input.txt" >/dev/null || true
-        read -r seconds kib <"$work/time.txt"
+        start=$EPOCHREALTIME
+        /usr/bin/time -f "%M" -o "$work/time.txt" "$@" <"$work/input.txt" >/dev/null || true
+        seconds=$(awk -v start="$start" -v end="$EPOCHREALTIME" 'BEGIN { print end - start }')
+        read -r kib <"$work/time.txt"
         if [[ -z $best ]] || awk "BEGIN{exit !($seconds < $best)}"; then
             best=$seconds
             peak=$kib
