@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
@@ -24,6 +25,14 @@ std::uint32_t KeyAt(std::u16string_view headword, std::size_t depth) {
 // eight characters fits whole: most keys are told apart, and equal keys recognised, by this
 // number alone.
 std::uint64_t SortPrefix(std::u16string_view headword) {
+    // Keys below 0x80 are a byte each: most headwords' first eight characters.
+    const std::size_t ascii_length = std::min<std::size_t>(headword.size(), 8);
+    std::uint64_t ascii = 0;
+    std::size_t ascii_keys = 0;
+    for (std::uint32_t key; ascii_keys < ascii_length && (key = KeyAt(headword, ascii_keys)) < 0x80;
+         ++ascii_keys)
+        ascii = ascii << 8 | key;
+    if (ascii_keys == ascii_length) return ascii == 0 ? 0 : ascii << (8 * (8 - ascii_keys));
     std::array<std::uint8_t, 8 + 3> bytes{};  // room for a last key that overruns the eight
     std::size_t length = 0;
     for (std::size_t depth = 0; depth < headword.size() && length < 8; ++depth) {
@@ -62,14 +71,18 @@ std::u16string_view HeadwordOf(const Parts::Table& table, std::int32_t row) {
 // headwords' characters only where two prefixes are the same. The trie is then built from them
 // in key order, which for most dictionaries is not the order of the rows in the table.
 struct KeyedRow {
-    // 20 bytes: the prefix in two halves, so that the record needs no 8-byte alignment, and the
-    // headword as an offset into the table's text.
-    std::uint32_t prefix_high;
-    std::uint32_t prefix_low;
+    // 20 bytes: the prefix as the bytes of a 64-bit number, so that the record needs no 8-byte
+    // alignment and the number is still one load, and the headword as an offset into the
+    // table's text.
+    std::array<std::uint32_t, 2> prefix;
     std::uint32_t offset;
     std::uint32_t length;
     std::int32_t row;
-    std::uint64_t Prefix() const { return std::uint64_t{prefix_high} << 32 | prefix_low; }
+    std::uint64_t Prefix() const {
+        std::uint64_t number;
+        std::memcpy(&number, prefix.data(), sizeof number);
+        return number;
+    }
 };
 
 namespace {
@@ -80,10 +93,12 @@ class KeyedRows {
     explicit KeyedRows(const Parts::Table& table) : text_(table.CellText()) {}
     KeyedRow Make(std::u16string_view headword, std::int32_t row) const {
         const std::uint64_t prefix = SortPrefix(headword);
-        return KeyedRow{static_cast<std::uint32_t>(prefix >> 32),
-                        static_cast<std::uint32_t>(prefix),
-                        static_cast<std::uint32_t>(headword.data() - text_),
-                        static_cast<std::uint32_t>(headword.size()), row};
+        KeyedRow keyed{{},
+                       static_cast<std::uint32_t>(headword.data() - text_),
+                       static_cast<std::uint32_t>(headword.size()),
+                       row};
+        std::memcpy(keyed.prefix.data(), &prefix, sizeof prefix);
+        return keyed;
     }
     std::u16string_view Headword(const KeyedRow& keyed) const {
         return {text_ + keyed.offset, keyed.length};
