@@ -5,19 +5,22 @@
 #include <QString>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/text_sink.h"
 
 class QLabel;
 class QPlainTextEdit;
+class QTextDocument;
 
 namespace kivo::ui {
 
 QString ToQString(std::u16string_view text);
 std::u16string ToUtf16(const QString& text);
 
+// The document's plain text (as QTextDocument::toPlainText gives it) with CR LF line ends.
+std::u16string PlainTextWithCrLf(const QTextDocument& document);
 // Qt's plain texts end lines with LF; the engine's with CR LF.
-std::u16string WithCrLfLineEnds(const QString& text);
 QString WithLfLineEnds(std::u16string_view text);
 
 // A multi-line text box. Every CR LF, CR or LF is a line break in the box and reads back as
@@ -38,11 +41,13 @@ class TextBoxSink final : public neu::TextSink {
     // Brings the box up to date, before it is drawn or handed to anyone else.
     void Flush() const;
     // Forgets the text not yet in the box: the box is going away.
-    void DiscardPending() { pending_.clear(); }
+    void DiscardPending() const;
 
   private:
     QPlainTextEdit& box_;
     mutable std::u16string pending_;
+    // Where Flush put line separators into the text it inserts, kept for its memory.
+    mutable std::vector<qsizetype> breaks_;
 };
 
 // A status panel (or any label) that shows one line of plain text. Like TextBoxSink, it shows
