@@ -1,5 +1,7 @@
 #include "engine/dictionary.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -35,6 +37,49 @@ std::optional<std::int32_t> ParseWordClass(Parts::CellView cell) {
 template <typename String>
 void ReleaseMemory(String& text) {
     String().swap(text);
+}
+
+// Editors on Linux save lines ended by LF alone: a file without any CR is read as if each LF
+// were CR LF.
+std::size_t LoneLineEndsToExpand(std::string_view bytes) {
+    return bytes.find('\r') != std::string_view::npos ? 0 : CountLoneLineEnds(bytes);
+}
+
+// The size a regular file states, 0 when it states none.
+std::size_t StatedSize(int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || status.st_size <= 0) return 0;
+    return static_cast<std::size_t>(status.st_size);
+}
+
+// Reads the whole file and decodes it. A file that states its size is read into the back half of
+// its text's own buffer and decoded into the front, so that its bytes take no room of their own;
+// one that grows meanwhile is read the ordinary way. False, with errno set, on a read error.
+bool ReadText(int fd, std::u16string& text) {
+    std::string bytes;
+    if (const std::size_t stated = StatedSize(fd); stated > 0) {
+        // Room for some lone line ends to become CR LF without moving the text.
+        text.reserve(stated + stated / 8 + 16);
+        text.resize(stated);
+        char* const back_half = reinterpret_cast<char*>(text.data()) + stated;
+        const long got = ReadUpTo(fd, back_half, stated);
+        if (got < 0) return false;
+        const std::string_view read(back_half, static_cast<std::size_t>(got));
+        char next;
+        const long more = read.size() < stated ? 0 : ReadUpTo(fd, &next, 1);
+        if (more < 0) return false;
+        if (more == 0) {
+            const std::size_t lone_ends = LoneLineEndsToExpand(read);
+            ExpandLoneLineEnds(text, DecodeUtf8OrCp932Into(read, text.data()), lone_ends);
+            return true;
+        }
+        bytes.reserve(stated * 2);
+        bytes.append(read).push_back(next);
+        ReleaseMemory(text);
+    }
+    if (!AppendAllBytes(fd, bytes)) return false;
+    text = DecodeWithLoneLineEndsAsCrLf(bytes, LoneLineEndsToExpand(bytes));
+    return true;
 }
 
 LoadFailure Unusable(std::string reason) {
@@ -77,19 +122,12 @@ void Dictionary::LoadText(std::u16string text) {
 std::optional<LoadFailure> Dictionary::Load(const std::string& path, MissingFile missing) {
     Clear();
     try {
-        std::string bytes;
+        std::u16string text;
         {
             const RegularFile file = RegularFile::OpenForReading(path, missing);
             if (!file.IsOpen()) return Unusable(file.FailureReason());
-            if (!AppendAllBytes(file.Descriptor(), bytes)) return Unusable(std::strerror(errno));
+            if (!ReadText(file.Descriptor(), text)) return Unusable(std::strerror(errno));
         }
-        if (bytes.empty()) return Unusable("the file is empty");
-        // Editors on Linux save lines ended by LF alone: a file without any CR is read as if
-        // each LF were CR LF.
-        const bool any_cr = bytes.find('\r') != std::string::npos;
-        std::u16string text =
-            DecodeWithLoneLineEndsAsCrLf(bytes, any_cr ? 0 : CountLoneLineEnds(bytes));
-        ReleaseMemory(bytes);
         if (text.empty()) return Unusable("the file is empty");
         LoadText(std::move(text));
         return std::nullopt;

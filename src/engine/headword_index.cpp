@@ -1,8 +1,11 @@
 #include "engine/headword_index.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
+#include <functional>
 #include <string>
+#include <utility>
 
 namespace neu {
 
@@ -16,42 +19,79 @@ std::uint32_t KeyAt(std::u16string_view headword, std::size_t depth) {
     return 1u + (depth == 0 ? c : FoldAsciiCase(c));
 }
 
-// The first four key characters in 16 bits each, most significant first. U+FFFE and U+FFFF both
-// become 0xFFFF there, so keys with either are told apart by comparing them whole.
-constexpr std::size_t kPrefixLength = 4;
-constexpr std::uint32_t kPrefixSlotMax = 0xFFFF;
-// A slot at 0xFFFF may stand for either of two characters.
-constexpr bool HasSaturatedSlot(std::uint64_t prefix) {
-    for (std::size_t slot = 0; slot < kPrefixLength; ++slot)
-        if (((prefix >> (16 * slot)) & kPrefixSlotMax) == kPrefixSlotMax) return true;
-    return false;
+// The first bytes of a key written as UTF-8 writes code points (key values 1 to 0x10000, so
+// never a zero byte), zeros after its end. Byte order is key order, and an ASCII key of up to
+// eight characters fits whole: most keys are told apart, and equal keys recognised, by this
+// number alone.
+std::uint64_t SortPrefix(std::u16string_view headword) {
+    std::array<std::uint8_t, 8 + 3> bytes{};  // room for a last key that overruns the eight
+    std::size_t length = 0;
+    for (std::size_t depth = 0; depth < headword.size() && length < 8; ++depth) {
+        const std::uint32_t key = KeyAt(headword, depth);
+        const auto put = [&](std::uint32_t byte) {
+            bytes[length++] = static_cast<std::uint8_t>(byte);
+        };
+        if (key < 0x80) {
+            put(key);
+        } else if (key < 0x800) {
+            put(0xC0 | key >> 6);
+            put(0x80 | (key & 0x3F));
+        } else if (key < 0x10000) {
+            put(0xE0 | key >> 12);
+            put(0x80 | ((key >> 6) & 0x3F));
+            put(0x80 | (key & 0x3F));
+        } else {
+            put(0xF0 | key >> 18);
+            put(0x80 | ((key >> 12) & 0x3F));
+            put(0x80 | ((key >> 6) & 0x3F));
+            put(0x80 | (key & 0x3F));
+        }
+    }
+    std::uint64_t prefix = 0;
+    for (std::size_t i = 0; i < 8; ++i) prefix = prefix << 8 | bytes[i];
+    return prefix;
 }
-
-}  // namespace
-
-// A headword with its row and sort prefix: sorting moves these, not strings, and reads the
-// headword's characters only where two prefixes are the same.
-struct KeyedRow {
-    std::uint64_t prefix;
-    const char16_t* chars;
-    std::uint32_t length;
-    std::int32_t row;
-    std::u16string_view Headword() const { return {chars, length}; }
-    bool NeedsWholeKey() const { return length > kPrefixLength || HasSaturatedSlot(prefix); }
-};
-
-namespace {
 
 std::u16string_view HeadwordOf(const Parts::Table& table, std::int32_t row) {
     return table.Find(1, row).value_or(std::u16string_view());
 }
 
-KeyedRow MakeKeyedRow(std::u16string_view headword, std::int32_t row) {
-    KeyedRow keyed{0, headword.data(), static_cast<std::uint32_t>(headword.size()), row};
-    for (std::size_t depth = 0; depth < kPrefixLength; ++depth)
-        keyed.prefix = (keyed.prefix << 16) | std::min(KeyAt(headword, depth), kPrefixSlotMax);
-    return keyed;
-}
+}  // namespace
+
+// A headword with its row and sort prefix: sorting moves these, not strings, and reads the
+// headwords' characters only where two prefixes are the same. The trie is then built from them
+// in key order, which for most dictionaries is not the order of the rows in the table.
+struct KeyedRow {
+    // 20 bytes: the prefix in two halves, so that the record needs no 8-byte alignment, and the
+    // headword as an offset into the table's text.
+    std::uint32_t prefix_high;
+    std::uint32_t prefix_low;
+    std::uint32_t offset;
+    std::uint32_t length;
+    std::int32_t row;
+    std::uint64_t Prefix() const { return std::uint64_t{prefix_high} << 32 | prefix_low; }
+};
+
+namespace {
+
+// Turns a table's headwords into keyed rows and back.
+class KeyedRows {
+  public:
+    explicit KeyedRows(const Parts::Table& table) : text_(table.CellText()) {}
+    KeyedRow Make(std::u16string_view headword, std::int32_t row) const {
+        const std::uint64_t prefix = SortPrefix(headword);
+        return KeyedRow{static_cast<std::uint32_t>(prefix >> 32),
+                        static_cast<std::uint32_t>(prefix),
+                        static_cast<std::uint32_t>(headword.data() - text_),
+                        static_cast<std::uint32_t>(headword.size()), row};
+    }
+    std::u16string_view Headword(const KeyedRow& keyed) const {
+        return {text_ + keyed.offset, keyed.length};
+    }
+
+  private:
+    const char16_t* text_;
+};
 
 bool WholeKeyLess(std::u16string_view a, std::int32_t row_a, std::u16string_view b,
                   std::int32_t row_b) {
@@ -62,91 +102,165 @@ bool WholeKeyLess(std::u16string_view a, std::int32_t row_a, std::u16string_view
     }
 }
 
-// Rows ordered by their headwords' trie keys, equal keys in row order. Most pairs are told
-// apart by their prefixes; only rows with the same prefix compare their keys whole.
-void SortByKey(std::vector<KeyedRow>& rows) {
-    std::sort(rows.begin(), rows.end(), [](const KeyedRow& a, const KeyedRow& b) {
-        if (a.prefix != b.prefix) return a.prefix < b.prefix;
-        if (!a.NeedsWholeKey() && !b.NeedsWholeKey()) return a.row < b.row;
-        return WholeKeyLess(a.Headword(), a.row, b.Headword(), b.row);
-    });
+// Sorts by prefix in place, a byte at a time from the most significant (a radix sort that
+// needs no second buffer); short ranges by insertion. Equal prefixes end up in any order.
+void SortByPrefix(KeyedRow* first, KeyedRow* last, int shift) {
+    constexpr std::ptrdiff_t kInsertionSortBelow = 32;
+    const auto digit = [&shift](const KeyedRow& keyed) {
+        return static_cast<std::size_t>((keyed.Prefix() >> shift) & 0xFF);
+    };
+    std::array<std::size_t, 256> count;
+    for (;;) {
+        if (last - first < kInsertionSortBelow) {
+            for (KeyedRow* next = first + 1; next < last; ++next)
+                for (KeyedRow* at = next; at > first && at->Prefix() < (at - 1)->Prefix(); --at)
+                    std::swap(*at, *(at - 1));
+            return;
+        }
+        count.fill(0);
+        for (const KeyedRow* keyed = first; keyed < last; ++keyed) ++count[digit(*keyed)];
+        // Bytes that the whole range shares (common leading letters, the zeros of short keys)
+        // need no pass.
+        if (count[digit(*first)] != static_cast<std::size_t>(last - first)) break;
+        if (shift == 0) return;
+        shift -= 8;
+    }
+    std::array<std::size_t, 256> head, end;
+    for (std::size_t bucket = 0, start = 0; bucket < 256; ++bucket) {
+        head[bucket] = start;
+        start += count[bucket];
+        end[bucket] = start;
+    }
+    for (std::size_t bucket = 0; bucket < 256; ++bucket) {
+        while (head[bucket] < end[bucket]) {
+            KeyedRow moving = first[head[bucket]];
+            for (std::size_t home = digit(moving); home != bucket; home = digit(moving))
+                std::swap(moving, first[head[home]++]);
+            first[head[bucket]++] = moving;
+        }
+    }
+    if (shift == 0) return;
+    for (std::size_t bucket = 0, start = 0; bucket < 256; start = end[bucket++])
+        if (end[bucket] - start > 1) SortByPrefix(first + start, first + end[bucket], shift - 8);
 }
 
+// Rows ordered by their headwords' trie keys, equal keys in row order. Runs of one prefix are
+// put in row order when the prefix holds the keys whole (it ends in a zero byte), else sorted by
+// their whole keys.
+void SortByKey(std::vector<KeyedRow>& rows, const KeyedRows& keyed) {
+    SortByPrefix(rows.data(), rows.data() + rows.size(), 56);
+    const auto prefix_changes = [](const KeyedRow& a, const KeyedRow& b) {
+        return a.Prefix() != b.Prefix();
+    };
+    const auto by_row = [](const KeyedRow& a, const KeyedRow& b) { return a.row < b.row; };
+    const auto by_whole_key = [&keyed](const KeyedRow& a, const KeyedRow& b) {
+        return WholeKeyLess(keyed.Headword(a), a.row, keyed.Headword(b), b.row);
+    };
+    for (auto run = rows.begin(); run != rows.end();) {
+        const auto last = std::adjacent_find(run, rows.end(), prefix_changes);
+        const auto end = last == rows.end() ? last : last + 1;
+        if (end - run > 1) {
+            if ((run->Prefix() & 0xFF) == 0)
+                std::sort(run, end, by_row);
+            else
+                std::sort(run, end, by_whole_key);
+        }
+        run = end;
+    }
+}
+
+// How many leading characters two headwords share as trie keys.
 std::size_t CommonKeyLength(std::u16string_view a, std::u16string_view b) {
-    std::size_t depth = 0;
-    while (KeyAt(a, depth) != 0 && KeyAt(a, depth) == KeyAt(b, depth)) ++depth;
+    const std::size_t shorter = std::min(a.size(), b.size());
+    if (shorter == 0 || a[0] != b[0]) return 0;
+    std::size_t depth = 1;
+    while (depth < shorter &&
+           (a[depth] == b[depth] || FoldAsciiCase(a[depth]) == FoldAsciiCase(b[depth])))
+        ++depth;
     return depth;
 }
 
 }  // namespace
 
-HeadwordIndex::HeadwordIndex(const Parts::Table& table) {
+HeadwordIndex::HeadwordIndex(const Parts::Table& table) : table_(&table) {
     if (!table.HasDimensions()) return;
     last_row_ = table.RowUpper();
     node_of_row_.assign(static_cast<std::size_t>(std::max(last_row_, 0)) + 1, -1);
-    headword_length_.assign(node_of_row_.size(), 0);
+    const KeyedRows keyed(table);
     std::vector<KeyedRow> rows;
     rows.reserve(node_of_row_.size());
     std::size_t key_characters = 0;
     for (std::int32_t row = 2; row <= last_row_; ++row) {
         const std::u16string_view headword = HeadwordOf(table, row);
         if (headword.empty()) continue;
-        rows.push_back(MakeKeyedRow(headword, row));
-        headword_length_[static_cast<std::size_t>(row)] =
-            static_cast<std::uint32_t>(headword.size());
+        rows.push_back(keyed.Make(headword, row));
         key_characters += headword.size();
     }
-    SortByKey(rows);
-    // At most one node per key character: reserving that much takes address space, and memory
+    SortByKey(rows, keyed);
+    // At most one node per key character: room for that many takes address space, and memory
     // only for the nodes made.
-    key_.reserve(key_characters + 1);
-    first_row_on_path_.reserve(key_characters + 1);
-    subtree_end_.reserve(key_characters + 1);
-    node_flags_.reserve(key_characters + 1);
-    BuildTrie(rows);
-    BuildDenseTables();
+    std::vector<std::int32_t> upper_nodes;
+    BuildTrie(rows, key_characters + 1, upper_nodes);
+    BuildDenseTables(upper_nodes);
     BuildRunTree();
 }
 
-void HeadwordIndex::BuildTrie(const std::vector<KeyedRow>& sorted_rows) {
+void HeadwordIndex::BuildTrie(const std::vector<KeyedRow>& sorted_rows, std::size_t most_nodes,
+                              std::vector<std::int32_t>& upper_nodes) {
     // Sorted keys give the trie in preorder: each key shares a path with the one before it up to
     // their common prefix, and its remaining characters become new nodes. A key sorts before the
     // keys that extend it, so a node's own first row is known before its children are made.
-    const auto add_node = [&](char16_t key, std::int32_t first_row) {
-        key_.push_back(key);
-        first_row_on_path_.push_back(first_row);
-        subtree_end_.push_back(0);
-        return static_cast<std::int32_t>(key_.size()) - 1;
-    };
+    key_.resize(most_nodes);
+    first_row_on_path_.resize(most_nodes);
+    subtree_end_.resize(most_nodes);
+    node_flags_.resize(most_nodes);
+    const KeyedRows keyed_rows(*table_);
+    std::int32_t nodes = 0;
     const auto at = [](std::int32_t node) { return static_cast<std::size_t>(node); };
-    add_node(0, 0);
-    node_flags_.push_back(0);
+    const auto add_node = [&](char16_t key, std::int32_t first_row, std::size_t depth) {
+        key_[at(nodes)] = key;
+        first_row_on_path_[at(nodes)] = first_row;
+        node_flags_[at(nodes)] = 0;
+        if (depth < kDenseLevels) upper_nodes.push_back(nodes);
+        return nodes++;
+    };
+    add_node(0, 0, 0);
     std::vector<std::int32_t> path{0};  // path[d] is the node at depth d of the previous key
     std::u16string_view previous;
-    for (const KeyedRow& keyed : sorted_rows) {
-        const std::u16string_view headword = keyed.Headword();
+    // Key order is seldom row order, so the headwords and the rows' entries are scattered:
+    // asking for them a few rows ahead hides most of the waiting.
+    constexpr std::size_t kPrefetchAhead = 8;
+    for (std::size_t i = 0; i < sorted_rows.size(); ++i) {
+        const KeyedRow& keyed = sorted_rows[i];
+        if (i + kPrefetchAhead < sorted_rows.size()) {
+            const KeyedRow& ahead = sorted_rows[i + kPrefetchAhead];
+            __builtin_prefetch(keyed_rows.Headword(ahead).data());
+            __builtin_prefetch(&node_of_row_[at(ahead.row)], 1);
+        }
+        const std::u16string_view headword = keyed_rows.Headword(keyed);
         const std::size_t shared = CommonKeyLength(previous, headword);
         for (std::size_t depth = path.size() - 1; depth > shared; --depth) {
-            subtree_end_[at(path[depth])] = static_cast<std::int32_t>(key_.size()) - 1;
+            subtree_end_[at(path[depth])] = nodes - 1;
             path.pop_back();
         }
         for (std::size_t depth = shared; depth < headword.size(); ++depth) {
             const auto key = static_cast<char16_t>(KeyAt(headword, depth) - 1);
             if (!IsWordCharacter(key)) node_flags_[at(path.back())] |= kContinuesPastWord;
-            path.push_back(add_node(key, first_row_on_path_[at(path.back())]));
-            node_flags_.push_back(0);
+            path.push_back(add_node(key, first_row_on_path_[at(path.back())], depth + 1));
         }
         std::int32_t& first = first_row_on_path_[at(path.back())];
         if (first == 0 || keyed.row < first) first = keyed.row;
         node_of_row_[at(keyed.row)] = path.back();
         previous = headword;
     }
-    for (const std::int32_t open : path)
-        subtree_end_[at(open)] = static_cast<std::int32_t>(key_.size()) - 1;
+    for (const std::int32_t open : path) subtree_end_[at(open)] = nodes - 1;
+    key_.resize(at(nodes));
+    first_row_on_path_.resize(at(nodes));
+    subtree_end_.resize(at(nodes));
+    node_flags_.resize(at(nodes));
 }
 
-void HeadwordIndex::BuildDenseTables() {
-    const auto node_count = static_cast<std::int32_t>(key_.size());
+void HeadwordIndex::BuildDenseTables(const std::vector<std::int32_t>& upper_nodes) {
     const auto fanout = [&](std::int32_t node) {
         std::int32_t children = 0;
         for (std::int32_t child = node + 1; child <= subtree_end_[static_cast<std::size_t>(node)];
@@ -155,7 +269,7 @@ void HeadwordIndex::BuildDenseTables() {
         return children;
     };
     std::vector<std::pair<std::int32_t, std::int32_t>> wide;  // (children, node)
-    for (std::int32_t node = 0; node < node_count; ++node)
+    for (const std::int32_t node : upper_nodes)
         if (const std::int32_t children = fanout(node); children >= kDenseMinChildren)
             wide.emplace_back(children, node);
     if (wide.size() > kMaxDenseTables) {

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/word_characters.h"
@@ -11,6 +13,26 @@
 namespace neu {
 
 struct KeyedRow;
+
+// Leaves the elements that resize() adds unwritten, so that room sized for the worst case takes
+// memory only where it is filled in.
+template <typename T>
+struct UnwrittenAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UnwrittenAllocator<U>;
+    };
+    template <typename U>
+    void construct(U* element) noexcept {
+        ::new (static_cast<void*>(element)) U;
+    }
+    template <typename U, typename... Arguments>
+    void construct(U* element, Arguments&&... arguments) {
+        ::new (static_cast<void*>(element)) U(std::forward<Arguments>(arguments)...);
+    }
+};
+template <typename T>
+using NodeArray = std::vector<T, UnwrittenAllocator<T>>;
 
 // A row matches a text when its headword is not empty, its first character equals the text's
 // first character exactly, and the text begins with the headword ignoring ASCII letter case.
@@ -23,6 +45,7 @@ struct KeyedRow;
 class HeadwordIndex {
   public:
     HeadwordIndex() = default;
+    // The index reads headwords from `table`, which must outlive it.
     explicit HeadwordIndex(const Parts::Table& table);
 
     // Row index of the found row, or 0 when no row matches. `text` must begin with a character.
@@ -35,7 +58,7 @@ class HeadwordIndex {
                          bool& decided_by_word) const;
     // Length of a row's headword (0 for a row without one).
     std::size_t HeadwordLength(std::int32_t row) const {
-        return headword_length_[static_cast<std::size_t>(row)];
+        return table_ == nullptr ? 0 : table_->Find(1, row).value_or(std::u16string_view()).size();
     }
 
   private:
@@ -45,29 +68,31 @@ class HeadwordIndex {
     }
     bool RowMatchesPath(std::int32_t row, std::int32_t deepest) const;
     std::int32_t LastRowOfRun(std::int32_t first, std::int32_t deepest) const;
-    void BuildTrie(const std::vector<KeyedRow>& sorted_rows);
-    void BuildDenseTables();
+    void BuildTrie(const std::vector<KeyedRow>& sorted_rows, std::size_t most_nodes,
+                   std::vector<std::int32_t>& upper_nodes);
+    void BuildDenseTables(const std::vector<std::int32_t>& upper_nodes);
     void BuildRunTree();
     std::int32_t FirstBrokenLink(std::size_t tree_node, std::int32_t node_begin,
                                  std::int32_t node_end, std::int32_t from,
                                  std::int32_t deepest) const;
 
-    // The nodes with the most children (the root and those near it, where most words pass) get a
+    // The nodes with the most children among the first levels (where most words pass) get a
     // table indexed by ASCII key; a bounded number of them keeps memory small for any dictionary.
+    static constexpr std::size_t kDenseLevels = 3;
     static constexpr std::size_t kAsciiKeys = 128;
-    static constexpr std::size_t kMaxDenseTables = 4096;
+    static constexpr std::size_t kMaxDenseTables = 1024;
     static constexpr std::int32_t kDenseMinChildren = 6;
 
     // Per node, in preorder; node 0 is the root. The children of a node follow it in key order:
     // the first is the node after it, and each next one follows the subtree of the one before.
-    std::vector<char16_t> key_;  // the character that leads from the parent to the node
+    NodeArray<char16_t> key_;  // the character that leads from the parent to the node
     // Smallest row among the headwords ending at the node or above it, 0 when none: the first
     // row that matches a text whose walk reaches the node.
-    std::vector<std::int32_t> first_row_on_path_;
-    std::vector<std::int32_t> subtree_end_;  // the last node of the node's subtree
+    NodeArray<std::int32_t> first_row_on_path_;
+    NodeArray<std::int32_t> subtree_end_;  // the last node of the node's subtree
     // Bit 15: the node has a child keyed by a separator; below it the node's table in
     // dense_children_ plus 1, 0 for none.
-    std::vector<std::uint16_t> node_flags_;
+    NodeArray<std::uint16_t> node_flags_;
     static constexpr std::uint16_t kContinuesPastWord = 0x8000;
     static constexpr std::uint16_t kDenseTableMask = 0x7FFF;
     std::int32_t DenseTableOf(std::int32_t node) const {
@@ -76,9 +101,9 @@ class HeadwordIndex {
     bool ContinuesPastWord(std::int32_t node) const {
         return (node_flags_[static_cast<std::size_t>(node)] & kContinuesPastWord) != 0;
     }
-    std::vector<std::int32_t> dense_children_;    // kAsciiKeys entries per table, -1 for none
-    std::vector<std::int32_t> node_of_row_;       // per table row; -1 for rows that never match
-    std::vector<std::uint32_t> headword_length_;  // per table row; the scan asks at every match
+    std::vector<std::int32_t> dense_children_;  // kAsciiKeys entries per table, -1 for none
+    std::vector<std::int32_t> node_of_row_;     // per table row; -1 for rows that never match
+    const Parts::Table* table_ = nullptr;       // the indexed table, which must outlive the index
     std::int32_t last_row_ = 0;
 
     // Rows r and r + 1 both match a walk exactly when the deeper of their two nodes lies on the

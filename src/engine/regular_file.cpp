@@ -28,6 +28,20 @@ std::string RegularFile::FailureReason() const {
     return error_ != 0 ? std::strerror(error_) : "not a regular file";
 }
 
+long ReadUpTo(int fd, char* into, std::size_t size) {
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t read = ::read(fd, into + got, size - got);
+        if (read == 0) break;
+        if (read < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        got += static_cast<std::size_t>(read);
+    }
+    return static_cast<long>(got);
+}
+
 bool AppendAllBytes(int fd, std::string& bytes) {
     char buffer[1 << 16];
     for (;;) {

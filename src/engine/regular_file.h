@@ -1,6 +1,7 @@
 // Opening a named file for reading without ever blocking on it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace neu {
@@ -34,6 +35,10 @@ class RegularFile {
     int fd_;
     int error_;  // errno of the failed open; 0 when the file opened but was not regular
 };
+
+// Reads up to `size` bytes, fewer only at the end of the file; returns how many, or -1 with
+// errno set.
+long ReadUpTo(int fd, char* into, std::size_t size);
 
 // Reads from the descriptor to its end; false on a read error.
 bool AppendAllBytes(int fd, std::string& bytes);

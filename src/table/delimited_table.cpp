@@ -1,6 +1,8 @@
 #include "table/delimited_table.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <iterator>
 
 namespace Parts {
@@ -18,6 +20,32 @@ std::size_t Extent(std::int32_t lower, std::int32_t upper) {
     return static_cast<std::size_t>(static_cast<std::int64_t>(upper) - lower + 1);
 }
 
+// The first of the characters `a`, `b` and `c` in [at, end), or `end`. Looks at four characters
+// at a time, since a dictionary is mostly long stretches between separators.
+const char16_t* FindAnyOf(const char16_t* at, const char16_t* const end, char16_t a, char16_t b,
+                          char16_t c) {
+    constexpr std::uint64_t kLanes = 0x0001000100010001u;
+    constexpr std::uint64_t kHighBits = 0x8000800080008000u;
+    // Marks the lanes equal to the pattern's character; the lowest mark is always right, and only
+    // lanes above a true match can be marked wrongly.
+    const auto matches = [](std::uint64_t word, std::uint64_t pattern) {
+        const std::uint64_t x = word ^ pattern;
+        return (x - kLanes) & ~x & kHighBits;
+    };
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; end - at >= 4; at += 4) {
+            std::uint64_t word;
+            std::memcpy(&word, at, sizeof word);
+            const std::uint64_t marks =
+                matches(word, kLanes * a) | matches(word, kLanes * b) | matches(word, kLanes * c);
+            if (marks != 0) return at + std::countr_zero(marks) / 16;
+        }
+    }
+    for (; at != end; ++at)
+        if (*at == a || *at == b || *at == c) return at;
+    return end;
+}
+
 }  // namespace
 
 std::int32_t Table::ColumnLower() const { return Bound(has_dimensions_, column_lower_); }
@@ -31,7 +59,7 @@ void Table::Recreate(std::int32_t column_lower, std::int32_t column_upper, std::
     const std::size_t rows = Extent(row_lower, row_upper);
     rows_.assign(rows, RowCells{});
     cells_.clear();
-    arena_.clear();
+    arena_.Clear();
     line_shifts_.clear();
     column_lower_ = column_lower;
     column_upper_ = column_upper;
@@ -48,17 +76,11 @@ void Table::ResizeRowsKeeping(std::int32_t column_lower, std::int32_t column_upp
     }
     if (column_lower != column_lower_ || column_upper != column_upper_ || row_lower != row_lower_)
         throw std::out_of_range("only the last row bound of a table can change");
-    rows_.resize(Extent(row_lower_, row_upper));
+    if (row_upper == row_upper_ + 1)
+        rows_.emplace_back();  // the reader's way, a row at a time
+    else
+        rows_.resize(Extent(row_lower_, row_upper));
     row_upper_ = row_upper;
-}
-
-void Table::AppendCell(std::optional<std::u16string_view> text) {
-    const std::size_t start = arena_.size();
-    const std::size_t length = text ? text->size() : 0;
-    if (start + length > kLargestArena || cells_.size() >= kLargestArena)
-        throw std::length_error("table holds too much text");
-    if (text) arena_.append(*text);
-    cells_.push_back(static_cast<std::uint32_t>(start) | (text ? 0 : kNoValueBit));
 }
 
 // A row that is stored into out of order (only ever a table that was passed in with cells) is
@@ -79,21 +101,7 @@ void Table::RebuildRowAtEnd(std::int32_t row, std::uint32_t index, std::u16strin
         AppendCell(copy ? std::optional<std::u16string_view>(*copy) : std::nullopt);
 }
 
-void Table::Store(std::int32_t column, std::int32_t row, std::u16string_view text) {
-    if (!Contains(column, row)) throw std::out_of_range("table cell out of range");
-    RowCells& cells = rows_[static_cast<std::size_t>(row - row_lower_)];
-    const auto index = static_cast<std::uint32_t>(column - column_lower_);
-    const bool next_of_last_row =
-        index == cells.count && (cells.count == 0 || cells.first + cells.count == cells_.size());
-    if (!next_of_last_row) {
-        RebuildRowAtEnd(row, index, text);
-        return;
-    }
-    // The reader's way: each row's cells in column order, rows in order.
-    if (cells.count == 0) cells.first = static_cast<std::uint32_t>(cells_.size());
-    AppendCell(text);
-    ++cells.count;
-}
+void Table::ThrowTooMuchText() { throw std::length_error("table holds too much text"); }
 
 std::int32_t Table::SourceLine(std::int32_t row) const {
     if (!has_dimensions_ || row < row_lower_ || row > row_upper_) return 0;
@@ -128,6 +136,7 @@ class TableReader {
     std::int32_t Read() {
         ProbeTable();
         while (read_position_ <= text_.size()) {
+            if (!counting_pass_ && ReadRowWithoutQuotes()) continue;
             CutLine();
             table_.ResizeRowsKeeping(column_lower_, column_upper_, row_lower_, row_index_);
             table_.SetSourceLine(row_index_, line_number_);
@@ -174,6 +183,52 @@ class TableReader {
                           1;
         const std::size_t columns = Extent(column_lower_, column_upper_);
         table_.Reserve(rows, rows * std::min(columns, kUsualFieldsPerRow), text_.size());
+    }
+
+    // The common row: no quote anywhere in its line, so every field is plain and the line is cut
+    // at each field separator, as the field-by-field reading below would cut it. Reads such a
+    // row in one pass over its characters; returns false, having read nothing, for any other.
+    bool ReadRowWithoutQuotes() {
+        const std::size_t start = read_position_ - 1;
+        const std::u16string_view text = text_;
+        const char16_t* const end = text.data() + text.size();
+        field_ends_.clear();
+        const char16_t* line_end = text.data() + start;
+        for (;; ++line_end) {
+            line_end = FindAnyOf(line_end, end, row_separator_.front(), quote_, field_separator_);
+            if (line_end == end) break;
+            if (*line_end == row_separator_.front() &&
+                std::u16string_view(line_end, static_cast<std::size_t>(end - line_end))
+                    .starts_with(row_separator_))
+                break;
+            if (*line_end == quote_) return false;
+            if (*line_end == field_separator_)
+                field_ends_.push_back(static_cast<std::size_t>(line_end - text.data()));
+        }
+        const auto line_end_at = static_cast<std::size_t>(line_end - text.data());
+        field_ends_.push_back(line_end_at);
+        ++line_number_;
+        const bool new_last_row = table_.RowUpper() + 1 == row_index_;
+        if (new_last_row)
+            table_.AppendRow();
+        else
+            table_.ResizeRowsKeeping(column_lower_, column_upper_, row_lower_, row_index_);
+        table_.SetSourceLine(row_index_, line_number_);
+        column_index_ = column_lower_ - 1;
+        std::size_t field_start = start;
+        for (const std::size_t field_end : field_ends_) {
+            if (++column_index_ > column_upper_) break;
+            const std::u16string_view field = text.substr(field_start, field_end - field_start);
+            if (new_last_row)
+                table_.AppendToLastRow(field);
+            else
+                table_.Store(column_index_, row_index_, field);
+            field_start = field_end + 1;
+        }
+        read_position_ =
+            line_end_at < text.size() ? line_end_at + row_separator_.size() + 1 : text.size() + 1;
+        ++row_index_;
+        return true;
     }
 
     // Takes the next line off the text; returns whether a row separator ended it.
@@ -284,7 +339,8 @@ class TableReader {
     std::int32_t line_number_ = 0;  // of the line last cut
     std::u16string_view line_;
     std::u16string value_;
-    std::u16string_view field_value_;  // the field just read: a slice of the line, or value_
+    std::u16string_view field_value_;      // the field just read: a slice of the line, or value_
+    std::vector<std::size_t> field_ends_;  // of the row being read without quotes
 };
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "table/text_arena.h"
+
 namespace Parts {
 
 // A cell holds a text (possibly empty) or no value at all; the two are distinct.
@@ -41,9 +43,38 @@ class Table {
     void ResizeRowsKeeping(std::int32_t column_lower, std::int32_t column_upper,
                            std::int32_t row_lower, std::int32_t row_upper);
 
+    // The reader's way of filling a table: a new last row (the upper row bound grows by one),
+    // then its cells from the lower column bound on, at most as many as there are columns.
+    void AppendRow() {
+        if (!has_dimensions_) throw NoDimensionsError();
+        rows_.emplace_back();
+        ++row_upper_;
+    }
+    void AppendToLastRow(std::u16string_view text) {
+        RowCells& cells = rows_.back();
+        if (cells.count == 0) cells.first = static_cast<std::uint32_t>(cells_.size());
+        AppendCell(text);
+        ++cells.count;
+    }
+
     // Stores a text into a cell; throws std::out_of_range outside the bounds. Storing a row's
     // cells in column order, rows in order, appends without moving anything.
-    void Store(std::int32_t column, std::int32_t row, std::u16string_view text);
+    void Store(std::int32_t column, std::int32_t row, std::u16string_view text) {
+        if (!Contains(column, row)) throw std::out_of_range("table cell out of range");
+        RowCells& cells = rows_[static_cast<std::size_t>(row - row_lower_)];
+        const auto index = static_cast<std::uint32_t>(column - column_lower_);
+        const bool next_of_last_row =
+            index == cells.count &&
+            (cells.count == 0 || cells.first + cells.count == cells_.size());
+        if (!next_of_last_row) {
+            RebuildRowAtEnd(row, index, text);
+            return;
+        }
+        // The reader's way, each row's cells in column order and rows in order, inline for it.
+        if (cells.count == 0) cells.first = static_cast<std::uint32_t>(cells_.size());
+        AppendCell(text);
+        ++cells.count;
+    }
     // Throws std::out_of_range outside the bounds.
     CellView At(std::int32_t column, std::int32_t row) const {
         if (!Contains(column, row)) throw std::out_of_range("table cell out of range");
@@ -54,6 +85,10 @@ class Table {
         if (!Contains(column, row)) return std::nullopt;
         return StoredAt(column, row);
     }
+
+    // Where the cells' texts lie: every text that a cell hands out begins at or after this, and
+    // within 2^31 characters of it.
+    const char16_t* CellText() const { return arena_.data(); }
 
     // The line of the source text (counting from 1) on which a row begins, as the reader
     // recorded it; a row it did not read counts as beginning on the line of its own number, a
@@ -66,7 +101,7 @@ class Table {
     void Reserve(std::size_t rows, std::size_t cells, std::size_t characters) {
         rows_.reserve(rows);
         cells_.reserve(cells);
-        arena_.reserve(characters);
+        arena_.Reserve(characters);
     }
 
   private:
@@ -100,14 +135,21 @@ class Table {
             at + 1 < cells_.size() ? cells_[at + 1] & ~kNoValueBit : arena_.size();
         return std::u16string_view(arena_.data() + cells_[at], end - cells_[at]);
     }
-    void AppendCell(std::optional<std::u16string_view> text);
+    void AppendCell(std::optional<std::u16string_view> text) {
+        const std::size_t start = arena_.size();
+        const std::size_t length = text ? text->size() : 0;
+        if (start + length > kLargestArena || cells_.size() >= kLargestArena) ThrowTooMuchText();
+        if (text) arena_.Append(*text);
+        cells_.push_back(static_cast<std::uint32_t>(start) | (text ? 0 : kNoValueBit));
+    }
+    [[noreturn]] static void ThrowTooMuchText();
     void RebuildRowAtEnd(std::int32_t row, std::uint32_t index, std::u16string_view text);
 
     bool has_dimensions_ = false;
     std::int32_t column_lower_ = 0, column_upper_ = -1, row_lower_ = 0, row_upper_ = -1;
     std::vector<RowCells> rows_;  // one per row from the lower bound
     std::vector<std::uint32_t> cells_;
-    std::u16string arena_;
+    TextArena arena_;
     std::vector<LineShift> line_shifts_;  // in row order
 };
 

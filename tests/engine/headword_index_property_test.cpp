@@ -16,14 +16,19 @@ namespace {
 // without a headword at all, in random order. Every third seed uses a wide alphabet with
 // Japanese letters, so that index nodes get more than eight children with keys beyond ASCII;
 // every fifth seed makes long stretches of rows that repeat a headword or alternate along one
-// path, so that runs of matching rows reach far.
+// path, so that runs of matching rows reach far; every seventh begins most headwords with one
+// long stem, so that keys are alike well past their first eight characters. The wide alphabet
+// also has the characters where the index's sort keys change width (U+007F/U+0080,
+// U+07FF/U+0800) and U+FFFF.
 class RandomDictionary {
   public:
     explicit RandomDictionary(std::uint32_t seed)
         : random_(seed),
-          letters_(seed % 3 == 0 ? std::u16string_view(u"abcdefghijAB0ねこあいうえ")
+          letters_(seed % 3 == 0 ? std::u16string_view(
+                                       u"abcdefghijAB0ねこあいうえ\u007F\u0080\u07FF\u0800\uFFFF")
                                  : std::u16string_view(u"abAB0")),
-          long_runs_(seed % 5 == 0) {}
+          long_runs_(seed % 5 == 0),
+          long_stems_(seed % 7 == 0) {}
 
     Parts::Table MakeTable() {
         const int rows = long_runs_ ? Pick(20, 300) : Pick(1, 60);
@@ -41,7 +46,10 @@ class RandomDictionary {
         return table;
     }
 
-    std::u16string Text() { return Word(Pick(1, 8), true) + Word(Pick(0, 6), true); }
+    std::u16string Text() {
+        const std::u16string stem = long_stems_ && Pick(0, 1) == 0 ? u"abAbaB0Ab" : u"";
+        return stem + Word(Pick(1, 8), true) + Word(Pick(0, 6), true);
+    }
 
   private:
     int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
@@ -51,6 +59,7 @@ class RandomDictionary {
         const std::size_t count = earlier.size();
         if (long_runs_ && count >= 2 && Pick(0, 9) != 0)
             return earlier[count - static_cast<std::size_t>(Pick(1, 2))];
+        if (long_stems_ && Pick(0, 3) != 0) return u"aBabAb0ab" + Word(Pick(0, 3), true);
         return Word(Pick(1, 5), true);
     }
 
@@ -70,6 +79,7 @@ class RandomDictionary {
     std::mt19937 random_;
     std::u16string_view letters_;
     bool long_runs_;
+    bool long_stems_;
 };
 
 TEST(HeadwordIndexProperty, AgreesWithTheLinearPassOnRandomDictionaries) {
