@@ -24,12 +24,12 @@ std::u16string ToUtf16(const QString& text) {
 namespace {
 
 // The characters within a block that QTextDocument::toPlainText gives as LF (line separators and
-// frame marks, besides LF itself) or as a blank (the no-break space).
+// frame marks, besides LF itself); it gives the no-break space as a blank.
 bool ReadsAsLineBreak(char16_t c) {
     return c == u'\n' || c == u'\u2028' || c == u'\ufdd0' || c == u'\ufdd1';
 }
 
-bool ReadsDifferently(const QString& text) {
+bool ReadsDifferently(QStringView text) {
     // One pass over the whole text, with no early return, so that it becomes vector code.
     char16_t differs = 0;
     for (const QChar c : text)
@@ -37,7 +37,7 @@ bool ReadsDifferently(const QString& text) {
     return differs != 0;
 }
 
-void AppendAsPlainText(const QString& text, std::u16string& out) {
+void AppendAsPlainText(QStringView text, std::u16string& out) {
     const auto* const begin = reinterpret_cast<const char16_t*>(text.utf16());
     const auto* const end = begin + text.size();
     if (!ReadsDifferently(text)) {
@@ -54,16 +54,21 @@ void AppendAsPlainText(const QString& text, std::u16string& out) {
 
 }  // namespace
 
-// Block by block: a block's text comes out of the document in one copy and, unless it holds a
-// character that reads differently, goes into the result in another. (toPlainText would go over
-// the whole text once more to rewrite those characters, before the line ends were doubled.)
+// The raw text is the blocks' texts, each after the first behind a paragraph separator, copied
+// out of the document in one pass. Each block goes into the result in one copy, unless it holds
+// a character that reads differently. (toPlainText would go over the whole text once more to
+// rewrite those characters, before the line ends were doubled.)
 std::u16string PlainTextWithCrLf(const QTextDocument& document) {
+    const QString raw = document.toRawText();
     std::u16string result;
-    // Each block separator, counted by characterCount, becomes CR LF.
-    result.reserve(static_cast<std::size_t>(document.characterCount() + document.blockCount()));
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (block != document.begin()) result.append(u"\r\n");
-        AppendAsPlainText(block.text(), result);
+    result.reserve(static_cast<std::size_t>(raw.size() + document.blockCount()));
+    for (qsizetype start = 0;;) {
+        const qsizetype end = raw.indexOf(QChar::ParagraphSeparator, start);
+        AppendAsPlainText(QStringView(raw).sliced(start, (end < 0 ? raw.size() : end) - start),
+                          result);
+        if (end < 0) break;
+        result.append(u"\r\n");
+        start = end + 1;
     }
     return result;
 }
