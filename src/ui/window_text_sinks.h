@@ -62,6 +62,8 @@ class LabelSink final : public neu::TextSink {
     std::u16string Text() const override;
     void SetText(std::u16string_view text) override;
     void Flush();
+    // Forgets the text not yet shown: the label is going away.
+    void DiscardPending() { has_pending_ = false; }
 
   private:
     QLabel& label_;
