@@ -3,8 +3,11 @@
 # 10 MB of real English (the licence texts in /usr/share/common-licenses, repeated), level inf:
 # the shipped dictionary, and the shipped dictionary followed by 100,000 rows that no English
 # word reaches. Prints the best of five wall times, the ratios and kivo-translate's peak memory.
+# With KIVO_BENCH_INSTRUCTIONS=1 it also counts the instructions of one run of each under
+# callgrind, which a busy machine does not disturb as it does wall times.
 #   bench/kivo_translate_throughput.sh [BUILD_DIR] [BYTES]
 set -euo pipefail
+export LC_ALL=C  # decimal points in the times
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/release}
@@ -38,12 +41,16 @@ truncate -s "$bytes" "$work/input.txt"
     }'
 } >"$work/large.dic"
 
-# Best wall time of five runs of a command reading input.txt; also its peak memory in KiB.
+# Best wall time of five runs of a command reading input.txt, to the microsecond (time's own %e
+# counts only hundredths, too coarse beside runs of a tenth of a second); also its peak memory in
+# KiB.
 best_of_five() {
-    local best="" peak="" seconds kib
+    local best="" peak="" start seconds kib
     for _ in 1 2 3 4 5; do
-        /usr/bin/time -f "%e %M" -o "$work/time.txt" "$@" <"$work/input.txt" >/dev/null || true
-        read -r seconds kib <"$work/time.txt"
+        start=$EPOCHREALTIME
+        /usr/bin/time -f "%M" -o "$work/time.txt" "$@" <"$work/input.txt" >/dev/null || true
+        seconds=$(awk -v start="$start" -v end="$EPOCHREALTIME" 'BEGIN { print end - start }')
+        read -r kib <"$work/time.txt"
         if [[ -z $best ]] || awk "BEGIN{exit !($seconds < $best)}"; then
             best=$seconds
             peak=$kib
@@ -71,3 +78,24 @@ awk -v bytes="$bytes" -v wc="$wc_s" -v jive="$jive_s" -v shipped="$shipped_s" \
         "  peak %.1f MB (%.2fx input)\n", large, large / shipped, large_kib * 1024 / 1e6,
         large_kib * 1024 / bytes
 }'
+
+# Instructions of one run, as callgrind counts them.
+instructions() {
+    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" <"$work/input.txt" 2>&1 >/dev/null |
+        awk '/refs:/ { gsub(",", "", $NF); print $NF }'
+}
+
+if [[ ${KIVO_BENCH_INSTRUCTIONS:-0} == 1 ]]; then
+    command -v valgrind >/dev/null || {
+        echo "valgrind is missing: it counts the instructions" >&2
+        exit 2
+    }
+    wc_i=$(instructions wc -w)
+    jive_i=$(instructions "$jive")
+    shipped_i=$(instructions "$build/kivo-translate" --level inf --dict "$root/data/kivo.dic")
+    awk -v wc="$wc_i" -v jive="$jive_i" -v shipped="$shipped_i" 'BEGIN {
+        printf "instructions (callgrind): wc -w %d M, jive %d M, kivo-translate %d M" \
+            "  (%.2fx wc -w, %.2fx fewer than jive)\n", wc / 1e6, jive / 1e6, shipped / 1e6,
+            shipped / wc, jive / shipped
+    }'
+fi

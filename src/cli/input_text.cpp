@@ -44,37 +44,24 @@ class InputFile {
     int fd_;
 };
 
-// Reads up to `size` bytes into `into`; returns how many, or -1 with errno set.
-ssize_t ReadUpTo(int fd, char* into, std::size_t size) {
-    std::size_t got = 0;
-    while (got < size) {
-        const ssize_t read = ::read(fd, into + got, size - got);
-        if (read == 0) break;
-        if (read < 0) {
-            if (errno == EINTR) continue;
-            return -1;
-        }
-        got += static_cast<std::size_t>(read);
-    }
-    return static_cast<ssize_t>(got);
-}
-
-// Regular files say how long they are: their bytes are read into the back half of the text's
-// own buffer and decoded into its front, so that the input is never held twice. A file that
-// grew meanwhile has the rest of its bytes, and every later file, read the ordinary way.
+// Regular files say how long they are: their bytes are read into the back of the text's own
+// buffer and decoded into its front, so that the input is never held twice. A file that grew
+// meanwhile has the rest of its bytes, and every later file, read the ordinary way.
 std::optional<ReadFailure> ReadIntoTextBuffer(const std::vector<InputFile>& files,
                                               std::size_t expected, std::u16string& text) {
-    // Room for some lone line ends to become CR LF without moving the text; a text with more of
-    // them moves once.
-    text.reserve(expected + expected / 8 + 16);
-    AskForHugePages(text.data(), text.capacity() * sizeof(char16_t));
-    text.resize(expected);
-    char* const raw = reinterpret_cast<char*>(text.data()) + expected;
+    // Room for some lone line ends to become CR LF while decoding; a text with more of them
+    // moves once.
+    const std::size_t room = expected + expected / 8 + 16;
+    text.reserve(room);
+    AskForHugePages(text.data(), room * sizeof(char16_t));  // before the pages are first touched
+    text.resize(room);
+    const std::size_t buffer_bytes = text.size() * sizeof(char16_t);
+    char* const raw = reinterpret_cast<char*>(text.data()) + (buffer_bytes - expected);
     std::size_t got = 0;
     std::string overflow;  // bytes beyond the sizes the files gave
     for (const InputFile& file : files) {
         if (overflow.empty()) {
-            const ssize_t read = ReadUpTo(file.Descriptor(), raw + got, expected - got);
+            const long read = neu::ReadUpTo(file.Descriptor(), raw + got, expected - got);
             if (read < 0) return ReadFailure{file.Path(), errno};
             got += static_cast<std::size_t>(read);
             if (got < expected) continue;
@@ -90,6 +77,12 @@ std::optional<ReadFailure> ReadIntoTextBuffer(const std::vector<InputFile>& file
     }
     const std::string_view bytes(raw, got);
     const std::size_t lone_ends = neu::CountLoneLineEnds(bytes);
+    // Decoding in place needs the bytes to lie that far behind the units it writes.
+    const std::size_t raw_offset = buffer_bytes - expected;
+    if (raw_offset >= got + 2 * lone_ends) {
+        text.resize(neu::DecodeUtf8OrCp932WithCrLfInto(bytes, lone_ends, text.data()));
+        return std::nullopt;
+    }
     const std::size_t decoded = neu::DecodeUtf8OrCp932Into(bytes, text.data());
     neu::ExpandLoneLineEnds(text, decoded, lone_ends);
     return std::nullopt;

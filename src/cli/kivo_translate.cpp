@@ -2,6 +2,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -50,6 +51,21 @@ std::string ForTerminal(std::u16string_view text) {
     return neu::EncodeUtf8(text, neu::LineEnds::kCrLfAsLf);
 }
 
+// The progress panel of a command-line run. The scan rewrites it after every matched word; only
+// its last text is ever shown (with --stats), so it keeps that in one buffer.
+class ProgressText final : public neu::TextSink {
+  public:
+    std::u16string Text() const override { return text_; }
+    void SetText(std::u16string_view text) override {
+        // Mostly the same length as before: no reallocation, no general replace.
+        text_.resize(text.size());
+        std::copy(text.begin(), text.end(), text_.begin());
+    }
+
+  private:
+    std::u16string text_;
+};
+
 std::string DictionaryPath(const kivo_cli::Options& options) {
     return options.dictionary_path ? *options.dictionary_path : kivo_cli::DefaultDictionaryPath();
 }
@@ -92,7 +108,7 @@ int Translate(const kivo_cli::Options& options, kivo_cli::OutputFile& out) {
     }
 
     kivo_cli::StreamedOutBox out_box(out, neu::StopFlag);
-    neu::StringSink progress_panel;
+    ProgressText progress_panel;
     const std::uint32_t start = neu::MonotonicMilliseconds();
     neu::StopFlag.Request(neu::StopRequest::kNone);
     kivo_cli::LetInterruptsCancelTheRun();

@@ -1,12 +1,15 @@
 // A per-run cache in front of the headword index.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include "engine/headword_index.h"
+#include "engine/word_characters.h"
 
 namespace neu {
 
@@ -16,18 +19,80 @@ class CachedHeadwordLookup {
   public:
     explicit CachedHeadwordLookup(const HeadwordIndex& index) : index_(index), slots_(kSlots) {}
 
-    // As HeadwordIndex::FindRow, and sets `word_length` to the length of the run of word
-    // characters at the front of `text`.
-    std::int32_t FindRow(std::u16string_view text, std::size_t& word_length);
+    // As HeadwordIndex::FindRow for a `text` that begins with a word character, and sets
+    // `word_length` to the length of the run of word characters at its front. Inline: the scan
+    // calls it for every word.
+    std::int32_t FindRow(std::u16string_view text, std::size_t& word_length) {
+        // One pass finds the word's end and, for a word short enough to remember, its key. The
+        // first character is a word character and keeps its case.
+        WordKey key{text[0], 0};
+        const std::size_t size = text.size();
+        std::size_t length = PackWord(text, 1, std::min(size, kCharactersPerPart), key.front);
+        if (length == kCharactersPerPart)
+            length = PackWord(text, length, std::min(size, kLongestCachedWord), key.back);
+        if (length == kLongestCachedWord) {
+            while (length < size && IsWordCharacter(text[length])) ++length;
+            if (length > kLongestCachedWord) {
+                word_length = length;
+                bool decided_by_word;
+                return index_.FindRow(text, length, decided_by_word);
+            }
+        }
+        word_length = length;
+        const Slot& slot = slots_[SlotOf(key)];
+        return slot.key == key ? slot.row : FindAndRemember(text, length, key);
+    }
 
   private:
-    static constexpr std::size_t kSlots = 16384;  // a power of two
-    static constexpr std::size_t kLongestCachedWord = 14;
-    struct Slot {
-        std::uint8_t length = 0;  // 0: empty
-        std::int32_t row = 0;
-        char16_t key[kLongestCachedWord] = {};
+    static constexpr std::size_t kSlotBits = 14;
+    static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
+    // A word as the trie sees it (first character exact, the rest case-folded), one byte per
+    // character, up to 16 characters: word characters are ASCII and never 0, so equal keys are
+    // equal words of equal length, and an empty slot (all 0) matches no word.
+    struct WordKey {
+        std::uint64_t front = 0;
+        std::uint64_t back = 0;
+        bool operator==(const WordKey&) const = default;
     };
+    static constexpr std::size_t kCharactersPerPart = sizeof(std::uint64_t);
+    static constexpr std::size_t kLongestCachedWord = 2 * kCharactersPerPart;
+    struct Slot {
+        WordKey key;
+        std::int32_t row = 0;
+    };
+
+    // Per ASCII character: the word character case-folded, or 0 for a separator.
+    static constexpr std::array<std::uint8_t, 128> kFoldedWordCharacters = [] {
+        std::array<std::uint8_t, 128> folded{};
+        for (std::size_t c = 0; c < folded.size(); ++c)
+            if (const auto unit = static_cast<char16_t>(c); IsWordCharacter(unit))
+                folded[c] = static_cast<std::uint8_t>(FoldAsciiCase(unit));
+        return folded;
+    }();
+
+    // Packs the folded word characters of text[from, to) into the bytes of `part` that stand
+    // for those positions (position p in byte p modulo 8); returns where the word ends, or `to`.
+    static std::size_t PackWord(std::u16string_view text, std::size_t from, std::size_t to,
+                                std::uint64_t& part) {
+        for (std::size_t at = from; at < to; ++at) {
+            const char16_t c = text[at];
+            const std::uint64_t folded =
+                c < kFoldedWordCharacters.size() ? kFoldedWordCharacters[c] : 0;
+            if (folded == 0) return at;
+            part |= folded << (8 * (at % kCharactersPerPart));
+        }
+        return to;
+    }
+
+    static std::size_t SlotOf(const WordKey& key) {
+        const std::uint64_t mixed =
+            (key.front * 0x9E3779B97F4A7C15u) ^ (key.back * 0xC2B2AE3D27D4EB4Fu);
+        return static_cast<std::size_t>(mixed >> (64 - kSlotBits));
+    }
+
+    // The index's answer for a word the cache does not hold, kept when the word decides it.
+    std::int32_t FindAndRemember(std::u16string_view text, std::size_t word_length,
+                                 const WordKey& key);
 
     const HeadwordIndex& index_;
     std::vector<Slot> slots_;

@@ -52,16 +52,26 @@ std::size_t StatedSize(int fd) {
     return static_cast<std::size_t>(status.st_size);
 }
 
+// A dictionary's text, in the room of the arena that its table is then read into.
+struct DecodedText {
+    Parts::TextArena characters;
+    std::size_t length = 0;
+};
+
+void CopyInto(DecodedText& decoded, std::u16string_view text) {
+    std::copy(text.begin(), text.end(), decoded.characters.Room(text.size()));
+    decoded.length = text.size();
+}
+
 // Reads the whole file and decodes it. A file that states its size is read into the back half of
-// its text's own buffer and decoded into the front, so that its bytes take no room of their own;
-// one that grows meanwhile is read the ordinary way. False, with errno set, on a read error.
-bool ReadText(int fd, std::u16string& text) {
+// the room for its text and decoded into the front, so that its bytes take no room of their own;
+// one that grows meanwhile is read the ordinary way, and one whose lone line ends become CR LF
+// is decoded apart. False, with errno set, on a read error.
+bool ReadText(int fd, DecodedText& decoded) {
     std::string bytes;
     if (const std::size_t stated = StatedSize(fd); stated > 0) {
-        // Room for some lone line ends to become CR LF without moving the text.
-        text.reserve(stated + stated / 8 + 16);
-        text.resize(stated);
-        char* const back_half = reinterpret_cast<char*>(text.data()) + stated;
+        char16_t* const room = decoded.characters.Room(stated);
+        char* const back_half = reinterpret_cast<char*>(room) + stated;
         const long got = ReadUpTo(fd, back_half, stated);
         if (got < 0) return false;
         const std::string_view read(back_half, static_cast<std::size_t>(got));
@@ -69,16 +79,17 @@ bool ReadText(int fd, std::u16string& text) {
         const long more = read.size() < stated ? 0 : ReadUpTo(fd, &next, 1);
         if (more < 0) return false;
         if (more == 0) {
-            const std::size_t lone_ends = LoneLineEndsToExpand(read);
-            ExpandLoneLineEnds(text, DecodeUtf8OrCp932Into(read, text.data()), lone_ends);
+            if (const std::size_t lone_ends = LoneLineEndsToExpand(read); lone_ends != 0)
+                CopyInto(decoded, DecodeWithLoneLineEndsAsCrLf(read, lone_ends));
+            else
+                decoded.length = DecodeUtf8OrCp932Into(read, room);
             return true;
         }
         bytes.reserve(stated * 2);
         bytes.append(read).push_back(next);
-        ReleaseMemory(text);
     }
     if (!AppendAllBytes(fd, bytes)) return false;
-    text = DecodeWithLoneLineEndsAsCrLf(bytes, LoneLineEndsToExpand(bytes));
+    CopyInto(decoded, DecodeWithLoneLineEndsAsCrLf(bytes, LoneLineEndsToExpand(bytes)));
     return true;
 }
 
@@ -108,10 +119,17 @@ void Dictionary::IndexTable() {
 }
 
 void Dictionary::LoadText(std::u16string text) {
+    Parts::TextArena characters;
+    std::copy(text.begin(), text.end(), characters.Room(text.size()));
+    const std::size_t length = text.size();
+    ReleaseMemory(text);
+    ReadTable(std::move(characters), length);
+}
+
+void Dictionary::ReadTable(Parts::TextArena text, std::size_t length) {
     Clear();  // nothing of an earlier table survives a load that fails
     try {
-        Parts::ParseTable(text, table_, u",", u"\r\n", u"\"");
-        ReleaseMemory(text);
+        Parts::ParseTableInPlace(std::move(text), length, table_, u",", u"\r\n", u"\"");
         IndexTable();
     } catch (...) {
         Clear();
@@ -122,14 +140,14 @@ void Dictionary::LoadText(std::u16string text) {
 std::optional<LoadFailure> Dictionary::Load(const std::string& path, MissingFile missing) {
     Clear();
     try {
-        std::u16string text;
+        DecodedText decoded;
         {
             const RegularFile file = RegularFile::OpenForReading(path, missing);
             if (!file.IsOpen()) return Unusable(file.FailureReason());
-            if (!ReadText(file.Descriptor(), text)) return Unusable(std::strerror(errno));
+            if (!ReadText(file.Descriptor(), decoded)) return Unusable(std::strerror(errno));
         }
-        if (text.empty()) return Unusable("the file is empty");
-        LoadText(std::move(text));
+        if (decoded.length == 0) return Unusable("the file is empty");
+        ReadTable(std::move(decoded.characters), decoded.length);
         return std::nullopt;
     } catch (const std::bad_alloc&) {
         Clear();

@@ -46,8 +46,8 @@ class Dictionary {
     // dictionary is left empty.
     std::optional<LoadFailure> Load(const std::string& path, MissingFile missing);
     // Replaces the dictionary by the table read from `text`; throws on an empty text (or when
-    // memory runs out), leaving the dictionary empty. The text is freed before the index is
-    // built, so that the two never take room together.
+    // memory runs out), leaving the dictionary empty. The text is freed before the table is
+    // read, and the table's cells take its characters' place.
     void LoadText(std::u16string text);
 
     const Parts::Table& Table() const { return table_; }
@@ -71,6 +71,9 @@ class Dictionary {
 
   private:
     void Clear();
+    // Reads the table from the first `length` characters of the room of `text`, which becomes
+    // the table's own text.
+    void ReadTable(Parts::TextArena text, std::size_t length);
     void IndexTable();
 
     Parts::Table table_;

@@ -205,59 +205,149 @@ HeadwordIndex::HeadwordIndex(const Parts::Table& table) : table_(&table) {
     BuildRunTree();
 }
 
+// Sorted keys give the trie in preorder: each key shares a path with the one before it up to
+// their common prefix, and its remaining characters become new nodes: a tail, or one node for a
+// last single character. A key sorts before the keys that extend it, so a node's own first row
+// is known before its children are made. A tail is always the node made last, so when the next
+// key shares some of its characters it is unfolded into ordinary nodes at the end, and the rest
+// of its headword becomes a tail again, without moving any node.
+class HeadwordIndex::TrieBuilder {
+  public:
+    TrieBuilder(HeadwordIndex& index, std::size_t most_nodes,
+                std::vector<std::int32_t>& upper_nodes)
+        : index_(index), upper_nodes_(upper_nodes), text_(index.table_->CellText()) {
+        index_.key_.resize(most_nodes);
+        index_.first_row_on_path_.resize(most_nodes);
+        index_.subtree_end_.resize(most_nodes);
+        index_.node_flags_.resize(most_nodes);
+        index_.tail_offset_.resize(most_nodes);
+        index_.tail_length_.resize(most_nodes);
+        path_.push_back(AddNode(0, 0));
+    }
+
+    void Add(std::u16string_view headword, std::int32_t row) {
+        const std::size_t shared = CommonKeyLength(previous_, headword);
+        previous_ = headword;
+        if (tail_ >= 0 && shared == headword.size() && shared == tail_headword_.size()) {
+            EndKeyAt(tail_, row);  // the same key again
+            return;
+        }
+        if (tail_ >= 0 && shared >= Depth()) UnfoldTail(shared);
+        Close(shared);
+        if (Depth() < headword.size()) AddPath(headword);
+        EndKeyAt(path_.back(), row);
+    }
+
+    void Finish() {
+        Close(0);
+        index_.subtree_end_[0] = nodes_ - 1;
+        for (NodeArray<std::uint16_t>* array : {&index_.node_flags_, &index_.tail_length_})
+            array->resize(At(nodes_));
+        index_.key_.resize(At(nodes_));
+        index_.first_row_on_path_.resize(At(nodes_));
+        index_.subtree_end_.resize(At(nodes_));
+        index_.tail_offset_.resize(At(nodes_));
+    }
+
+  private:
+    static std::size_t At(std::int32_t node) { return static_cast<std::size_t>(node); }
+    std::size_t Depth() const { return path_.size() - 1; }
+    std::int32_t& FirstRow(std::int32_t node) { return index_.first_row_on_path_[At(node)]; }
+
+    std::int32_t AddNode(char16_t key, std::int32_t first_row) {
+        const std::int32_t node = nodes_++;
+        index_.key_[At(node)] = key;
+        index_.first_row_on_path_[At(node)] = first_row;
+        index_.node_flags_[At(node)] = 0;
+        index_.tail_length_[At(node)] = 0;
+        if (path_.size() < kDenseLevels) upper_nodes_.push_back(node);  // its depth
+        return node;
+    }
+    // The node for the character at `depth`, below the end of the path.
+    std::int32_t AddChild(std::u16string_view headword, std::size_t depth) {
+        const auto key = static_cast<char16_t>(KeyAt(headword, depth) - 1);
+        if (!IsWordCharacter(key)) index_.node_flags_[At(path_.back())] |= kContinuesPastWord;
+        const std::int32_t node = AddNode(key, FirstRow(path_.back()));
+        path_.push_back(node);
+        return node;
+    }
+
+    // The headword's characters from the end of the path on: a tail, or ordinary nodes for a
+    // last character or a rest too long to be a tail.
+    void AddPath(std::u16string_view headword) {
+        const std::size_t depth = Depth();
+        const std::size_t rest = headword.size() - depth - 1;
+        if (rest == 0 || rest > kLongestTail) {
+            for (std::size_t d = depth; d < headword.size(); ++d) AddChild(headword, d);
+            return;
+        }
+        const std::int32_t node = AddChild(headword, depth);
+        index_.tail_offset_[At(node)] =
+            static_cast<std::uint32_t>(headword.data() + depth + 1 - text_);
+        index_.tail_length_[At(node)] = static_cast<std::uint16_t>(rest);
+        tail_ = node;
+        tail_rows_.clear();
+        tail_headword_ = headword;
+    }
+
+    void EndKeyAt(std::int32_t node, std::int32_t row) {
+        std::int32_t& first = FirstRow(node);
+        if (first == 0 || row < first) first = row;
+        index_.node_of_row_[At(row)] = node;
+        if (node == tail_) tail_rows_.push_back(row);
+    }
+
+    // The tail at the end of the path becomes ordinary nodes as far as `shared` characters; the
+    // rest of its headword, if any, becomes a new tail there, which the caller then closes.
+    void UnfoldTail(std::size_t shared) {
+        const std::int32_t tail = tail_;
+        const std::vector<std::int32_t> rows = std::move(tail_rows_);
+        tail_rows_.clear();
+        tail_ = -1;
+        index_.tail_length_[At(tail)] = 0;
+        FirstRow(tail) = FirstRow(path_[path_.size() - 2]);  // its key no longer ends there
+        const std::u16string_view headword = tail_headword_;
+        while (Depth() < shared) AddChild(headword, Depth());
+        if (Depth() < headword.size()) AddPath(headword);
+        for (const std::int32_t row : rows) EndKeyAt(path_.back(), row);
+    }
+
+    // Ends the subtrees of the path's nodes deeper than `depth`.
+    void Close(std::size_t depth) {
+        while (Depth() > depth) {
+            if (path_.back() == tail_) tail_ = -1;
+            index_.subtree_end_[At(path_.back())] = nodes_ - 1;
+            path_.pop_back();
+        }
+    }
+
+    HeadwordIndex& index_;
+    std::vector<std::int32_t>& upper_nodes_;
+    const char16_t* const text_;
+    std::int32_t nodes_ = 0;
+    std::vector<std::int32_t> path_;  // path_[d] is the node at depth d of the previous key
+    std::u16string_view previous_;
+    std::int32_t tail_ = -1;  // the node made last, when it is a tail
+    std::u16string_view tail_headword_;
+    std::vector<std::int32_t> tail_rows_;  // the rows whose key ends at the tail
+};
+
 void HeadwordIndex::BuildTrie(const std::vector<KeyedRow>& sorted_rows, std::size_t most_nodes,
                               std::vector<std::int32_t>& upper_nodes) {
-    // Sorted keys give the trie in preorder: each key shares a path with the one before it up to
-    // their common prefix, and its remaining characters become new nodes. A key sorts before the
-    // keys that extend it, so a node's own first row is known before its children are made.
-    key_.resize(most_nodes);
-    first_row_on_path_.resize(most_nodes);
-    subtree_end_.resize(most_nodes);
-    node_flags_.resize(most_nodes);
+    TrieBuilder builder(*this, most_nodes, upper_nodes);
     const KeyedRows keyed_rows(*table_);
-    std::int32_t nodes = 0;
-    const auto at = [](std::int32_t node) { return static_cast<std::size_t>(node); };
-    const auto add_node = [&](char16_t key, std::int32_t first_row, std::size_t depth) {
-        key_[at(nodes)] = key;
-        first_row_on_path_[at(nodes)] = first_row;
-        node_flags_[at(nodes)] = 0;
-        if (depth < kDenseLevels) upper_nodes.push_back(nodes);
-        return nodes++;
-    };
-    add_node(0, 0, 0);
-    std::vector<std::int32_t> path{0};  // path[d] is the node at depth d of the previous key
-    std::u16string_view previous;
     // Key order is seldom row order, so the headwords and the rows' entries are scattered:
     // asking for them a few rows ahead hides most of the waiting.
     constexpr std::size_t kPrefetchAhead = 8;
     for (std::size_t i = 0; i < sorted_rows.size(); ++i) {
-        const KeyedRow& keyed = sorted_rows[i];
         if (i + kPrefetchAhead < sorted_rows.size()) {
             const KeyedRow& ahead = sorted_rows[i + kPrefetchAhead];
             __builtin_prefetch(keyed_rows.Headword(ahead).data());
-            __builtin_prefetch(&node_of_row_[at(ahead.row)], 1);
+            __builtin_prefetch(&node_of_row_[static_cast<std::size_t>(ahead.row)], 1);
         }
-        const std::u16string_view headword = keyed_rows.Headword(keyed);
-        const std::size_t shared = CommonKeyLength(previous, headword);
-        for (std::size_t depth = path.size() - 1; depth > shared; --depth) {
-            subtree_end_[at(path[depth])] = nodes - 1;
-            path.pop_back();
-        }
-        for (std::size_t depth = shared; depth < headword.size(); ++depth) {
-            const auto key = static_cast<char16_t>(KeyAt(headword, depth) - 1);
-            if (!IsWordCharacter(key)) node_flags_[at(path.back())] |= kContinuesPastWord;
-            path.push_back(add_node(key, first_row_on_path_[at(path.back())], depth + 1));
-        }
-        std::int32_t& first = first_row_on_path_[at(path.back())];
-        if (first == 0 || keyed.row < first) first = keyed.row;
-        node_of_row_[at(keyed.row)] = path.back();
-        previous = headword;
+        builder.Add(keyed_rows.Headword(sorted_rows[i]), sorted_rows[i].row);
     }
-    for (const std::int32_t open : path) subtree_end_[at(open)] = nodes - 1;
-    key_.resize(at(nodes));
-    first_row_on_path_.resize(at(nodes));
-    subtree_end_.resize(at(nodes));
-    node_flags_.resize(at(nodes));
+    builder.Finish();
 }
 
 void HeadwordIndex::BuildDenseTables(const std::vector<std::int32_t>& upper_nodes) {
@@ -326,11 +416,34 @@ std::int32_t HeadwordIndex::FindRow(std::u16string_view text, std::size_t word_l
     // The first character compares exactly, the rest ignoring ASCII case.
     std::int32_t node = ChildOf(0, text[0]);
     if (node < 0) return 0;
+    std::int32_t parent = 0;
     std::size_t depth = 1;
-    for (; depth < text.size(); ++depth) {
+    for (;;) {
+        if (tail_length_[static_cast<std::size_t>(node)] != 0) {
+            // A tail matches whole or not at all; where it stops matching, the walk ends at its
+            // parent, and it goes on past a word's end only with a separator.
+            const std::u16string_view tail = TailOf(node);
+            std::size_t matched = 0;
+            while (matched < tail.size() && depth < text.size() &&
+                   FoldAsciiCase(text[depth]) == FoldAsciiCase(tail[matched])) {
+                ++matched;
+                ++depth;
+            }
+            if (matched < tail.size()) {
+                decided_by_word =
+                    depth < word_length || (depth == word_length && IsWordCharacter(tail[matched]));
+                node = parent;
+                const std::int32_t first = first_row_on_path_[static_cast<std::size_t>(node)];
+                return first == 0 ? 0 : LastRowOfRun(first, node);
+            }
+            break;
+        }
+        if (depth == text.size()) break;
         const std::int32_t child = ChildOf(node, FoldAsciiCase(text[depth]));
         if (child < 0) break;
+        parent = node;
         node = child;
+        ++depth;
     }
     // A walk that left the trie inside the word saw nothing after it; one that reached the word's
     // end saw the next character only if some headword goes on with a separator there.

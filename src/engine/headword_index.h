@@ -68,6 +68,7 @@ class HeadwordIndex {
     }
     bool RowMatchesPath(std::int32_t row, std::int32_t deepest) const;
     std::int32_t LastRowOfRun(std::int32_t first, std::int32_t deepest) const;
+    class TrieBuilder;
     void BuildTrie(const std::vector<KeyedRow>& sorted_rows, std::size_t most_nodes,
                    std::vector<std::int32_t>& upper_nodes);
     void BuildDenseTables(const std::vector<std::int32_t>& upper_nodes);
@@ -93,6 +94,17 @@ class HeadwordIndex {
     // Bit 15: the node has a child keyed by a separator; below it the node's table in
     // dense_children_ plus 1, 0 for none.
     NodeArray<std::uint16_t> node_flags_;
+    // A tail is a leaf that stands for the rest of one headword after its key: the characters
+    // that a chain of single nodes would hold, kept where the table has them. Most headwords end
+    // in one, so the trie has about a node per headword rather than one per character. Length 0:
+    // an ordinary node.
+    NodeArray<std::uint32_t> tail_offset_;  // of the characters after the key, in CellText()
+    NodeArray<std::uint16_t> tail_length_;
+    static constexpr std::size_t kLongestTail = 0xFFFF;
+    std::u16string_view TailOf(std::int32_t node) const {
+        const auto at = static_cast<std::size_t>(node);
+        return {table_->CellText() + tail_offset_[at], tail_length_[at]};
+    }
     static constexpr std::uint16_t kContinuesPastWord = 0x8000;
     static constexpr std::uint16_t kDenseTableMask = 0x7FFF;
     std::int32_t DenseTableOf(std::int32_t node) const {

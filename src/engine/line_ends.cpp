@@ -38,10 +38,8 @@ void ExpandLoneLineEnds(std::u16string& text, std::size_t decoded, std::size_t l
 }
 
 std::u16string DecodeWithLoneLineEndsAsCrLf(std::string_view bytes, std::size_t lone_ends) {
-    std::u16string text;
-    text.reserve(bytes.size() + lone_ends);
-    text.resize(bytes.size());
-    ExpandLoneLineEnds(text, DecodeUtf8OrCp932Into(bytes, text.data()), lone_ends);
+    std::u16string text(bytes.size() + lone_ends, u'\0');
+    text.resize(DecodeUtf8OrCp932WithCrLfInto(bytes, lone_ends, text.data()));
     return text;
 }
 

@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <string>
 
 #include "engine/translation.h"
@@ -9,70 +8,51 @@ namespace {
 constexpr std::u16string_view kSentenceSeparator = u"\r\n\r\n";
 }  // namespace
 
-std::int32_t SentenceAssembler::Length(std::int32_t word_class) const {
-    return QueueLen[static_cast<std::size_t>(word_class)];
-}
-
 void SentenceAssembler::EmptyQueues() {
     for (auto& queue : WordQueue) queue.fill(0);
+    QueueHead.fill(0);
     QueueLen.fill(0);
 }
 
-// Removes the oldest entry: every later entry moves one place to the front, and the freed place
-// (position 100 of a full queue included) becomes 0.
-void SentenceAssembler::RemoveFront(std::int32_t word_class) {
-    auto& queue = WordQueue[static_cast<std::size_t>(word_class)];
-    std::int32_t& length = QueueLen[static_cast<std::size_t>(word_class)];
-    const auto end = queue.begin() + length;
-    std::copy(queue.begin() + 1, end + 1, queue.begin());
-    *end = 0;
-    --length;
+SentenceAssembler::Queues SentenceAssembler::WordQueues() const {
+    Queues queues{};
+    for (std::size_t word_class = 1; word_class <= kWordClasses; ++word_class)
+        for (std::int32_t position = 0; position < QueueLen[word_class]; ++position)
+            queues[word_class][static_cast<std::size_t>(position)] =
+                Entry(static_cast<std::int32_t>(word_class), position);
+    return queues;
 }
 
-// Queues the row; false when it is dropped as a repeat of the newest entry or for a full queue.
-bool SentenceAssembler::Enqueue(std::int32_t row, std::int32_t word_class) {
-    auto& queue = WordQueue[static_cast<std::size_t>(word_class)];
-    const std::int32_t length = Length(word_class);
-    if (length > 0 &&
-        (queue[static_cast<std::size_t>(length) - 1] == row || length == kQueueCapacity))
-        return false;
-    queue[static_cast<std::size_t>(length)] = row;
-    QueueLen[static_cast<std::size_t>(word_class)] = length + 1;
-    return true;
-}
-
-bool SentenceAssembler::SentenceReady() const {
-    return Length(4) > 0 && (Length(2) > 0 || Length(3) > 0);
+inline void SentenceAssembler::RemoveFront(std::int32_t word_class) {
+    std::int32_t& head = QueueHead[static_cast<std::size_t>(word_class)];
+    if (++head == kQueueCapacity) head = 0;
+    --QueueLen[static_cast<std::size_t>(word_class)];
 }
 
 // Class 1 words only ever open a sentence together with a class 2 word.
-std::int32_t SentenceAssembler::FirstClassOfSentence() const {
+inline std::int32_t SentenceAssembler::FirstClassOfSentence() const {
     if (Length(2) == 0) return 3;
     return Length(1) == 0 ? 2 : 1;
 }
 
 // The oldest words in class order: one per class, two from class 3 when it holds two or more.
-void SentenceAssembler::TakeWordsInto(std::u16string& sentence) {
+inline void SentenceAssembler::TakeWordsInto(std::u16string& sentence) {
     for (std::int32_t word_class = FirstClassOfSentence(); word_class <= kWordClasses;
          ++word_class) {
         if (Length(word_class) == 0) continue;
         const std::int32_t words = (word_class == 3 && Length(3) >= 2) ? 2 : 1;
         for (std::int32_t taken = 0; taken < words; ++taken) {
-            sentence.append(
-                dictionary_.Rendering(WordQueue[static_cast<std::size_t>(word_class)][0]));
+            sentence.append(dictionary_.Rendering(Entry(word_class, 0)));
             RemoveFront(word_class);
         }
     }
 }
 
-std::int32_t SentenceAssembler::AddWord(std::int32_t Row, TextSink& OutBox) {
-    const std::optional<std::int32_t> word_class = dictionary_.WordClass(Row);
-    if (!word_class || !Enqueue(Row, *word_class) || !SentenceReady()) return 0;
+void SentenceAssembler::AppendSentence(TextSink& OutBox) {
     sentence_.clear();
     if (!OutBox.IsEmpty()) sentence_.assign(kSentenceSeparator);
     TakeWordsInto(sentence_);
     OutBox.Append(sentence_);
-    return 1;
 }
 
 SentenceAssembler& DefaultAssembler() {

@@ -30,6 +30,62 @@ std::size_t AsciiRunEnd(std::string_view bytes, std::size_t at) {
     return at;
 }
 
+// Writes decoded ASCII bytes, making a CR not followed by LF or an LF not preceded by CR a CR LF
+// while room for the extra code units lasts; with no room it writes every byte as it is.
+class LoneLineEnds {
+  public:
+    LoneLineEnds(std::string_view bytes, std::size_t room) : bytes_(bytes), room_(room) {}
+
+    // Copies the run of ASCII bytes that begins at `at` and moves `at` past it. Eight bytes
+    // without a control character up to CR go at once, which is most of English text.
+    char16_t* CopyAsciiRun(std::size_t& at, char16_t* write) {
+        constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+        constexpr std::uint64_t kEachByte = 0x0101010101010101u;
+        constexpr std::uint64_t kBelowCrLimit = kEachByte * ('\r' + 1);
+        const std::size_t size = bytes_.size();
+        while (at < size) {
+            std::uint64_t chunk;
+            if (at + sizeof chunk <= size) {
+                std::memcpy(&chunk, bytes_.data() + at, sizeof chunk);
+                // With all eight bytes ASCII, a byte below CR + 1 leaves its high bit in this.
+                const std::uint64_t below_cr = (chunk - kBelowCrLimit) & ~chunk & kHighBits;
+                if ((chunk & kHighBits) == 0 && below_cr == 0) {
+                    for (std::size_t i = 0; i < sizeof chunk; ++i)
+                        write[i] = static_cast<unsigned char>(bytes_[at + i]);
+                    write += sizeof chunk;
+                    at += sizeof chunk;
+                    continue;
+                }
+            }
+            if (static_cast<unsigned char>(bytes_[at]) >= 0x80) break;
+            write = Put(at++, write);
+        }
+        return write;
+    }
+
+    // The byte at `at`, which is ASCII and decodes to itself.
+    char16_t* Put(std::size_t at, char16_t* write) {
+        const auto c = static_cast<unsigned char>(bytes_[at]);
+        if (c <= '\r' && room_ != 0 && IsLone(at)) {
+            --room_;
+            *write++ = u'\r';
+            *write++ = u'\n';
+        } else {
+            *write++ = c;
+        }
+        return write;
+    }
+
+  private:
+    bool IsLone(std::size_t at) const {
+        if (bytes_[at] == '\n') return at == 0 || bytes_[at - 1] != '\r';
+        return bytes_[at] == '\r' && (at + 1 == bytes_.size() || bytes_[at + 1] != '\n');
+    }
+
+    std::string_view bytes_;
+    std::size_t room_;
+};
+
 // CP932 decoded through a table: iconv is asked once per byte and once per pair of bytes (each
 // lead byte's pairs on first use), and decoding is then a lookup per character. The table follows
 // iconv's answers exactly, with the resynchronisation rule below.
@@ -45,21 +101,22 @@ class Cp932Table {
             ascii_is_identity_ = ascii_is_identity_ && single_[byte] == byte;
     }
 
-    // Writes at most one code unit per byte, each only after reading its bytes; returns how
-    // many it wrote.
-    std::size_t Decode(std::string_view bytes, char16_t* const out) {
+    // Writes at most one code unit per byte (and one more per line end that `line_ends` makes
+    // CR LF), each only after reading its bytes; returns how many it wrote.
+    std::size_t Decode(std::string_view bytes, char16_t* const out, LoneLineEnds line_ends) {
         char16_t* write = out;
         const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
         const std::size_t size = bytes.size();
         for (std::size_t at = 0; at < size;) {
             // Runs of ASCII, most of a dictionary, are copied without looking anything up.
-            if (ascii_is_identity_)
-                for (const std::size_t ascii_end = AsciiRunEnd(bytes, at); at < ascii_end; ++at)
-                    *write++ = in[at];
+            if (ascii_is_identity_) write = line_ends.CopyAsciiRun(at, write);
             if (at == size) break;
             const std::uint32_t single = single_[in[at]];
             if (single <= kLastCodeUnit) {
-                *write++ = static_cast<char16_t>(single);
+                if (single == in[at] && single <= '\r')
+                    write = line_ends.Put(at, write);
+                else
+                    *write++ = static_cast<char16_t>(single);
                 ++at;
                 continue;
             }
@@ -183,7 +240,7 @@ Cp932Table& SharedCp932Table() {
 
 std::u16string DecodeCp932(std::string_view bytes) {
     std::u16string out(bytes.size(), u'\0');  // CP932 never yields more code units than bytes
-    out.resize(SharedCp932Table().Decode(bytes, out.data()));
+    out.resize(SharedCp932Table().Decode(bytes, out.data(), LoneLineEnds(bytes, 0)));
     return out;
 }
 
@@ -199,14 +256,14 @@ bool IsValidUtf8(std::string_view bytes) {
 
 namespace {
 
-// UTF-8 as UTF-16, an ill-formed sequence as U+FFFD. Writes at most one code unit per byte, each
-// only after reading its bytes; returns how many it wrote.
-std::size_t DecodeUtf8Units(std::string_view bytes, char16_t* const out) {
+// UTF-8 as UTF-16, an ill-formed sequence as U+FFFD. Writes at most one code unit per byte (and one
+// more per line end that `line_ends` makes CR LF), each only after reading its bytes; returns how
+// many it wrote.
+std::size_t DecodeUtf8Units(std::string_view bytes, char16_t* const out, LoneLineEnds line_ends) {
     char16_t* write = out;
     char32_t code_point;
     for (std::size_t at = 0; at < bytes.size();) {
-        for (const std::size_t ascii_end = AsciiRunEnd(bytes, at); at < ascii_end; ++at)
-            *write++ = static_cast<unsigned char>(bytes[at]);
+        write = line_ends.CopyAsciiRun(at, write);
         if (at == bytes.size()) break;
         const std::size_t length = Utf8SequenceLength(bytes, at, code_point);
         if (length == 0) {
@@ -229,15 +286,20 @@ std::size_t DecodeUtf8Units(std::string_view bytes, char16_t* const out) {
 
 std::u16string DecodeUtf8(std::string_view bytes) {
     std::u16string out(bytes.size(), u'\0');
-    out.resize(DecodeUtf8Units(bytes, out.data()));
+    out.resize(DecodeUtf8Units(bytes, out.data(), LoneLineEnds(bytes, 0)));
     return out;
 }
 
-std::size_t DecodeUtf8OrCp932Into(std::string_view bytes, char16_t* out) {
+std::size_t DecodeUtf8OrCp932WithCrLfInto(std::string_view bytes, std::size_t lone_ends,
+                                          char16_t* out) {
     std::string_view utf8 = bytes;
     if (utf8.starts_with(kUtf8ByteOrderMark)) utf8.remove_prefix(kUtf8ByteOrderMark.size());
-    if (IsValidUtf8(utf8)) return DecodeUtf8Units(utf8, out);
-    return SharedCp932Table().Decode(bytes, out);
+    if (IsValidUtf8(utf8)) return DecodeUtf8Units(utf8, out, LoneLineEnds(utf8, lone_ends));
+    return SharedCp932Table().Decode(bytes, out, LoneLineEnds(bytes, lone_ends));
+}
+
+std::size_t DecodeUtf8OrCp932Into(std::string_view bytes, char16_t* out) {
+    return DecodeUtf8OrCp932WithCrLfInto(bytes, 0, out);
 }
 
 std::u16string DecodeUtf8OrCp932(std::string_view bytes) {
@@ -246,38 +308,91 @@ std::u16string DecodeUtf8OrCp932(std::string_view bytes) {
     return out;
 }
 
-std::size_t EncodeUtf8Into(std::u16string_view text, std::string& buffer, LineEnds line_ends) {
-    // At most three bytes per code unit (a surrogate pair gives four bytes for two units).
-    if (buffer.size() < text.size() * 3) buffer.resize(text.size() * 3);
-    char* write = buffer.data();
-    const auto put = [&write](char32_t byte) { *write++ = static_cast<char>(byte); };
-    const bool drop_cr_before_lf = line_ends == LineEnds::kCrLfAsLf;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c < 0x80) {
-            if (!(drop_cr_before_lf && c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n'))
-                put(c);
-            continue;
-        }
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = kReplacementCharacter;
-        }
-        if (c < 0x800) {
-            put(0xC0 | (c >> 6));
-        } else if (c < 0x10000) {
-            put(0xE0 | (c >> 12));
-            put(0x80 | ((c >> 6) & 0x3F));
-        } else {
-            put(0xF0 | (c >> 18));
-            put(0x80 | ((c >> 12) & 0x3F));
-            put(0x80 | ((c >> 6) & 0x3F));
-        }
-        put(0x80 | (c & 0x3F));
+namespace {
+
+// The UTF-8 bytes of one code point, at `write`; returns the byte after them.
+unsigned char* PutUtf8(char32_t c, unsigned char* write) {
+    const auto byte = [](char32_t value) { return static_cast<unsigned char>(value); };
+    if (c < 0x80) {
+        *write++ = byte(c);
+    } else if (c < 0x800) {
+        *write++ = byte(0xC0 | (c >> 6));
+        *write++ = byte(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        *write++ = byte(0xE0 | (c >> 12));
+        *write++ = byte(0x80 | ((c >> 6) & 0x3F));
+        *write++ = byte(0x80 | (c & 0x3F));
+    } else {
+        *write++ = byte(0xF0 | (c >> 18));
+        *write++ = byte(0x80 | ((c >> 12) & 0x3F));
+        *write++ = byte(0x80 | ((c >> 6) & 0x3F));
+        *write++ = byte(0x80 | (c & 0x3F));
     }
-    return static_cast<std::size_t>(write - buffer.data());
+    return write;
+}
+
+constexpr bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+constexpr bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+constexpr bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// The UTF-8 bytes of every code unit that is a character by itself, so that a unit of Japanese
+// text costs a lookup and one four-byte store (the fourth byte is overwritten by the next
+// character). Surrogates and CR have no entry: their bytes depend on the unit after them.
+class Utf8Table {
+  public:
+    static constexpr std::size_t kBytesStored = 4;
+
+    Utf8Table() {
+        for (char32_t c = 0; c < kUnits; ++c) {
+            if (IsSurrogate(c) || c == u'\r') continue;
+            unsigned char* const bytes = bytes_[c].data();
+            length_[c] = static_cast<std::uint8_t>(PutUtf8(c, bytes) - bytes);
+        }
+    }
+
+    // The unit's bytes, 0 of them for a unit without an entry.
+    std::size_t Length(char16_t unit) const { return length_[unit]; }
+    const unsigned char* Bytes(char16_t unit) const { return bytes_[unit].data(); }
+
+  private:
+    static constexpr std::size_t kUnits = 0x10000;
+    std::array<std::array<unsigned char, kBytesStored>, kUnits> bytes_{};
+    std::array<std::uint8_t, kUnits> length_{};
+};
+
+const Utf8Table& SharedUtf8Table() {
+    static const auto* const table = new Utf8Table();  // built on first use, never freed
+    return *table;
+}
+
+}  // namespace
+
+std::size_t EncodeUtf8Into(std::u16string_view text, std::string& buffer, LineEnds line_ends) {
+    // At most three bytes per code unit (a surrogate pair gives four bytes for two units), and
+    // room for the last unit's four-byte store.
+    const std::size_t room = text.size() * 3 + Utf8Table::kBytesStored;
+    if (buffer.size() < room) buffer.resize(room);
+    const Utf8Table& table = SharedUtf8Table();
+    auto* const first = reinterpret_cast<unsigned char*>(buffer.data());
+    unsigned char* write = first;
+    const bool drop_cr_before_lf = line_ends == LineEnds::kCrLfAsLf;
+    const char16_t* read = text.data();
+    const char16_t* const end = read + text.size();
+    while (read != end) {
+        const char16_t unit = *read++;
+        if (const std::size_t length = table.Length(unit); length != 0) {
+            std::memcpy(write, table.Bytes(unit), Utf8Table::kBytesStored);
+            write += length;
+        } else if (unit == u'\r') {
+            if (!(drop_cr_before_lf && read != end && *read == u'\n')) *write++ = '\r';
+        } else if (IsHighSurrogate(unit) && read != end && IsLowSurrogate(*read)) {
+            write =
+                PutUtf8(0x10000 + ((char32_t{unit} - 0xD800) << 10) + (*read++ - 0xDC00u), write);
+        } else {
+            write = PutUtf8(kReplacementCharacter, write);  // an unpaired surrogate
+        }
+    }
+    return static_cast<std::size_t>(write - first);
 }
 
 std::string EncodeUtf8(std::u16string_view text, LineEnds line_ends) {

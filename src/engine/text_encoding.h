@@ -24,6 +24,12 @@ std::u16string DecodeUtf8OrCp932(std::string_view bytes);
 // units than bytes, so the bytes may lie in the same memory as long as they begin at least
 // bytes.size() bytes after `out`: a file can be read into the back half of its text's buffer.
 std::size_t DecodeUtf8OrCp932Into(std::string_view bytes, char16_t* out);
+// The same with room for `lone_ends` more units: each CR not followed by an LF and each LF not
+// preceded by a CR becomes CR LF, up to `lone_ends` of them (the later ones stay as they are). The
+// bytes may lie in the same memory when they begin at least bytes.size() + 2 * lone_ends bytes
+// after `out`.
+std::size_t DecodeUtf8OrCp932WithCrLfInto(std::string_view bytes, std::size_t lone_ends,
+                                          char16_t* out);
 
 enum class LineEnds { kKeep, kCrLfAsLf };
 

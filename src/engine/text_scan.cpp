@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/decimal_text.h"
 #include "engine/cached_headword_lookup.h"
+#include "engine/decimal_text.h"
 #include "engine/translation.h"
 #include "engine/word_characters.h"
 
@@ -67,6 +67,9 @@ class TextScan {
 
   private:
     void SkipLeadingSpaces() {
+        // Mostly a single space between words: stepped over without a branch to guess.
+        if (position_ < source_.size())
+            position_ += static_cast<std::size_t>(source_[position_] == u' ');
         while (position_ < source_.size() && source_[position_] == u' ') ++position_;
     }
     std::size_t WordEndFrom(std::size_t at) const {

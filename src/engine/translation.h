@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/dictionary.h"
@@ -31,22 +32,52 @@ class SentenceAssembler {
 
     // Queues one matched entry row by its word class and, when the queues hold a class 4 word
     // with a class 2 or 3 word, appends one sentence to `OutBox`. Returns 1 when it appended.
-    std::int32_t AddWord(std::int32_t Row, TextSink& OutBox);
+    // Inline, as the scan calls it for every word; most words only join a queue.
+    std::int32_t AddWord(std::int32_t Row, TextSink& OutBox) {
+        const std::optional<std::int32_t> word_class = dictionary_.WordClass(Row);
+        if (!word_class || !Enqueue(Row, *word_class) || !SentenceReady()) return 0;
+        AppendSentence(OutBox);
+        return 1;
+    }
     void EmptyQueues();
 
-    const Queues& WordQueues() const { return WordQueue; }
+    // The queues as positions: [class][0] the oldest entry, every position from the length up 0.
+    Queues WordQueues() const;
     const Lengths& QueueLengths() const { return QueueLen; }
 
   private:
-    std::int32_t Length(std::int32_t word_class) const;
-    bool Enqueue(std::int32_t row, std::int32_t word_class);
+    std::int32_t Length(std::int32_t word_class) const {
+        return QueueLen[static_cast<std::size_t>(word_class)];
+    }
+    // Where in its ring the queue's entry at `position` (0 the oldest) is kept.
+    std::size_t RingSlot(std::int32_t word_class, std::int32_t position) const {
+        std::int32_t slot = QueueHead[static_cast<std::size_t>(word_class)] + position;
+        if (slot >= kQueueCapacity) slot -= kQueueCapacity;
+        return static_cast<std::size_t>(slot);
+    }
+    std::int32_t Entry(std::int32_t word_class, std::int32_t position) const {
+        return WordQueue[static_cast<std::size_t>(word_class)][RingSlot(word_class, position)];
+    }
+    // Queues the row; false when it is dropped as a repeat of the newest entry or for a full
+    // queue.
+    bool Enqueue(std::int32_t row, std::int32_t word_class) {
+        const std::int32_t length = Length(word_class);
+        if (length > 0 && (Entry(word_class, length - 1) == row || length == kQueueCapacity))
+            return false;
+        WordQueue[static_cast<std::size_t>(word_class)][RingSlot(word_class, length)] = row;
+        QueueLen[static_cast<std::size_t>(word_class)] = length + 1;
+        return true;
+    }
+    bool SentenceReady() const { return Length(4) > 0 && (Length(2) > 0 || Length(3) > 0); }
     void RemoveFront(std::int32_t word_class);
-    bool SentenceReady() const;
     std::int32_t FirstClassOfSentence() const;
     void TakeWordsInto(std::u16string& sentence);
+    void AppendSentence(TextSink& OutBox);
 
     const Dictionary& dictionary_;
-    Queues WordQueue{};
+    // Each class queue is a ring: its oldest entry at QueueHead, so taking it moves nothing.
+    std::array<std::array<std::int32_t, kQueueCapacity>, kWordClasses + 1> WordQueue{};
+    Lengths QueueHead{};
     Lengths QueueLen{};
     std::u16string sentence_;  // reused: a long run makes millions of sentences
 };

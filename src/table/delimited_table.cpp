@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <iterator>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace Parts {
 
@@ -20,27 +23,23 @@ std::size_t Extent(std::int32_t lower, std::int32_t upper) {
     return static_cast<std::size_t>(static_cast<std::int64_t>(upper) - lower + 1);
 }
 
-// The first of the characters `a`, `b` and `c` in [at, end), or `end`. Looks at four characters
-// at a time, since a dictionary is mostly long stretches between separators.
+// The first of the characters `a`, `b` and `c` in [at, end), or `end`. Looks at several
+// characters at a time, since a dictionary is mostly long stretches between separators.
 const char16_t* FindAnyOf(const char16_t* at, const char16_t* const end, char16_t a, char16_t b,
                           char16_t c) {
-    constexpr std::uint64_t kLanes = 0x0001000100010001u;
-    constexpr std::uint64_t kHighBits = 0x8000800080008000u;
-    // Marks the lanes equal to the pattern's character; the lowest mark is always right, and only
-    // lanes above a true match can be marked wrongly.
-    const auto matches = [](std::uint64_t word, std::uint64_t pattern) {
-        const std::uint64_t x = word ^ pattern;
-        return (x - kLanes) & ~x & kHighBits;
-    };
-    if constexpr (std::endian::native == std::endian::little) {
-        for (; end - at >= 4; at += 4) {
-            std::uint64_t word;
-            std::memcpy(&word, at, sizeof word);
-            const std::uint64_t marks =
-                matches(word, kLanes * a) | matches(word, kLanes * b) | matches(word, kLanes * c);
-            if (marks != 0) return at + std::countr_zero(marks) / 16;
-        }
+#ifdef __SSE2__
+    const __m128i want_a = _mm_set1_epi16(static_cast<short>(a));
+    const __m128i want_b = _mm_set1_epi16(static_cast<short>(b));
+    const __m128i want_c = _mm_set1_epi16(static_cast<short>(c));
+    for (; end - at >= 8; at += 8) {
+        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i found = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi16(eight, want_a), _mm_cmpeq_epi16(eight, want_b)),
+            _mm_cmpeq_epi16(eight, want_c));
+        if (const int marks = _mm_movemask_epi8(found); marks != 0)
+            return at + std::countr_zero(static_cast<unsigned>(marks)) / 2;
     }
+#endif
     for (; at != end; ++at)
         if (*at == a || *at == b || *at == c) return at;
     return end;
@@ -125,7 +124,7 @@ namespace {
 // Positions count from 1, as in the file format's description; 0 means "not found".
 class TableReader {
   public:
-    TableReader(const std::u16string& text, Table& table, const std::u16string& field_separator,
+    TableReader(std::u16string_view text, Table& table, const std::u16string& field_separator,
                 const std::u16string& row_separator, char16_t quote)
         : text_(text),
           table_(table),
@@ -238,12 +237,11 @@ class TableReader {
         const std::size_t end =
             start < text_.size() ? text_.find(row_separator_, start) : std::u16string::npos;
         if (end == std::u16string::npos) {
-            line_ = start < text_.size() ? std::u16string_view(text_).substr(start)
-                                         : std::u16string_view();
+            line_ = start < text_.size() ? text_.substr(start) : std::u16string_view();
             read_position_ = text_.size() + 1;
             return false;
         }
-        line_ = std::u16string_view(text_).substr(start, end - start);
+        line_ = text_.substr(start, end - start);
         read_position_ = end + row_separator_.size() + 1;
         return true;
     }
@@ -271,7 +269,8 @@ class TableReader {
                 ReadQuotedField();
             else
                 ReadPlainField();
-            if (column_index_ <= column_upper_)
+            // The counting pass stores nothing: the table is made anew after it.
+            if (column_index_ <= column_upper_ && !counting_pass_)
                 table_.Store(column_index_, row_index_, field_value_);
             ++field_position_;
             value_.clear();
@@ -326,7 +325,7 @@ class TableReader {
         }
     }
 
-    const std::u16string& text_;
+    const std::u16string_view text_;
     Table& table_;
     const char16_t field_separator_;
     const std::u16string& row_separator_;
@@ -352,6 +351,22 @@ std::int32_t ParseTable(const std::u16string& text, Table& table,
     TableReader reader(text, table, field_separator, row_separator,
                        quote.empty() ? u'\0' : quote.front());
     return reader.Read();
+}
+
+// Every cell's characters come from at or after the place where the cells so far end (separators
+// and quotes are dropped, never added), so they can be moved back within the one buffer.
+std::int32_t ParseTableInPlace(TextArena text, std::size_t length, Table& table,
+                               const std::u16string& field_separator,
+                               const std::u16string& row_separator, const std::u16string& quote) {
+    if (row_separator.empty()) throw std::invalid_argument("empty row separator");
+    table = Table();
+    table.arena_ = std::move(text);
+    table.arena_.Clear();
+    TableReader reader(std::u16string_view(table.arena_.data(), length), table, field_separator,
+                       row_separator, quote.empty() ? u'\0' : quote.front());
+    const std::int32_t rows = reader.Read();
+    table.arena_.ShrinkToFit();
+    return rows;
 }
 
 }  // namespace Parts

@@ -105,6 +105,11 @@ class Table {
     }
 
   private:
+    friend std::int32_t ParseTableInPlace(TextArena text, std::size_t length, Table& table,
+                                          const std::u16string& field_separator,
+                                          const std::u16string& row_separator,
+                                          const std::u16string& quote);
+
     // A cell is where its text begins in the arena; it ends where the next cell's text begins.
     // Cells are only ever appended, texts with them, so that holds for every cell.
     static constexpr std::uint32_t kNoValueBit = 0x80000000u;
@@ -160,5 +165,12 @@ class Table {
 std::int32_t ParseTable(const std::u16string& text, Table& table,
                         const std::u16string& field_separator, const std::u16string& row_separator,
                         const std::u16string& quote);
+
+// As ParseTable into a table made anew, reading the first `length` characters of the room of
+// `text` (see TextArena::Room), which becomes the table's own arena: the cells' characters take
+// the text's place, and the text is never held twice.
+std::int32_t ParseTableInPlace(TextArena text, std::size_t length, Table& table,
+                               const std::u16string& field_separator,
+                               const std::u16string& row_separator, const std::u16string& quote);
 
 }  // namespace Parts

@@ -3,14 +3,21 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <memory>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <string_view>
+#include <utility>
 
 namespace Parts {
 
 // Appending copies characters into room reserved ahead, without the checks and zero filling of
 // a general string: a dictionary appends a few characters for every cell. Reserved room takes
 // address space, and memory only once written.
+//
+// The room may also hold the text that the cells are read from, ahead of the cells: each cell's
+// characters then move back to where the cells so far end, and the text is never held twice.
 class TextArena {
   public:
     TextArena() = default;
@@ -22,32 +29,55 @@ class TextArena {
         copy.Append(other.View());
         return *this = std::move(copy);
     }
-    TextArena(TextArena&&) noexcept = default;
-    TextArena& operator=(TextArena&&) noexcept = default;
+    TextArena(TextArena&& other) noexcept
+        : characters_(std::exchange(other.characters_, nullptr)),
+          size_(std::exchange(other.size_, 0)),
+          capacity_(std::exchange(other.capacity_, 0)) {}
+    TextArena& operator=(TextArena&& other) noexcept {
+        std::swap(characters_, other.characters_);
+        std::swap(size_, other.size_);
+        std::swap(capacity_, other.capacity_);
+        return *this;
+    }
+    ~TextArena() { std::free(characters_); }
 
     std::size_t size() const { return size_; }
-    const char16_t* data() const { return characters_.get(); }
+    const char16_t* data() const { return characters_; }
     std::u16string_view View() const { return {data(), size_}; }
+    // The room past the cells, for a text to read them from: at least `capacity` characters.
+    char16_t* Room(std::size_t capacity) {
+        Reserve(size_ + capacity);
+        return characters_ + size_;
+    }
 
-    void Clear() { size_ = 0; }
+    void Clear() { size_ = 0; }  // keeps the room and what it holds
     void Reserve(std::size_t capacity) {
         if (capacity > capacity_) MoveTo(capacity);
     }
+    // `text` may lie in the room, at or after the end of the cells.
     void Append(std::u16string_view text) {
         if (capacity_ - size_ < text.size()) MoveTo(std::max(2 * capacity_, size_ + text.size()));
-        std::copy(text.begin(), text.end(), characters_.get() + size_);
+        if (!text.empty())
+            std::memmove(characters_ + size_, text.data(), text.size() * sizeof(char16_t));
         size_ += text.size();
+    }
+    // Gives back the room past the cells.
+    void ShrinkToFit() {
+        if (size_ < capacity_) MoveTo(size_);
     }
 
   private:
     void MoveTo(std::size_t capacity) {
-        std::unique_ptr<char16_t[]> moved(new char16_t[capacity]);  // left unwritten
-        std::copy_n(characters_.get(), size_, moved.get());
-        characters_ = std::move(moved);
+        if (capacity > SIZE_MAX / sizeof(char16_t)) throw std::bad_alloc();
+        // Growing or shrinking in place where the allocator can; unwritten room stays untouched.
+        void* const moved =
+            std::realloc(characters_, std::max<std::size_t>(capacity, 1) * sizeof(char16_t));
+        if (moved == nullptr) throw std::bad_alloc();
+        characters_ = static_cast<char16_t*>(moved);
         capacity_ = capacity;
     }
 
-    std::unique_ptr<char16_t[]> characters_;
+    char16_t* characters_ = nullptr;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
 };

@@ -26,7 +26,8 @@ class SentenceAssembler : public testing::Test {
         return assembler.WordQueues()[static_cast<std::size_t>(word_class)][position];
     }
     std::vector<std::int32_t> Queue(std::int32_t word_class) const {
-        const auto& queue = assembler.WordQueues()[static_cast<std::size_t>(word_class)];
+        const neu::SentenceAssembler::Queues queues = assembler.WordQueues();
+        const auto& queue = queues[static_cast<std::size_t>(word_class)];
         return {queue.begin(), queue.begin() + Length(word_class)};
     }
     std::int32_t AddWord(std::int32_t row) { return assembler.AddWord(row, out); }

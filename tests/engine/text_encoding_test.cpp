@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "case_name.h"
 #include "engine/cp932_reference.h"
 #include "engine/decimal_text.h"
+#include "engine/line_ends.h"
 
 namespace {
 
@@ -54,7 +56,88 @@ TEST(TextEncoding, Utf8RoundTripAndUnpairedSurrogates) {
 
 TEST(TextEncoding, CrLfCanBeWrittenAsLf) {
     EXPECT_EQ(neu::EncodeUtf8(u"a\r\nね\rc\n\r", neu::LineEnds::kCrLfAsLf), "a\nね\rc\n\r");
+    EXPECT_EQ(neu::EncodeUtf8(u"\r\r\nね\r\n", neu::LineEnds::kCrLfAsLf), "\r\nね\n");
     EXPECT_EQ(neu::EncodeUtf8(u"a\r\n"), "a\r\n");
+}
+
+TEST(TextEncoding, EncodesEachLengthOfSequenceAndReplacesUnpairedSurrogates) {
+    EXPECT_EQ(neu::EncodeUtf8(u"\u007F\u0080\u07FF\u0800\uD7FF\uE000\uFFFF"),
+              "\x7f\xc2\x80\xdf\xbf\xe0\xa0\x80\xed\x9f\xbf\xee\x80\x80\xef\xbf\xbf");
+    EXPECT_EQ(neu::EncodeUtf8(u"\U0010FFFF"), "\xf4\x8f\xbf\xbf");
+    const std::u16string low_first = std::u16string(1, u'\xDC00') + u'\xD800';
+    EXPECT_EQ(neu::EncodeUtf8(low_first), "\xef\xbf\xbd\xef\xbf\xbd");
+    EXPECT_EQ(neu::EncodeUtf8(u"ね" + std::u16string(1, u'\xDBFF')), "\xe3\x81\xad\xef\xbf\xbd");
+    // Every unit that is a character by itself comes back as itself.
+    std::u16string every_character;
+    for (char32_t c = 0; c < 0x10000; ++c)
+        if (c < 0xD800 || c > 0xDFFF) every_character += static_cast<char16_t>(c);
+    const std::string encoded = neu::EncodeUtf8(every_character);
+    EXPECT_TRUE(neu::IsValidUtf8(encoded));
+    EXPECT_EQ(neu::DecodeUtf8(encoded), every_character);
+}
+
+// The decoded text with every CR not followed by LF and every LF not preceded by CR made CR LF.
+std::u16string LoneLineEndsAsCrLf(std::u16string_view text) {
+    std::u16string expanded;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool lone_cr = text[i] == u'\r' && (i + 1 == text.size() || text[i + 1] != u'\n');
+        const bool lone_lf = text[i] == u'\n' && (i == 0 || text[i - 1] != u'\r');
+        expanded += lone_cr || lone_lf ? std::u16string_view(u"\r\n") : text.substr(i, 1);
+    }
+    return expanded;
+}
+
+struct LineEndCase {
+    const char* name;
+    std::string bytes;
+};
+
+void PrintTo(const LineEndCase& c, std::ostream* os) { *os << c.name; }
+
+class LoneLineEndsWhileDecoding : public testing::TestWithParam<LineEndCase> {};
+
+// Into a buffer of its own, in place from the back of the buffer (as kivo-translate reads its
+// input) and through DecodeWithLoneLineEndsAsCrLf, the text is the one decoded and then expanded.
+TEST_P(LoneLineEndsWhileDecoding, GiveTheDecodedTextWithLoneEndsExpanded) {
+    const std::string& bytes = GetParam().bytes;
+    const std::size_t lone_ends = neu::CountLoneLineEnds(bytes);
+    const std::u16string expected = LoneLineEndsAsCrLf(neu::DecodeUtf8OrCp932(bytes));
+
+    std::u16string apart(bytes.size() + lone_ends, u'\0');
+    apart.resize(neu::DecodeUtf8OrCp932WithCrLfInto(bytes, lone_ends, apart.data()));
+    EXPECT_EQ(apart, expected);
+
+    std::u16string shared(bytes.size() + lone_ends, u'\0');
+    char* const back = reinterpret_cast<char*>(shared.data()) + 2 * shared.size() - bytes.size();
+    std::copy(bytes.begin(), bytes.end(), back);
+    shared.resize(neu::DecodeUtf8OrCp932WithCrLfInto(std::string_view(back, bytes.size()),
+                                                     lone_ends, shared.data()));
+    EXPECT_EQ(shared, expected);
+
+    EXPECT_EQ(neu::DecodeWithLoneLineEndsAsCrLf(bytes, lone_ends), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TextEncoding, LoneLineEndsWhileDecoding,
+    testing::Values(LineEndCase{"LfOnly", "a\nb\n"}, LineEndCase{"CrOnly", "\ra\rb\r"},
+                    LineEndCase{"CrLfStays", "a\r\nb\r\n"},
+                    LineEndCase{"Mixed", "\n\r\n\r\r\n\n\n\r\r"},
+                    // Line ends on either side of the eight-byte steps, and other control bytes.
+                    LineEndCase{"AtEveryPlaceOfAStep",
+                                "abcdefg\nhijklmno\r\npqrstuvwxyz\n0123456\r\r89\t\x01\x0e\x0c."
+                                "the quick brown fox\njumps"},
+                    LineEndCase{"ByteOrderMarkThenLf", "\xef\xbb\xbf\nx\r"},
+                    LineEndCase{"Utf8", "\xe3\x81\xad\ncat\r\xe3\x81\x93\r\n"},
+                    LineEndCase{"Cp932", "\x82\xcb\n\x82\xb1\rcat\r\n"},
+                    // A stray lead byte never takes the line end after it.
+                    LineEndCase{"Cp932LeadByteBeforeLineEnd", "\x82\n\x82\r\x82"},
+                    LineEndCase{"Empty", ""}),
+    kivo_test::CaseName());
+
+TEST(TextEncoding, LoneLineEndsBeyondTheRoomGivenStayAsTheyAre) {
+    std::u16string out(8, u'\0');
+    out.resize(neu::DecodeUtf8OrCp932WithCrLfInto("a\nb\rc\n", 1, out.data()));
+    EXPECT_EQ(out, u"a\r\nb\rc\n");
 }
 
 TEST(TextEncoding, Cp932HalfWidthKanaAndAsciiAreSingleBytes) {

@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "case_name.h"
+#include "engine/decimal_text.h"
 #include "engine/dictionary.h"
 #include "engine/headword_index.h"
 #include "engine/linear_lookup.h"
 #include "engine/test_dictionary.h"
 #include "engine/text_encoding.h"
 #include "engine/translation.h"
+#include "engine/word_characters.h"
 
 namespace {
 
@@ -218,6 +221,92 @@ TEST(ScanRowsWithoutHeadword, EmptyHeadwordsNeverMatchAndEndARun) {
     kivo_test::UseDictionary({u"i,わたし,1", u"", u"in,なかで,2", u",から,2"});
     EXPECT_EQ(neu::DictionaryIndex().FindRow(u"in"), 2);
     EXPECT_EQ(kivo_test::LinearLookup(neu::DicTable, u"in"), 2);
+}
+
+// The scan as plainly as it can be written: every word looked up row by row, the cut after the
+// headword, the rest of the word dropped. Its output is what the engine must give.
+std::u16string PlainScanOutput(const neu::Dictionary& dictionary, std::u16string_view text) {
+    neu::SentenceAssembler assembler(dictionary);
+    neu::StringSink out;
+    for (std::size_t at = 0; at < text.size();) {
+        if (!neu::IsWordCharacter(text[at])) {
+            ++at;
+            continue;
+        }
+        const std::int32_t row = kivo_test::LinearLookup(dictionary.Table(), text.substr(at));
+        if (row != 0) {
+            assembler.AddWord(row, out);
+            at += dictionary.Table().Find(1, row)->size() - 1;
+        }
+        while (at < text.size() && neu::IsWordCharacter(text[at])) ++at;
+    }
+    return out.Text();
+}
+
+// Random dictionaries and long texts that repeat a few words in changing case, around the
+// lengths where the engine's per-run cache changes how it keys a word (8, 16 characters), and
+// with phrases whose headwords go on past a word.
+class RandomScan {
+  public:
+    explicit RandomScan(std::uint32_t seed) : random_(seed) {
+        for (int i = 0; i < 12; ++i) words_.push_back(Word());
+    }
+
+    std::u16string DictionaryText() {
+        std::u16string text = u"test,rendering,class\r\n";
+        for (int row = Pick(1, 40); row > 0; --row) {
+            std::u16string headword = AnyWord();
+            headword.resize(static_cast<std::size_t>(Pick(1, static_cast<int>(headword.size()))));
+            if (Pick(0, 3) == 0) headword += (Pick(0, 1) == 0 ? u" " : u".") + Word();
+            text += headword + u",r" + neu::DecimalText(row) + u"," + neu::DecimalText(Pick(1, 4)) +
+                    u"\r\n";
+        }
+        return text;
+    }
+
+    std::u16string Text() {
+        static constexpr std::u16string_view kSeparators[] = {u" ",  u" ",    u".",
+                                                              u", ", u"\r\n", u"'"};
+        std::u16string text;
+        for (int i = 0; i < 400; ++i) {
+            std::u16string word = AnyWord();
+            for (char16_t& c : word)
+                if (Pick(0, 5) == 0) c = static_cast<char16_t>(c ^ 0x20);  // flip the case
+            text += word;
+            text += kSeparators[Pick(0, 5)];
+        }
+        return text;
+    }
+
+  private:
+    int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+    const std::u16string& AnyWord() {
+        return words_[static_cast<std::size_t>(Pick(0, static_cast<int>(words_.size()) - 1))];
+    }
+
+    std::u16string Word() {
+        static constexpr int kLengths[] = {1, 2, 3, 7, 8, 9, 15, 16, 17, 20};
+        std::u16string word;
+        for (int i = kLengths[Pick(0, 9)]; i > 0; --i)
+            word += static_cast<char16_t>(u'a' + Pick(0, 2));
+        return word;
+    }
+
+    std::mt19937 random_;
+    std::vector<std::u16string> words_;
+};
+
+TEST(ScanProperty, AgreesWithThePlainScanOnRandomDictionariesAndTexts) {
+    for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+        RandomScan random(seed);
+        neu::Dictionary dictionary;
+        dictionary.LoadText(random.DictionaryText());
+        const std::u16string text = random.Text();
+        neu::StringSink out, progress;
+        neu::RunControl control;
+        neu::TranslateText(dictionary, control, text, out, progress, neu::kUnlimitedLevel);
+        ASSERT_EQ(out.Text(), PlainScanOutput(dictionary, text)) << "seed " << seed;
+    }
 }
 
 }  // namespace

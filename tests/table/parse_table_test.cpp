@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -22,12 +23,24 @@ Rows RowsOf(const Parts::Table& table) {
     return rows;
 }
 
+// Reads the text both ways, from a text apart and in place in the table's own arena, which must
+// agree cell for cell and line for line.
 Rows ParseCsv(const std::u16string& text) {
     Parts::Table table;
     const std::int32_t result = Parts::ParseTable(text, table, u",", u"\r\n", u"\"");
     EXPECT_EQ(result, table.RowUpper());
     EXPECT_EQ(table.ColumnLower(), 1);
     EXPECT_EQ(table.RowLower(), 1);
+
+    Parts::TextArena arena;
+    std::copy(text.begin(), text.end(), arena.Room(text.size()));
+    Parts::Table in_place;
+    EXPECT_EQ(
+        Parts::ParseTableInPlace(std::move(arena), text.size(), in_place, u",", u"\r\n", u"\""),
+        result);
+    EXPECT_EQ(RowsOf(in_place), RowsOf(table));
+    for (std::int32_t row = table.RowLower(); row <= table.RowUpper(); ++row)
+        EXPECT_EQ(in_place.SourceLine(row), table.SourceLine(row)) << "row " << row;
     return RowsOf(table);
 }
 
@@ -67,7 +80,12 @@ INSTANTIATE_TEST_SUITE_P(
                       {{u"v", u"e", u"c", u""}, {u"x", u"y", u"z", kNoValue}}},
         WholeTextCase{"QuotedFieldAcrossLinesInFirstRow",
                       u"\"x\r\ny\",b\r\nc,d,e",
-                      {{u"x\r\ny", u"b"}, {u"c", u"d"}}}),
+                      {{u"x\r\ny", u"b"}, {u"c", u"d"}}},
+        // The first row is read twice (first to count its fields): reading it must leave the
+        // text as it was, also when its cells are stored in the text's own place.
+        WholeTextCase{"EscapedQuotesInTheFirstRow",
+                      u"\"a\"\"b\",\"\"\"\"\r\n\"c\"\"\",d",
+                      {{u"a\"b", u"\"", u""}, {u"c\"", u"d", kNoValue}}}),
     kivo_test::CaseName());
 
 TEST(ParseTable, EmptyTextWithoutDimensionsFails) {
