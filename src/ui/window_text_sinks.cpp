@@ -12,8 +12,10 @@
 
 namespace kivo::ui {
 
+// (QString::fromUtf16 would take a leading U+FEFF for a byte-order mark and drop it.)
 QString ToQString(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+    return QString(reinterpret_cast<const QChar*>(text.data()),
+                   static_cast<qsizetype>(text.size()));
 }
 
 std::u16string ToUtf16(const QString& text) {
@@ -89,17 +91,35 @@ void TextBoxSink::SetText(std::u16string_view text) {
 
 bool TextBoxSink::IsEmpty() const { return pending_.empty() && box_.document()->isEmpty(); }
 
+namespace {
+
+bool IsLineBreak(char16_t c) { return c == u'\r' || c == u'\n'; }
+
+}  // namespace
+
+// The tail goes in with each CR LF, CR and LF as one line separator. Each tail's line breaks are
+// its own, as reading the box and replacing it with the tail added makes them: a CR that ends
+// one tail and an LF that begins the next are two breaks.
 void TextBoxSink::Append(std::u16string_view tail) {
     // Room for what a run gives between two event rounds, so that it is seldom moved.
     constexpr std::size_t kPendingCapacity = 64 * 1024;
     if (pending_.capacity() < kPendingCapacity) pending_.reserve(kPendingCapacity);
-    // Read back, a CR at the end of the box is a CR LF: an LF after it is a line break of its own.
-    if (!pending_.empty() && pending_.back() == u'\r' && !tail.empty() && tail.front() == u'\n')
-        pending_.back() = u'\n';
-    pending_.append(tail);
+    const char16_t* const end = tail.data() + tail.size();
+    for (const char16_t* line = tail.data();;) {
+        const char16_t* const line_end = std::find_if(line, end, IsLineBreak);
+        pending_.append(line, line_end);
+        if (line_end == end) return;
+        pending_breaks_.push_back(static_cast<qsizetype>(pending_.size()));
+        pending_.push_back(u'\u2028');
+        const bool cr_lf = *line_end == u'\r' && line_end + 1 != end && line_end[1] == u'\n';
+        line = line_end + (cr_lf ? 2 : 1);
+    }
 }
 
-void TextBoxSink::DiscardPending() const { pending_.clear(); }
+void TextBoxSink::DiscardPending() const {
+    pending_.clear();
+    pending_breaks_.clear();
+}
 
 namespace {
 
@@ -111,35 +131,14 @@ namespace {
 constexpr int kBulkBlockLines = 256;
 
 // More lines than the box shows at once, so that the box lays out no bulk block to fill its view,
-// and not many more, since it lays out the whole of the last block.
+// and no more, since it lays out the whole of the last block. (The box's inside, less its frame,
+// is its view's height as soon as it has a place, also before it is first shown.)
 int LastBlockLines(const QPlainTextEdit& box) {
-    return box.height() / std::max(1, box.fontMetrics().lineSpacing()) + 1;
+    return box.contentsRect().height() / std::max(1, box.fontMetrics().lineSpacing()) + 1;
 }
 
 int LinesIn(const QTextBlock& block) {
     return static_cast<int>(block.text().count(QChar::LineSeparator)) + 1;
-}
-
-bool IsLineBreak(char16_t c) { return c == u'\r' || c == u'\n'; }
-
-// `text` with each CR LF, CR and LF as one line separator; `breaks` gets where they are.
-QString WithLineSeparators(std::u16string_view text, std::vector<qsizetype>& breaks) {
-    breaks.clear();
-    QString result(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
-    auto* const out_begin = reinterpret_cast<char16_t*>(result.data());
-    char16_t* out = out_begin;
-    const char16_t* const end = text.data() + text.size();
-    for (const char16_t* in = text.data();;) {
-        // Lines are copied whole: a sentence has a dozen or more characters.
-        const char16_t* const line_end = std::find_if(in, end, IsLineBreak);
-        out = std::copy(in, line_end, out);
-        if (line_end == end) break;
-        breaks.push_back(out - out_begin);
-        *out++ = u'\u2028';
-        in = line_end + (*line_end == u'\r' && line_end + 1 != end && line_end[1] == u'\n' ? 2 : 1);
-    }
-    result.truncate(out - out_begin);
-    return result;
 }
 
 // Turns the line separators at `breaks` into block breaks where a block is full: at
@@ -175,10 +174,10 @@ void TextBoxSink::Flush() const {
     end.beginEditBlock();
     end.setPosition(document.characterCount() - 1);
     const int first_block = end.blockNumber();
-    QString text = WithLineSeparators(pending_, breaks_);
-    pending_.clear();
+    QString text = ToQString(pending_);
     const std::vector<int> block_lines =
-        MarkBlockBreaks(text, breaks_, LinesIn(end.block()), LastBlockLines(box_));
+        MarkBlockBreaks(text, pending_breaks_, LinesIn(end.block()), LastBlockLines(box_));
+    DiscardPending();
     end.insertText(text);
     // Text that stays in the last block: the layout lays that block out at once and tells the box
     // its new line count. New blocks: the layout counts each as one line until it lays it out,

@@ -45,9 +45,10 @@ class TextBoxSink final : public neu::TextSink {
 
   private:
     QPlainTextEdit& box_;
+    // The appended text not yet in the box, its line breaks already line separators, and where
+    // they are: Flush turns some of them into block breaks.
     mutable std::u16string pending_;
-    // Where Flush put line separators into the text it inserts, kept for its memory.
-    mutable std::vector<qsizetype> breaks_;
+    mutable std::vector<qsizetype> pending_breaks_;
 };
 
 // A status panel (or any label) that shows one line of plain text. Like TextBoxSink, it shows

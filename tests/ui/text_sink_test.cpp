@@ -63,7 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // A lone CR or LF is a line break too, and reads back as CR LF.
                       AppendCase{u"a\r", u"\nb", u"a\r\n\r\nb"},
                       AppendCase{u"a\nb", u"c\rd", u"a\r\nbc\r\nd"},
-                      AppendCase{u"a\r\n", u"", u"a\r\n"}));
+                      AppendCase{u"a\r\n", u"", u"a\r\n"},
+                      // U+FEFF is a character like any other, also at the start.
+                      AppendCase{u"\ufeffa", u"\r\n\ufeffb", u"\ufeffa\r\n\ufeffb"}));
 
 // Two appends must give what two rounds of reading and replacing give, also where a CR ends the
 // first and an LF begins the second: read back, that CR is already a CR LF.
