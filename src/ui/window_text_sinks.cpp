@@ -43,7 +43,7 @@ void AppendAsPlainText(QStringView text, std::u16string& out) {
     const auto* const begin = reinterpret_cast<const char16_t*>(text.utf16());
     const auto* const end = begin + text.size();
     if (!ReadsDifferently(text)) {
-        out.append(begin, end);
+        out.append(begin, static_cast<std::size_t>(text.size()));
         return;
     }
     for (const char16_t* c = begin; c != end; ++c) {
@@ -104,16 +104,21 @@ void TextBoxSink::Append(std::u16string_view tail) {
     // Room for what a run gives between two event rounds, so that it is seldom moved.
     constexpr std::size_t kPendingCapacity = 64 * 1024;
     if (pending_.capacity() < kPendingCapacity) pending_.reserve(kPendingCapacity);
+    const std::size_t start = pending_.size();
+    pending_.resize(start + tail.size());  // the tail can only get shorter
+    char16_t* const pending_begin = pending_.data();
+    char16_t* out = pending_begin + start;
     const char16_t* const end = tail.data() + tail.size();
     for (const char16_t* line = tail.data();;) {
         const char16_t* const line_end = std::find_if(line, end, IsLineBreak);
-        pending_.append(line, line_end);
-        if (line_end == end) return;
-        pending_breaks_.push_back(static_cast<qsizetype>(pending_.size()));
-        pending_.push_back(u'\u2028');
+        out = std::copy(line, line_end, out);
+        if (line_end == end) break;
+        pending_breaks_.push_back(out - pending_begin);
+        *out++ = u'\u2028';
         const bool cr_lf = *line_end == u'\r' && line_end + 1 != end && line_end[1] == u'\n';
         line = line_end + (cr_lf ? 2 : 1);
     }
+    pending_.resize(static_cast<std::size_t>(out - pending_begin));
 }
 
 void TextBoxSink::DiscardPending() const {
@@ -144,7 +149,7 @@ int LinesIn(const QTextBlock& block) {
 // Turns the line separators at `breaks` into block breaks where a block is full: at
 // kBulkBlockLines lines, and among the last `last_block_lines` lines of the text at that many.
 // Returns the lines of the block that the text continues, then those of each block it begins.
-std::vector<int> MarkBlockBreaks(QString& text, const std::vector<qsizetype>& breaks,
+std::vector<int> MarkBlockBreaks(std::u16string& text, const std::vector<qsizetype>& breaks,
                                  int lines_in_last_block, int last_block_lines) {
     std::vector<int> block_lines{lines_in_last_block};
     std::size_t breaks_left = breaks.size();
@@ -153,7 +158,7 @@ std::vector<int> MarkBlockBreaks(QString& text, const std::vector<qsizetype>& br
                              ? kBulkBlockLines
                              : last_block_lines;
         if (block_lines.back() >= full) {
-            text[at] = QChar::ParagraphSeparator;
+            text[static_cast<std::size_t>(at)] = u'\u2029';
             block_lines.push_back(1);
         } else {
             ++block_lines.back();
@@ -174,11 +179,13 @@ void TextBoxSink::Flush() const {
     end.beginEditBlock();
     end.setPosition(document.characterCount() - 1);
     const int first_block = end.blockNumber();
-    QString text = ToQString(pending_);
     const std::vector<int> block_lines =
-        MarkBlockBreaks(text, pending_breaks_, LinesIn(end.block()), LastBlockLines(box_));
+        MarkBlockBreaks(pending_, pending_breaks_, LinesIn(end.block()), LastBlockLines(box_));
+    // In slices, so that a long text is not copied whole into fresh memory.
+    constexpr std::size_t kSliceLength = 32 * 1024;
+    for (std::size_t at = 0; at < pending_.size(); at += kSliceLength)
+        end.insertText(ToQString(std::u16string_view(pending_).substr(at, kSliceLength)));
     DiscardPending();
-    end.insertText(text);
     // Text that stays in the last block: the layout lays that block out at once and tells the box
     // its new line count. New blocks: the layout counts each as one line until it lays it out,
     // and the box takes its scroll range from the document's count when the edit block ends, so

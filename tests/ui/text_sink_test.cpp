@@ -84,23 +84,28 @@ TEST(TextBoxSinkTest, TwoAppendsEqualTwoReadsAndReplaces) {
     }
 }
 
-// Many appends between two reads, over many lines: the box takes them in one piece, in blocks of
-// several lines, and reads back every line break as CR LF.
+// Many appends between two reads, over many lines: the box takes them in one insertion, in blocks
+// of several lines, and reads back every line break as CR LF; also when they are more than one
+// piece of pending text holds.
 TEST(TextBoxSinkTest, ManyAppendsReadBackLineForLine) {
-    QPlainTextEdit box;
-    TextBoxSink sink(box);
-    std::u16string expected = u"start";
-    sink.SetText(expected);
-    for (int i = 0; i < 100; ++i) {
-        const std::u16string tail = u"\r\n\r\nねこ" + std::u16string(1, char16_t(u'0' + i % 10));
-        sink.Append(tail);
-        expected += tail;
-        EXPECT_FALSE(sink.IsEmpty());
+    for (const int appends : {100, 20000}) {
+        SCOPED_TRACE(appends);
+        QPlainTextEdit box;
+        TextBoxSink sink(box);
+        std::u16string expected = u"start";
+        sink.SetText(expected);
+        for (int i = 0; i < appends; ++i) {
+            const std::u16string tail =
+                u"\r\n\r\nねこ" + std::u16string(1, char16_t(u'0' + i % 10));
+            sink.Append(tail);
+            expected += tail;
+            EXPECT_FALSE(sink.IsEmpty());
+        }
+        EXPECT_EQ(sink.Text(), expected);
+        EXPECT_EQ(box.toPlainText().count(u'\n'), 2 * appends);
+        // The scroll bar's range comes from the lines the document counts.
+        EXPECT_EQ(box.document()->lineCount(), 2 * appends + 1);
     }
-    EXPECT_EQ(sink.Text(), expected);
-    EXPECT_EQ(box.toPlainText().count(u'\n'), 200);
-    // The scroll bar's range comes from the lines the document counts.
-    EXPECT_EQ(box.document()->lineCount(), 201);
 }
 
 TEST(TextBoxSinkTest, AppendLeavesTheLinesAlreadyThereInPlace) {
