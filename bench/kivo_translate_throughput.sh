@@ -7,7 +7,6 @@
 # callgrind, which a busy machine does not disturb as it does wall times.
 #   bench/kivo_translate_throughput.sh [BUILD_DIR] [BYTES]
 set -euo pipefail
-export LC_ALL=C  # decimal points in the times
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/release}
@@ -47,9 +46,9 @@ truncate -s "$bytes" "$work/input.txt"
 best_of_five() {
     local best="" peak="" start seconds kib
     for _ in 1 2 3 4 5; do
-        start=$EPOCHREALTIME
+        start=${EPOCHREALTIME/[.,]/}  # microseconds, whatever the locale's decimal point
         /usr/bin/time -f "%M" -o "$work/time.txt" "$@" <"$work/input.txt" >/dev/null || true
-        seconds=$(awk -v start="$start" -v end="$EPOCHREALTIME" 'BEGIN { print end - start }')
+        seconds=$(awk -v start="$start" -v end="${EPOCHREALTIME/[.,]/}" 'BEGIN { print (end - start) / 1e6 }')
         read -r kib <"$work/time.txt"
         if [[ -z $best ]] || awk "BEGIN{exit !($seconds < $best)}"; then
             best=$seconds

@@ -1,5 +1,7 @@
 // Any text, with the dictionary's separators or with ones taken from the input, reads into a
-// table whose every row is as wide as the first, or fails only for the empty text.
+// table whose every row is as wide as the first, or fails only for the empty text; read in place
+// in the table's own arena it gives the same table.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -19,6 +21,15 @@ void Check(bool condition) {
     if (!condition) std::abort();
 }
 
+void CheckSameTable(const Parts::Table& a, const Parts::Table& b) {
+    Check(a.RowUpper() == b.RowUpper() && a.ColumnUpper() == b.ColumnUpper());
+    for (std::int32_t row = 1; row <= a.RowUpper(); ++row) {
+        Check(a.SourceLine(row) == b.SourceLine(row));
+        for (std::int32_t column = 1; column <= a.ColumnUpper(); ++column)
+            Check(a.At(column, row) == b.At(column, row));
+    }
+}
+
 void ParseAndCheck(const std::u16string& text, const std::u16string& field,
                    const std::u16string& row, const std::u16string& quote) {
     Parts::Table table;
@@ -28,7 +39,14 @@ void ParseAndCheck(const std::u16string& text, const std::u16string& field,
         Check(table.At(1, 1).has_value());  // the first field of the first row is always stored
     } catch (const Parts::NoDimensionsError&) {
         Check(text.empty());
+        return;
     }
+    Parts::TextArena arena;
+    std::copy(text.begin(), text.end(), arena.Room(text.size()));
+    Parts::Table in_place;
+    Check(Parts::ParseTableInPlace(std::move(arena), text.size(), in_place, field, row, quote) ==
+          table.RowUpper());
+    CheckSameTable(table, in_place);
 }
 
 }  // namespace

@@ -47,15 +47,20 @@ class LoneLineEnds {
             std::uint64_t chunk;
             if (at + sizeof chunk <= size) {
                 std::memcpy(&chunk, bytes_.data() + at, sizeof chunk);
-                // With all eight bytes ASCII, a byte below CR + 1 leaves its high bit in this.
-                const std::uint64_t below_cr = (chunk - kBelowCrLimit) & ~chunk & kHighBits;
-                if ((chunk & kHighBits) == 0 && below_cr == 0) {
-                    for (std::size_t i = 0; i < sizeof chunk; ++i)
-                        write[i] = static_cast<unsigned char>(bytes_[at + i]);
-                    write += sizeof chunk;
-                    at += sizeof chunk;
-                    continue;
-                }
+                // A byte above ASCII or below CR + 1 leaves its high bit here; the lowest such
+                // bit is always that of the first such byte.
+                const std::uint64_t stops =
+                    (chunk & kHighBits) | ((chunk - kBelowCrLimit) & ~chunk & kHighBits);
+                const std::size_t plain =
+                    stops == 0 ? sizeof chunk
+                    : std::endian::native == std::endian::little
+                        ? static_cast<std::size_t>(std::countr_zero(stops)) / 8
+                        : 0;
+                for (std::size_t i = 0; i < plain; ++i)
+                    write[i] = static_cast<unsigned char>(bytes_[at + i]);
+                write += plain;
+                at += plain;
+                if (plain == sizeof chunk) continue;
             }
             if (static_cast<unsigned char>(bytes_[at]) >= 0x80) break;
             write = Put(at++, write);

@@ -66,7 +66,9 @@ TEST(TextEncoding, EncodesEachLengthOfSequenceAndReplacesUnpairedSurrogates) {
     EXPECT_EQ(neu::EncodeUtf8(u"\U0010FFFF"), "\xf4\x8f\xbf\xbf");
     const std::u16string low_first = std::u16string(1, u'\xDC00') + u'\xD800';
     EXPECT_EQ(neu::EncodeUtf8(low_first), "\xef\xbf\xbd\xef\xbf\xbd");
-    EXPECT_EQ(neu::EncodeUtf8(u"ね" + std::u16string(1, u'\xDBFF')), "\xe3\x81\xad\xef\xbf\xbd");
+    std::u16string high_last = u"ね";
+    high_last.push_back(u'\xDBFF');
+    EXPECT_EQ(neu::EncodeUtf8(high_last), "\xe3\x81\xad\xef\xbf\xbd");
     // Every unit that is a character by itself comes back as itself.
     std::u16string every_character;
     for (char32_t c = 0; c < 0x10000; ++c)
