@@ -35,7 +35,8 @@ bool ReadsDifferently(QStringView text) {
     // One pass over the whole text, with no early return, so that it becomes vector code.
     char16_t differs = 0;
     for (const QChar c : text)
-        differs |= static_cast<char16_t>((c.unicode() == u'\n') | (c.unicode() >= u'\u00a0'));
+        differs |= static_cast<char16_t>(static_cast<int>(c.unicode() == u'\n') |
+                                         static_cast<int>(c.unicode() >= u'\u00a0'));
     return differs != 0;
 }
 
@@ -102,7 +103,7 @@ bool IsLineBreak(char16_t c) { return c == u'\r' || c == u'\n'; }
 // one tail and an LF that begins the next are two breaks.
 void TextBoxSink::Append(std::u16string_view tail) {
     // Room for what a run gives between two event rounds, so that it is seldom moved.
-    constexpr std::size_t kPendingCapacity = 64 * 1024;
+    constexpr std::size_t kPendingCapacity = std::size_t{64} * 1024;
     if (pending_.capacity() < kPendingCapacity) pending_.reserve(kPendingCapacity);
     const std::size_t start = pending_.size();
     pending_.resize(start + tail.size());  // the tail can only get shorter
@@ -182,7 +183,7 @@ void TextBoxSink::Flush() const {
     const std::vector<int> block_lines =
         MarkBlockBreaks(pending_, pending_breaks_, LinesIn(end.block()), LastBlockLines(box_));
     // In slices, so that a long text is not copied whole into fresh memory.
-    constexpr std::size_t kSliceLength = 32 * 1024;
+    constexpr std::size_t kSliceLength = std::size_t{32} * 1024;
     for (std::size_t at = 0; at < pending_.size(); at += kSliceLength)
         end.insertText(ToQString(std::u16string_view(pending_).substr(at, kSliceLength)));
     DiscardPending();
