@@ -325,20 +325,23 @@ void frmMain::cmdTrans_Click() {
     LabelSink progress_panel(*StatusBar->Panel(2));
     const std::int32_t level = sldTransLv->value();
     std::uint32_t output_shown = CoarseClockMilliseconds();
+    // The progress is shown with the output: between two showings, an event round then draws
+    // nothing that the run changed.
     EventLoopYield yield(CoarseClockMilliseconds, services_.yield_interval_ms, [&] {
         if (const std::uint32_t now = CoarseClockMilliseconds();
             now - output_shown >= services_.output_refresh_ms) {
             out_box.Flush();
+            progress_panel.Flush();
             output_shown = now;
         }
-        progress_panel.Flush();
     });
     const neu::TranslateResult result =
         neu::TranslateText(std::move(source_text), out_box, progress_panel, level, std::ref(yield));
-    // The window closed during the run: it is going away and must not be touched. The progress
-    // was shown before the events that closed it; the output not yet shown is dropped.
+    // The window closed during the run: it is going away and must not be touched. The output and
+    // progress not yet shown are dropped.
     if (neu::StopFlag.Requested() == neu::StopRequest::kClosing) {
         out_box.DiscardPending();
+        progress_panel.DiscardPending();
         return;
     }
     progress_panel.Flush();

@@ -6,13 +6,16 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
 namespace kivo::ui {
 
+// (QString::fromUtf16 would take a leading U+FEFF for a byte-order mark and drop it.)
 QString ToQString(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+    return QString(reinterpret_cast<const QChar*>(text.data()),
+                   static_cast<qsizetype>(text.size()));
 }
 
 std::u16string ToUtf16(const QString& text) {
@@ -20,19 +23,55 @@ std::u16string ToUtf16(const QString& text) {
                           static_cast<std::size_t>(text.size()));
 }
 
-std::u16string WithCrLfLineEnds(const QString& text) {
+namespace {
+
+// The characters within a block that QTextDocument::toPlainText gives as LF (line separators and
+// frame marks, besides LF itself); it gives the no-break space as a blank.
+bool ReadsAsLineBreak(char16_t c) {
+    return c == u'\n' || c == u'\u2028' || c == u'\ufdd0' || c == u'\ufdd1';
+}
+
+bool ReadsDifferently(QStringView text) {
+    // One pass over the whole text, with no early return, so that it becomes vector code.
+    char16_t differs = 0;
+    for (const QChar c : text)
+        differs |= static_cast<char16_t>(static_cast<int>(c.unicode() == u'\n') |
+                                         static_cast<int>(c.unicode() >= u'\u00a0'));
+    return differs != 0;
+}
+
+void AppendAsPlainText(QStringView text, std::u16string& out) {
     const auto* const begin = reinterpret_cast<const char16_t*>(text.utf16());
     const auto* const end = begin + text.size();
+    if (!ReadsDifferently(text)) {
+        out.append(begin, static_cast<std::size_t>(text.size()));
+        return;
+    }
+    for (const char16_t* c = begin; c != end; ++c) {
+        if (ReadsAsLineBreak(*c))
+            out.append(u"\r\n");
+        else
+            out.push_back(*c == u'\u00a0' ? u' ' : *c);
+    }
+}
+
+}  // namespace
+
+// The raw text is the blocks' texts, each after the first behind a paragraph separator, copied
+// out of the document in one pass. Each block goes into the result in one copy, unless it holds
+// a character that reads differently. (toPlainText would go over the whole text once more to
+// rewrite those characters, before the line ends were doubled.)
+std::u16string PlainTextWithCrLf(const QTextDocument& document) {
+    const QString raw = document.toRawText();
     std::u16string result;
-    result.reserve(static_cast<std::size_t>(text.size()) +
-                   static_cast<std::size_t>(text.count(u'\n')));
-    // Copied a line at a time: a dropped text can hold a megabyte.
-    for (const char16_t* line = begin; line != end;) {
-        const char16_t* const line_end = std::find(line, end, u'\n');
-        result.append(line, line_end);
-        if (line_end == end) break;
+    result.reserve(static_cast<std::size_t>(raw.size() + document.blockCount()));
+    for (qsizetype start = 0;;) {
+        const qsizetype end = raw.indexOf(QChar::ParagraphSeparator, start);
+        AppendAsPlainText(QStringView(raw).sliced(start, (end < 0 ? raw.size() : end) - start),
+                          result);
+        if (end < 0) break;
         result.append(u"\r\n");
-        line = line_end + 1;
+        start = end + 1;
     }
     return result;
 }
@@ -43,21 +82,49 @@ QString WithLfLineEnds(std::u16string_view text) {
 
 std::u16string TextBoxSink::Text() const {
     Flush();
-    return WithCrLfLineEnds(box_.toPlainText());
+    return PlainTextWithCrLf(*box_.document());
 }
 
 void TextBoxSink::SetText(std::u16string_view text) {
-    pending_.clear();
+    DiscardPending();
     box_.setPlainText(ToQString(text));
 }
 
 bool TextBoxSink::IsEmpty() const { return pending_.empty() && box_.document()->isEmpty(); }
 
+namespace {
+
+bool IsLineBreak(char16_t c) { return c == u'\r' || c == u'\n'; }
+
+}  // namespace
+
+// The tail goes in with each CR LF, CR and LF as one line separator. Each tail's line breaks are
+// its own, as reading the box and replacing it with the tail added makes them: a CR that ends
+// one tail and an LF that begins the next are two breaks.
 void TextBoxSink::Append(std::u16string_view tail) {
     // Room for what a run gives between two event rounds, so that it is seldom moved.
-    constexpr std::size_t kPendingCapacity = 64 * 1024;
+    constexpr std::size_t kPendingCapacity = std::size_t{64} * 1024;
     if (pending_.capacity() < kPendingCapacity) pending_.reserve(kPendingCapacity);
-    pending_.append(tail);
+    const std::size_t start = pending_.size();
+    pending_.resize(start + tail.size());  // the tail can only get shorter
+    char16_t* const pending_begin = pending_.data();
+    char16_t* out = pending_begin + start;
+    const char16_t* const end = tail.data() + tail.size();
+    for (const char16_t* line = tail.data();;) {
+        const char16_t* const line_end = std::find_if(line, end, IsLineBreak);
+        out = std::copy(line, line_end, out);
+        if (line_end == end) break;
+        pending_breaks_.push_back(out - pending_begin);
+        *out++ = u'\u2028';
+        const bool cr_lf = *line_end == u'\r' && line_end + 1 != end && line_end[1] == u'\n';
+        line = line_end + (cr_lf ? 2 : 1);
+    }
+    pending_.resize(static_cast<std::size_t>(out - pending_begin));
+}
+
+void TextBoxSink::DiscardPending() const {
+    pending_.clear();
+    pending_breaks_.clear();
 }
 
 namespace {
@@ -68,85 +135,65 @@ namespace {
 // by line separators: large ones for the bulk of a text, small ones for its last lines. Reading
 // the text back turns both kinds of break into CR LF alike.
 constexpr int kBulkBlockLines = 256;
-// More than the boxes show at once, so that the box lays out no bulk block to fill its view.
-constexpr int kLastBlockLines = 16;
+
+// More lines than the box shows at once, so that the box lays out no bulk block to fill its view,
+// and no more, since it lays out the whole of the last block. (The box's inside, less its frame,
+// is its view's height as soon as it has a place, also before it is first shown.)
+int LastBlockLines(const QPlainTextEdit& box) {
+    return box.contentsRect().height() / std::max(1, box.fontMetrics().lineSpacing()) + 1;
+}
 
 int LinesIn(const QTextBlock& block) {
     return static_cast<int>(block.text().count(QChar::LineSeparator)) + 1;
 }
 
-bool IsLineBreak(char16_t c) { return c == u'\r' || c == u'\n'; }
-
-// The index after the line break at `i`: CR LF is one break.
-std::size_t AfterLineBreak(std::u16string_view text, std::size_t i) {
-    return text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n' ? i + 2 : i + 1;
-}
-
-std::size_t CountLineBreaks(std::u16string_view text) {
-    std::size_t breaks = 0;
-    for (std::size_t i = 0; i < text.size();)
-        if (IsLineBreak(text[i])) {
-            i = AfterLineBreak(text, i);
-            ++breaks;
+// Turns the line separators at `breaks` into block breaks where a block is full: at
+// kBulkBlockLines lines, and among the last `last_block_lines` lines of the text at that many.
+// Returns the lines of the block that the text continues, then those of each block it begins.
+std::vector<int> MarkBlockBreaks(std::u16string& text, const std::vector<qsizetype>& breaks,
+                                 int lines_in_last_block, int last_block_lines) {
+    std::vector<int> block_lines{lines_in_last_block};
+    std::size_t breaks_left = breaks.size();
+    for (const qsizetype at : breaks) {
+        const int full = breaks_left-- > static_cast<std::size_t>(last_block_lines)
+                             ? kBulkBlockLines
+                             : last_block_lines;
+        if (block_lines.back() >= full) {
+            text[static_cast<std::size_t>(at)] = u'\u2029';
+            block_lines.push_back(1);
         } else {
-            ++i;
-        }
-    return breaks;
-}
-
-struct BlockedText {
-    QString text;
-    // The lines of the block that the text continues, then those of each block it begins.
-    std::vector<int> block_lines;
-};
-
-// `text` with its CR LF, CR and LF line breaks as line separators, and as paragraph breaks where
-// a block is full: at kBulkBlockLines lines, and among the last kLastBlockLines lines of the text
-// at kLastBlockLines.
-BlockedText WithBlockBreaks(std::u16string_view text, int lines_in_last_block) {
-    BlockedText result{QString(static_cast<qsizetype>(text.size()), Qt::Uninitialized),
-                       {lines_in_last_block}};
-    std::size_t breaks_left = CountLineBreaks(text);
-    QChar* out = result.text.data();
-    for (std::size_t i = 0; i < text.size();) {
-        if (!IsLineBreak(text[i])) {
-            *out++ = QChar(text[i++]);
-            continue;
-        }
-        i = AfterLineBreak(text, i);
-        const int full = breaks_left-- > kLastBlockLines ? kBulkBlockLines : kLastBlockLines;
-        if (result.block_lines.back() >= full) {
-            *out++ = QChar(QChar::ParagraphSeparator);
-            result.block_lines.push_back(1);
-        } else {
-            *out++ = QChar(QChar::LineSeparator);
-            ++result.block_lines.back();
+            ++block_lines.back();
         }
     }
-    result.text.truncate(out - result.text.constData());
-    return result;
+    return block_lines;
 }
 
 }  // namespace
 
 void TextBoxSink::Flush() const {
     if (pending_.empty()) return;
-    QTextCursor end(box_.document());
-    end.movePosition(QTextCursor::End);
-    const BlockedText blocked = WithBlockBreaks(pending_, LinesIn(end.block()));
-    pending_.clear();
-    // In an edit block the cursor does not lay out its line to find its x position, and the
-    // layout hears of the change only at its end.
+    QTextDocument& document = *box_.document();
+    QTextCursor end(&document);
+    // In an edit block the cursor does not lay out its block to find its x position, and the
+    // layout hears of the change only at its end. (Moving to the end would lay out the block that
+    // it leaves.)
     end.beginEditBlock();
+    end.setPosition(document.characterCount() - 1);
     const int first_block = end.blockNumber();
-    end.insertText(blocked.text);
+    const std::vector<int> block_lines =
+        MarkBlockBreaks(pending_, pending_breaks_, LinesIn(end.block()), LastBlockLines(box_));
+    // In slices, so that a long text is not copied whole into fresh memory.
+    constexpr std::size_t kSliceLength = std::size_t{32} * 1024;
+    for (std::size_t at = 0; at < pending_.size(); at += kSliceLength)
+        end.insertText(ToQString(std::u16string_view(pending_).substr(at, kSliceLength)));
+    DiscardPending();
     // Text that stays in the last block: the layout lays that block out at once and tells the box
     // its new line count. New blocks: the layout counts each as one line until it lays it out,
     // and the box takes its scroll range from the document's count when the edit block ends, so
     // the blocks get their real counts first. Laying a block out corrects its count for wrapping.
-    if (blocked.block_lines.size() > 1) {
-        QTextBlock block = box_.document()->findBlockByNumber(first_block);
-        for (const int lines : blocked.block_lines) {
+    if (block_lines.size() > 1) {
+        QTextBlock block = document.findBlockByNumber(first_block);
+        for (const int lines : block_lines) {
             block.setLineCount(lines);
             block = block.next();
         }

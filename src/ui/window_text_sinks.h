@@ -5,19 +5,22 @@
 #include <QString>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/text_sink.h"
 
 class QLabel;
 class QPlainTextEdit;
+class QTextDocument;
 
 namespace kivo::ui {
 
 QString ToQString(std::u16string_view text);
 std::u16string ToUtf16(const QString& text);
 
+// The document's plain text (as QTextDocument::toPlainText gives it) with CR LF line ends.
+std::u16string PlainTextWithCrLf(const QTextDocument& document);
 // Qt's plain texts end lines with LF; the engine's with CR LF.
-std::u16string WithCrLfLineEnds(const QString& text);
 QString WithLfLineEnds(std::u16string_view text);
 
 // A multi-line text box. Every CR LF, CR or LF is a line break in the box and reads back as
@@ -38,11 +41,14 @@ class TextBoxSink final : public neu::TextSink {
     // Brings the box up to date, before it is drawn or handed to anyone else.
     void Flush() const;
     // Forgets the text not yet in the box: the box is going away.
-    void DiscardPending() { pending_.clear(); }
+    void DiscardPending() const;
 
   private:
     QPlainTextEdit& box_;
+    // The appended text not yet in the box, its line breaks already line separators, and where
+    // they are: Flush turns some of them into block breaks.
     mutable std::u16string pending_;
+    mutable std::vector<qsizetype> pending_breaks_;
 };
 
 // A status panel (or any label) that shows one line of plain text. Like TextBoxSink, it shows
@@ -57,6 +63,8 @@ class LabelSink final : public neu::TextSink {
     std::u16string Text() const override;
     void SetText(std::u16string_view text) override;
     void Flush();
+    // Forgets the text not yet shown: the label is going away.
+    void DiscardPending() { has_pending_ = false; }
 
   private:
     QLabel& label_;

@@ -4,8 +4,10 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <string>
+#include <utility>
 
 #include "engine/text_encoding.h"
 #include "ui/window_text_sinks.h"
@@ -61,25 +63,49 @@ INSTANTIATE_TEST_SUITE_P(
                       // A lone CR or LF is a line break too, and reads back as CR LF.
                       AppendCase{u"a\r", u"\nb", u"a\r\n\r\nb"},
                       AppendCase{u"a\nb", u"c\rd", u"a\r\nbc\r\nd"},
-                      AppendCase{u"a\r\n", u"", u"a\r\n"}));
+                      AppendCase{u"a\r\n", u"", u"a\r\n"},
+                      // U+FEFF is a character like any other, also at the start.
+                      AppendCase{u"\ufeffa", u"\r\n\ufeffb", u"\ufeffa\r\n\ufeffb"}));
 
-// Many appends between two reads, over many lines: the box takes them in one piece, in blocks of
-// several lines, and reads back every line break as CR LF.
-TEST(TextBoxSinkTest, ManyAppendsReadBackLineForLine) {
-    QPlainTextEdit box;
-    TextBoxSink sink(box);
-    std::u16string expected = u"start";
-    sink.SetText(expected);
-    for (int i = 0; i < 100; ++i) {
-        const std::u16string tail = u"\r\n\r\nねこ" + std::u16string(1, char16_t(u'0' + i % 10));
-        sink.Append(tail);
-        expected += tail;
-        EXPECT_FALSE(sink.IsEmpty());
+// Two appends must give what two rounds of reading and replacing give, also where a CR ends the
+// first and an LF begins the second: read back, that CR is already a CR LF.
+TEST(TextBoxSinkTest, TwoAppendsEqualTwoReadsAndReplaces) {
+    const std::pair<std::u16string, std::u16string> cases[] = {
+        {u"a\r", u"\nb"}, {u"a\r\n", u"\r\nb"}, {u"a\r", u"b"}, {u"a", u"\nb"}, {u"\r", u"\n"}};
+    for (const auto& [first, second] : cases) {
+        QPlainTextEdit appended, replaced;
+        TextBoxSink by_append(appended), by_replace(replaced);
+        by_append.Append(first);
+        by_append.Append(second);
+        by_replace.SetText(by_replace.Text() + first);
+        by_replace.SetText(by_replace.Text() + second);
+        EXPECT_EQ(by_append.Text(), by_replace.Text())
+            << ::testing::PrintToString(AppendCase{first, second, u""});
     }
-    EXPECT_EQ(sink.Text(), expected);
-    EXPECT_EQ(box.toPlainText().count(u'\n'), 200);
-    // The scroll bar's range comes from the lines the document counts.
-    EXPECT_EQ(box.document()->lineCount(), 201);
+}
+
+// Many appends between two reads, over many lines: the box takes them in one insertion, in blocks
+// of several lines, and reads back every line break as CR LF; also when they are more than one
+// piece of pending text holds.
+TEST(TextBoxSinkTest, ManyAppendsReadBackLineForLine) {
+    for (const int appends : {100, 20000}) {
+        SCOPED_TRACE(appends);
+        QPlainTextEdit box;
+        TextBoxSink sink(box);
+        std::u16string expected = u"start";
+        sink.SetText(expected);
+        for (int i = 0; i < appends; ++i) {
+            const std::u16string tail =
+                u"\r\n\r\nねこ" + std::u16string(1, char16_t(u'0' + i % 10));
+            sink.Append(tail);
+            expected += tail;
+            EXPECT_FALSE(sink.IsEmpty());
+        }
+        EXPECT_EQ(sink.Text(), expected);
+        EXPECT_EQ(box.toPlainText().count(u'\n'), 2 * appends);
+        // The scroll bar's range comes from the lines the document counts.
+        EXPECT_EQ(box.document()->lineCount(), 2 * appends + 1);
+    }
 }
 
 TEST(TextBoxSinkTest, AppendLeavesTheLinesAlreadyThereInPlace) {
@@ -101,6 +127,28 @@ TEST(TextBoxSinkTest, PendingTextReachesTheBoxWhenTheSinkGoes) {
         EXPECT_TRUE(box.toPlainText().isEmpty());
     }
     EXPECT_EQ(box.toPlainText(), QStringLiteral("ねこ"));
+}
+
+// The box's text reads as Qt's plain text with CR LF line ends: block and line separators both
+// read as line ends and a no-break space as a blank, in blocks that hold them and in blocks that
+// do not.
+TEST(PlainTextWithCrLfTest, ReadsAsQtsPlainTextWithCrLf) {
+    const std::u16string contents[] = {
+        u"",
+        u"\n",
+        u"\n\n",
+        u"plain English, no line end",
+        u"first\nsecond\n",
+        u"a\u2028b\u2028",
+        u"no\u00a0break\nねこ\u2028\u00a0いぬ\n\nlast",
+    };
+    for (const std::u16string& text : contents) {
+        QTextDocument document;
+        QTextCursor(&document).insertText(kivo::ui::ToQString(text));
+        const QString expected = document.toPlainText().replace(u'\n', QStringLiteral("\r\n"));
+        EXPECT_EQ(kivo::ui::ToQString(kivo::ui::PlainTextWithCrLf(document)), expected)
+            << ::testing::PrintToString(AppendCase{text, u"", u""});
+    }
 }
 
 TEST(LabelSinkTest, ShowsTheLatestTextAtFlushAndReadsItBackAtOnce) {

@@ -12,6 +12,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "case_name.h"
 #include "engine/dictionary.h"
@@ -192,6 +193,26 @@ TEST_F(RunTest, CloseDuringTheRunSavesTheLevelAndTouchesNothingAfterwards) {
     EXPECT_EQ(PanelText(3), kRunningText);
     EXPECT_FALSE(form.cmdTrans->isEnabled());
     EXPECT_FALSE(form.cmdCancel->isHidden());
+}
+
+// Output and progress are shown together, seldom here: a close before they are shown drops both,
+// and the window keeps what it showed.
+TEST_F(RunTest, CloseDropsTheOutputAndProgressNotYetShown) {
+    output_refresh_ms = 600000;
+    frmMain& form = StartRun(Repeated(kCatText + u' ', 50), 21);
+    const QString level_text = PanelText(2);
+    // Every event round is one scan step: close after some sentences were made.
+    std::function<void(int)> close_after_rounds = [&](int rounds) {
+        if (rounds == 0)
+            form.close();
+        else
+            Post([&, rounds] { close_after_rounds(rounds - 1); });
+    };
+    Post([&] { close_after_rounds(static_cast<int>(kCatText.size()) * 3); });
+    QTest::mouseClick(form.cmdTrans, Qt::LeftButton);
+    EXPECT_EQ(neu::StopFlag.Requested(), neu::StopRequest::kClosing);
+    EXPECT_EQ(OutputText(), QString());
+    EXPECT_EQ(PanelText(2), level_text);
 }
 
 TEST_F(RunTest, TimingLineAcrossTheClockWrapAround) {

@@ -113,7 +113,7 @@ kivo::ui::DesktopServices WindowTest::RecordingServices() {
         return reading;
     };
     services.yield_interval_ms = yield_interval_ms;
-    services.output_refresh_ms = 0;
+    services.output_refresh_ms = output_refresh_ms;
     return services;
 }
 

@@ -68,7 +68,8 @@ class WindowTest : public ::testing::Test {
 
     // Services whose beep, clock and error box are recorded here. The yield handles events at
     // every scan step (unless yield_interval_ms says otherwise), so that an event posted during a
-    // run is handled at the very next step, and the output box shows every sentence at once.
+    // run is handled at the very next step, and the output box shows every sentence at once
+    // (unless output_refresh_ms says otherwise).
     kivo::ui::DesktopServices RecordingServices();
     // A window loaded with the sample dictionary and shown.
     kivo::ui::frmMain& StartWindow();
@@ -89,6 +90,8 @@ class WindowTest : public ::testing::Test {
 
     // How often a run lets events in; 0 lets them in at every scan step.
     std::uint32_t yield_interval_ms = 0;
+    // How often a run shows its output and progress; 0 shows them at every event round.
+    std::uint32_t output_refresh_ms = 0;
     int beeps = 0;
     std::vector<std::pair<std::u16string, std::u16string>> error_boxes;  // prompt, title
     std::deque<std::uint32_t> clock_readings;
