@@ -67,18 +67,15 @@ void Table::Recreate(std::int32_t column_lower, std::int32_t column_upper, std::
     has_dimensions_ = true;
 }
 
-void Table::ResizeRowsKeeping(std::int32_t column_lower, std::int32_t column_upper,
-                              std::int32_t row_lower, std::int32_t row_upper) {
+void Table::ResizeRows(std::int32_t column_lower, std::int32_t column_upper, std::int32_t row_lower,
+                       std::int32_t row_upper) {
     if (!has_dimensions_) {
         Recreate(column_lower, column_upper, row_lower, row_upper);
         return;
     }
     if (column_lower != column_lower_ || column_upper != column_upper_ || row_lower != row_lower_)
         throw std::out_of_range("only the last row bound of a table can change");
-    if (row_upper == row_upper_ + 1)
-        rows_.emplace_back();  // the reader's way, a row at a time
-    else
-        rows_.resize(Extent(row_lower_, row_upper));
+    rows_.resize(Extent(row_lower_, row_upper));
     row_upper_ = row_upper;
 }
 
@@ -207,21 +204,14 @@ class TableReader {
         const auto line_end_at = static_cast<std::size_t>(line_end - text.data());
         field_ends_.push_back(line_end_at);
         ++line_number_;
-        const bool new_last_row = table_.RowUpper() + 1 == row_index_;
-        if (new_last_row)
-            table_.AppendRow();
-        else
-            table_.ResizeRowsKeeping(column_lower_, column_upper_, row_lower_, row_index_);
+        table_.ResizeRowsKeeping(column_lower_, column_upper_, row_lower_, row_index_);
         table_.SetSourceLine(row_index_, line_number_);
         column_index_ = column_lower_ - 1;
         std::size_t field_start = start;
         for (const std::size_t field_end : field_ends_) {
             if (++column_index_ > column_upper_) break;
-            const std::u16string_view field = text.substr(field_start, field_end - field_start);
-            if (new_last_row)
-                table_.AppendToLastRow(field);
-            else
-                table_.Store(column_index_, row_index_, field);
+            table_.Store(column_index_, row_index_,
+                         text.substr(field_start, field_end - field_start));
             field_start = field_end + 1;
         }
         read_position_ =

@@ -41,20 +41,15 @@ class Table {
     // Changes only the upper bound of the rows; cells inside the new bounds keep their contents.
     // A table without dimensions gets the given bounds.
     void ResizeRowsKeeping(std::int32_t column_lower, std::int32_t column_upper,
-                           std::int32_t row_lower, std::int32_t row_upper);
-
-    // The reader's way of filling a table: a new last row (the upper row bound grows by one),
-    // then its cells from the lower column bound on, at most as many as there are columns.
-    void AppendRow() {
-        if (!has_dimensions_) throw NoDimensionsError();
-        rows_.emplace_back();
-        ++row_upper_;
-    }
-    void AppendToLastRow(std::u16string_view text) {
-        RowCells& cells = rows_.back();
-        if (cells.count == 0) cells.first = static_cast<std::uint32_t>(cells_.size());
-        AppendCell(text);
-        ++cells.count;
+                           std::int32_t row_lower, std::int32_t row_upper) {
+        // The reader's way, one more row at a time, inline for it.
+        if (has_dimensions_ && row_upper == row_upper_ + 1 && column_lower == column_lower_ &&
+            column_upper == column_upper_ && row_lower == row_lower_) {
+            rows_.emplace_back();
+            ++row_upper_;
+            return;
+        }
+        ResizeRows(column_lower, column_upper, row_lower, row_upper);
     }
 
     // Stores a text into a cell; throws std::out_of_range outside the bounds. Storing a row's
@@ -140,6 +135,8 @@ class Table {
             at + 1 < cells_.size() ? cells_[at + 1] & ~kNoValueBit : arena_.size();
         return std::u16string_view(arena_.data() + cells_[at], end - cells_[at]);
     }
+    void ResizeRows(std::int32_t column_lower, std::int32_t column_upper, std::int32_t row_lower,
+                    std::int32_t row_upper);
     void AppendCell(std::optional<std::u16string_view> text) {
         const std::size_t start = arena_.size();
         const std::size_t length = text ? text->size() : 0;
