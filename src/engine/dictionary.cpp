@@ -119,11 +119,10 @@ void Dictionary::IndexTable() {
 }
 
 void Dictionary::LoadText(std::u16string text) {
-    Parts::TextArena characters;
-    std::copy(text.begin(), text.end(), characters.Room(text.size()));
-    const std::size_t length = text.size();
+    DecodedText decoded;
+    CopyInto(decoded, text);
     ReleaseMemory(text);
-    ReadTable(std::move(characters), length);
+    ReadTable(std::move(decoded.characters), decoded.length);
 }
 
 void Dictionary::ReadTable(Parts::TextArena text, std::size_t length) {
