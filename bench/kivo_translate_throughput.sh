@@ -2,7 +2,8 @@
 # kivo-translate end to end beside `wc -w` and `jive` (Debian's filters package), in one run, on
 # 10 MB of real English (the licence texts in /usr/share/common-licenses, repeated), level inf:
 # the shipped dictionary, and the shipped dictionary followed by 100,000 rows that no English
-# word reaches. Prints the best of five wall times, the ratios and kivo-translate's peak memory.
+# word reaches. Prints the best wall times of several rounds (KIVO_BENCH_ROUNDS, 9 unless set),
+# the ratios and kivo-translate's peak memory.
 # With KIVO_BENCH_INSTRUCTIONS=1 it also counts the instructions of one run of each under
 # callgrind, which a busy machine does not disturb as it does wall times.
 #   bench/kivo_translate_throughput.sh [BUILD_DIR] [BYTES]
@@ -40,34 +41,44 @@ truncate -s "$bytes" "$work/input.txt"
     }'
 } >"$work/large.dic"
 
-# Best wall time of five runs of a command reading input.txt, to the microsecond (time's own %e
-# counts only hundredths, too coarse beside runs of a tenth of a second); also its peak memory in
-# KiB.
-best_of_five() {
-    local best="" peak="" start seconds kib
-    for _ in 1 2 3 4 5; do
-        start=${EPOCHREALTIME/[.,]/}  # microseconds, whatever the locale's decimal point
-        /usr/bin/time -f "%M" -o "$work/time.txt" "$@" <"$work/input.txt" >/dev/null || true
-        seconds=$(awk -v start="$start" -v end="${EPOCHREALTIME/[.,]/}" 'BEGIN { print (end - start) / 1e6 }')
-        read -r kib <"$work/time.txt"
-        if [[ -z $best ]] || awk "BEGIN{exit !($seconds < $best)}"; then
-            best=$seconds
-            peak=$kib
-        fi
-    done
-    echo "$best $peak"
+# Wall time of one run of a command reading input.txt, to the microsecond (time's own %e counts
+# only hundredths, too coarse beside runs of a tenth of a second), and its peak memory in KiB.
+time_one_run() {
+    local start seconds kib
+    start=${EPOCHREALTIME/[.,]/}  # microseconds, whatever the locale's decimal point
+    /usr/bin/time -f "%M" -o "$work/time.txt" "$@" <"$work/input.txt" >/dev/null || true
+    seconds=$(awk -v start="$start" -v end="${EPOCHREALTIME/[.,]/}" 'BEGIN { print (end - start) / 1e6 }')
+    read -r kib <"$work/time.txt"
+    echo "$seconds $kib"
 }
 
-read -r wc_s _ < <(best_of_five wc -w)
-read -r jive_s _ < <(best_of_five "$jive")
-read -r shipped_s shipped_kib < <(best_of_five "$build/kivo-translate" --level inf \
-    --dict "$root/data/kivo.dic")
-read -r large_s large_kib < <(best_of_five "$build/kivo-translate" --level inf \
-    --dict "$work/large.dic")
+# The four commands take turns, one run each per round, so that a machine that slows down for a
+# while slows all of them alike; each keeps its best time (and that run's peak memory).
+rounds=${KIVO_BENCH_ROUNDS:-9}
+# shellcheck disable=SC2034  # read through the name reference below
+command0=(wc -w)
+# shellcheck disable=SC2034
+command1=("$jive")
+command2=("$build/kivo-translate" --level inf --dict "$root/data/kivo.dic")
+command3=("$build/kivo-translate" --level inf --dict "$work/large.dic")
+best=() peak=()
+for ((round = 0; round < rounds; ++round)); do
+    for i in 0 1 2 3; do
+        declare -n command="command$i"
+        read -r seconds kib < <(time_one_run "${command[@]}")
+        if [[ -z ${best[i]:-} ]] || awk "BEGIN{exit !($seconds < ${best[i]})}"; then
+            best[i]=$seconds
+            peak[i]=$kib
+        fi
+    done
+done
+wc_s=${best[0]} jive_s=${best[1]}
+shipped_s=${best[2]} shipped_kib=${peak[2]}
+large_s=${best[3]} large_kib=${peak[3]}
 
-awk -v bytes="$bytes" -v wc="$wc_s" -v jive="$jive_s" -v shipped="$shipped_s" \
+awk -v bytes="$bytes" -v rounds="$rounds" -v wc="$wc_s" -v jive="$jive_s" -v shipped="$shipped_s" \
     -v large="$large_s" -v shipped_kib="$shipped_kib" -v large_kib="$large_kib" 'BEGIN {
-    printf "input: %.1f MB of English, level inf, best of 5\n", bytes / 1e6
+    printf "input: %.1f MB of English, level inf, best of %d rounds\n", bytes / 1e6, rounds
     printf "  wc -w                          %6.3f s\n", wc
     printf "  jive                           %6.3f s\n", jive
     printf "  kivo-translate, shipped        %6.3f s  %5.2fx wc -w  %5.2fx faster than jive" \
@@ -91,10 +102,12 @@ if [[ ${KIVO_BENCH_INSTRUCTIONS:-0} == 1 ]]; then
     }
     wc_i=$(instructions wc -w)
     jive_i=$(instructions "$jive")
-    shipped_i=$(instructions "$build/kivo-translate" --level inf --dict "$root/data/kivo.dic")
-    awk -v wc="$wc_i" -v jive="$jive_i" -v shipped="$shipped_i" 'BEGIN {
+    shipped_i=$(instructions "${command2[@]}")
+    large_i=$(instructions "${command3[@]}")
+    awk -v wc="$wc_i" -v jive="$jive_i" -v shipped="$shipped_i" -v large="$large_i" 'BEGIN {
         printf "instructions (callgrind): wc -w %d M, jive %d M, kivo-translate %d M" \
-            "  (%.2fx wc -w, %.2fx fewer than jive)\n", wc / 1e6, jive / 1e6, shipped / 1e6,
-            shipped / wc, jive / shipped
+            "  (%.2fx wc -w, %.2fx fewer than jive), +100,000 rows %d M (%.2fx)\n",
+            wc / 1e6, jive / 1e6, shipped / 1e6, shipped / wc, jive / shipped, large / 1e6,
+            large / shipped
     }'
 fi
