@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "case_name.h"
 #include "engine/cp932_reference.h"
@@ -96,6 +98,19 @@ struct LineEndCase {
 
 void PrintTo(const LineEndCase& c, std::ostream* os) { *os << c.name; }
 
+// Runs of 0 to 40 letters, each followed by the next of `marks` in turn, so that every mark
+// falls on every place of a sixteen-byte step and across its edges.
+std::string MarksAtEveryPlace(std::initializer_list<std::string_view> marks) {
+    std::string bytes;
+    auto mark = marks.begin();
+    for (std::size_t run = 0; run <= 40; ++run) {
+        bytes.append(run, static_cast<char>('a' + run % 26));
+        bytes += *mark;
+        if (++mark == marks.end()) mark = marks.begin();
+    }
+    return bytes;
+}
+
 class LoneLineEndsWhileDecoding : public testing::TestWithParam<LineEndCase> {};
 
 // Into a buffer of its own, in place from the back of the buffer (as kivo-translate reads its
@@ -103,7 +118,12 @@ class LoneLineEndsWhileDecoding : public testing::TestWithParam<LineEndCase> {};
 TEST_P(LoneLineEndsWhileDecoding, GiveTheDecodedTextWithLoneEndsExpanded) {
     const std::string& bytes = GetParam().bytes;
     const std::size_t lone_ends = neu::CountLoneLineEnds(bytes);
-    const std::u16string expected = LoneLineEndsAsCrLf(neu::DecodeUtf8OrCp932(bytes));
+    const std::u16string decoded = neu::DecodeUtf8OrCp932(bytes);
+    // ASCII decodes to itself, checked apart from the decoder's own plain-run copying.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0; })) {
+        EXPECT_EQ(decoded, std::u16string(bytes.begin(), bytes.end()));
+    }
+    const std::u16string expected = LoneLineEndsAsCrLf(decoded);
 
     std::u16string apart(bytes.size() + lone_ends, u'\0');
     apart.resize(neu::DecodeUtf8OrCp932WithCrLfInto(bytes, lone_ends, apart.data()));
@@ -128,6 +148,12 @@ INSTANTIATE_TEST_SUITE_P(
                     LineEndCase{"AtEveryPlaceOfAStep",
                                 "abcdefg\nhijklmno\r\npqrstuvwxyz\n0123456\r\r89\t\x01\x0e\x0c."
                                 "the quick brown fox\njumps"},
+                    LineEndCase{"AtEveryPlaceOfASixteenByteStep",
+                                MarksAtEveryPlace({"\n", "\r", "\r\n", "\n\r", "\t"})},
+                    LineEndCase{"Utf8AtEveryPlaceOfASixteenByteStep",
+                                MarksAtEveryPlace({"\r\n", "\xe3\x81\xad", "\n", "\xc3\xa9"})},
+                    LineEndCase{"Cp932AtEveryPlaceOfASixteenByteStep",
+                                MarksAtEveryPlace({"\r\n", "\x82\xcb", "\r", "\xb1"})},
                     LineEndCase{"ByteOrderMarkThenLf", "\xef\xbb\xbf\nx\r"},
                     LineEndCase{"Utf8", "\xe3\x81\xad\ncat\r\xe3\x81\x93\r\n"},
                     LineEndCase{"Cp932", "\x82\xcb\n\x82\xb1\rcat\r\n"},
