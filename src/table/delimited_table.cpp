@@ -107,7 +107,7 @@ std::int32_t Table::SourceLine(std::int32_t row) const {
     return row + (after == line_shifts_.begin() ? 0 : std::prev(after)->lines_after);
 }
 
-void Table::SetSourceLine(std::int32_t row, std::int32_t line) {
+void Table::RecordSourceLine(std::int32_t row, std::int32_t line) {
     if (!has_dimensions_ || row < row_lower_ || row > row_upper_)
         throw std::out_of_range("table row out of range");
     while (!line_shifts_.empty() && line_shifts_.back().row >= row) line_shifts_.pop_back();
@@ -188,32 +188,32 @@ class TableReader {
         const std::size_t start = read_position_ - 1;
         const std::u16string_view text = text_;
         const char16_t* const end = text.data() + text.size();
-        field_ends_.clear();
-        const char16_t* line_end = text.data() + start;
+        const auto field_ending_at = [](const char16_t* first, const char16_t* last) {
+            return std::u16string_view(first, static_cast<std::size_t>(last - first));
+        };
+        fields_.clear();
+        const char16_t* field_start = text.data() + start;
+        const char16_t* line_end = field_start;
         for (;; ++line_end) {
             line_end = FindAnyOf(line_end, end, row_separator_.front(), quote_, field_separator_);
             if (line_end == end) break;
             if (*line_end == row_separator_.front() &&
-                std::u16string_view(line_end, static_cast<std::size_t>(end - line_end))
-                    .starts_with(row_separator_))
+                field_ending_at(line_end, end).starts_with(row_separator_))
                 break;
             if (*line_end == quote_) return false;
-            if (*line_end == field_separator_)
-                field_ends_.push_back(static_cast<std::size_t>(line_end - text.data()));
+            if (*line_end == field_separator_) {
+                fields_.push_back(field_ending_at(field_start, line_end));
+                field_start = line_end + 1;
+            }
         }
+        fields_.push_back(field_ending_at(field_start, line_end));
         const auto line_end_at = static_cast<std::size_t>(line_end - text.data());
-        field_ends_.push_back(line_end_at);
         ++line_number_;
         table_.ResizeRowsKeeping(column_lower_, column_upper_, row_lower_, row_index_);
         table_.SetSourceLine(row_index_, line_number_);
-        column_index_ = column_lower_ - 1;
-        std::size_t field_start = start;
-        for (const std::size_t field_end : field_ends_) {
-            if (++column_index_ > column_upper_) break;
-            table_.Store(column_index_, row_index_,
-                         text.substr(field_start, field_end - field_start));
-            field_start = field_end + 1;
-        }
+        // Fields past the last column are dropped.
+        const std::size_t columns = Extent(column_lower_, column_upper_);
+        table_.StoreRow(row_index_, std::span(fields_).first(std::min(fields_.size(), columns)));
         read_position_ =
             line_end_at < text.size() ? line_end_at + row_separator_.size() + 1 : text.size() + 1;
         ++row_index_;
@@ -328,8 +328,8 @@ class TableReader {
     std::int32_t line_number_ = 0;  // of the line last cut
     std::u16string_view line_;
     std::u16string value_;
-    std::u16string_view field_value_;      // the field just read: a slice of the line, or value_
-    std::vector<std::size_t> field_ends_;  // of the row being read without quotes
+    std::u16string_view field_value_;  // the field just read: a slice of the line, or value_
+    std::vector<std::u16string_view> fields_;  // of the row being read without quotes
 };
 
 }  // namespace

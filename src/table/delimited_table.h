@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -70,6 +71,22 @@ class Table {
         AppendCell(text);
         ++cells.count;
     }
+    // Stores `texts` into the row's cells from the lower column bound on, as Store would one
+    // after another. A row without cells yet (the reader's every row) takes them in one step.
+    void StoreRow(std::int32_t row, std::span<const std::u16string_view> texts) {
+        if (!texts.empty() && Contains(column_lower_, row) &&
+            texts.size() <= static_cast<std::size_t>(column_upper_ - column_lower_) + 1) {
+            RowCells& cells = rows_[static_cast<std::size_t>(row - row_lower_)];
+            if (cells.count == 0) {
+                cells.first = static_cast<std::uint32_t>(cells_.size());
+                for (const std::u16string_view text : texts) AppendCell(text);
+                cells.count = static_cast<std::uint32_t>(texts.size());
+                return;
+            }
+        }
+        std::int32_t column = column_lower_;
+        for (const std::u16string_view text : texts) Store(column++, row, text);
+    }
     // Throws std::out_of_range outside the bounds.
     CellView At(std::int32_t column, std::int32_t row) const {
         if (!Contains(column, row)) throw std::out_of_range("table cell out of range");
@@ -89,7 +106,11 @@ class Table {
     // recorded it; a row it did not read counts as beginning on the line of its own number, a
     // row outside the table on line 0.
     std::int32_t SourceLine(std::int32_t row) const;
-    void SetSourceLine(std::int32_t row, std::int32_t line);
+    void SetSourceLine(std::int32_t row, std::int32_t line) {
+        // The reader's way: a row of a text without fields across lines begins on its own line.
+        if (line == row && line_shifts_.empty() && Contains(column_lower_, row)) return;
+        RecordSourceLine(row, line);
+    }
 
     // Room for the rows, cells and characters of cell text expected, so that filling the table
     // does not reallocate (and briefly hold everything twice).
@@ -135,6 +156,7 @@ class Table {
             at + 1 < cells_.size() ? cells_[at + 1] & ~kNoValueBit : arena_.size();
         return std::u16string_view(arena_.data() + cells_[at], end - cells_[at]);
     }
+    void RecordSourceLine(std::int32_t row, std::int32_t line);
     void ResizeRows(std::int32_t column_lower, std::int32_t column_upper, std::int32_t row_lower,
                     std::int32_t row_upper);
     void AppendCell(std::optional<std::u16string_view> text) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -57,8 +58,12 @@ class TextArena {
     // `text` may lie in the room, at or after the end of the cells.
     void Append(std::u16string_view text) {
         if (capacity_ - size_ < text.size()) MoveTo(std::max(2 * capacity_, size_ + text.size()));
-        if (!text.empty())
-            std::memmove(characters_ + size_, text.data(), text.size() * sizeof(char16_t));
+        char16_t* const end = characters_ + size_;
+        // Most cells are a few characters, fewer than a call to memmove costs.
+        if (text.size() <= kLongestShortText)
+            MoveShortText(text, end);
+        else
+            std::memmove(end, text.data(), text.size() * sizeof(char16_t));
         size_ += text.size();
     }
     // Gives back the room past the cells.
@@ -67,6 +72,30 @@ class TextArena {
     }
 
   private:
+    static constexpr std::size_t kLongestShortText = 16;
+
+    // As memmove for at most kLongestShortText characters: the first and the last
+    // characters of the text in two blocks each as wide as the text allows, which may overlap,
+    // both read before either is written.
+    static void MoveShortText(std::u16string_view text, char16_t* to) {
+        const std::size_t n = text.size();
+        const auto move_ends = [&]<std::size_t kUnits>() {
+            std::array<char16_t, kUnits> head, tail;
+            std::memcpy(head.data(), text.data(), sizeof head);
+            std::memcpy(tail.data(), text.data() + n - kUnits, sizeof tail);
+            std::memcpy(to, head.data(), sizeof head);
+            std::memcpy(to + n - kUnits, tail.data(), sizeof tail);
+        };
+        if (n >= 8)
+            move_ends.template operator()<8>();
+        else if (n >= 4)
+            move_ends.template operator()<4>();
+        else if (n >= 2)
+            move_ends.template operator()<2>();
+        else if (n == 1)
+            *to = text[0];
+    }
+
     void MoveTo(std::size_t capacity) {
         if (capacity > SIZE_MAX / sizeof(char16_t)) throw std::bad_alloc();
         // Growing or shrinking in place where the allocator can; unwritten room stays untouched.

@@ -50,6 +50,24 @@ struct WholeTextCase {
     Rows expected;
 };
 
+// Two rows of fields of every length from 0 to 20 characters, longest last and then first, so
+// that each length of cell text moves back by each distance that its row's separators make.
+WholeTextCase FieldsOfEveryLength() {
+    WholeTextCase c{"FieldsOfEveryLength", u"", {{}, {}}};
+    constexpr int kLongest = 20;
+    for (int row = 0; row < 2; ++row) {
+        for (int i = 0; i <= kLongest; ++i) {
+            const int length = row == 0 ? i : kLongest - i;
+            std::u16string field;
+            for (int at = 0; at < length; ++at) field += static_cast<char16_t>(u'a' + at);
+            c.text += (i == 0 ? u"" : u",") + field;
+            c.expected[static_cast<std::size_t>(row)].push_back(field);
+        }
+        c.text += u"\r\n";
+    }
+    return c;
+}
+
 void PrintTo(const WholeTextCase& c, std::ostream* os) { *os << c.name; }
 
 class WholeText : public testing::TestWithParam<WholeTextCase> {};
@@ -85,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
         // text as it was, also when its cells are stored in the text's own place.
         WholeTextCase{"EscapedQuotesInTheFirstRow",
                       u"\"a\"\"b\",\"\"\"\"\r\n\"c\"\"\",d",
-                      {{u"a\"b", u"\"", u""}, {u"c\"", u"d", kNoValue}}}),
+                      {{u"a\"b", u"\"", u""}, {u"c\"", u"d", kNoValue}}},
+        FieldsOfEveryLength()),
     kivo_test::CaseName());
 
 TEST(ParseTable, EmptyTextWithoutDimensionsFails) {
@@ -153,8 +172,11 @@ TEST(ParseTable, EmptyQuotedFieldsFillAFourColumnTable) {
 TEST(ParseTable, TableWithDimensionsKeepsItsColumnsAndStoresFromRowOne) {
     Parts::Table table;
     table.Recreate(1, 2, 1, 1);
-    EXPECT_EQ(Parts::ParseTable(u"a,b,c\r\nd\r\ne,f", table, u",", u"\r\n", u"\""), 3);
-    EXPECT_EQ(RowsOf(table), (Rows{{u"a", u"b"}, {u"d", kNoValue}, {u"e", u"f"}}));
+    table.Store(2, 1, u"old");  // kept where the text gives row 1 no second field
+    EXPECT_EQ(Parts::ParseTable(u"a\r\nd\r\ne,f", table, u",", u"\r\n", u"\""), 3);
+    EXPECT_EQ(RowsOf(table), (Rows{{u"a", u"old"}, {u"d", kNoValue}, {u"e", u"f"}}));
+    EXPECT_EQ(Parts::ParseTable(u"a,b,c", table, u",", u"\r\n", u"\""), 1);
+    EXPECT_EQ(RowsOf(table), (Rows{{u"a", u"b"}}));
 }
 
 TEST(Table, CellsStoredOutOfOrderKeepTheirRows) {
