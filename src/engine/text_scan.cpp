@@ -91,10 +91,12 @@ class TextScan {
         }
         const std::int32_t made = assembler_.AddWord(row, out_box_);
         sentences_ += made;
-        // The panel is rewritten after every match; the text itself only changes with the count.
-        if (made != 0 || progress_text_.empty())
+        // The panel shows the progress after every match. Its text only changes with the count,
+        // and nothing else writes the panel while a run goes, so it is written only then.
+        if (made != 0 || progress_text_.empty()) {
             FormatProgress(sentences_, limit_text_, progress_text_);
-        progress_panel_.SetText(progress_text_);
+            progress_panel_.SetText(progress_text_);
+        }
         const std::size_t cut = position_ + dictionary_.Index().HeadwordLength(row) - 1;
         position_ = cut < word_end ? word_end : WordEndFrom(cut);
     }
