@@ -1,7 +1,6 @@
 #include "cli/input_text.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,13 +30,6 @@ class InputFile {
     }
     const std::string& Path() const { return path_; }
     int Descriptor() const { return fd_; }
-    // The bytes left to read when this is a regular file that says how long it is, else 0.
-    std::size_t KnownRemainingBytes() const {
-        struct stat status {};
-        if (::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0) return 0;
-        const off_t at = ::lseek(fd_, 0, SEEK_CUR);
-        return at < 0 || at >= status.st_size ? 0 : static_cast<std::size_t>(status.st_size - at);
-    }
 
   private:
     std::string path_;
@@ -100,7 +92,7 @@ std::optional<ReadFailure> ReadInputText(const std::vector<std::string>& paths,
         const int fd = path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) return ReadFailure{path, errno};
         files.emplace_back(path, fd);
-        const std::size_t known = files.back().KnownRemainingBytes();
+        const std::size_t known = neu::KnownRemainingBytes(files.back().Descriptor());
         all_sizes_known = all_sizes_known && known > 0;
         expected += known;
     }

@@ -1,13 +1,12 @@
 #include "engine/dictionary.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
 
 #include "engine/line_ends.h"
+#include "engine/regular_file.h"
 #include "engine/text_encoding.h"
 
 namespace neu {
@@ -46,12 +45,6 @@ std::size_t LoneLineEndsToExpand(std::string_view bytes) {
 }
 
 // The size a regular file states, 0 when it states none.
-std::size_t StatedSize(int fd) {
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || status.st_size <= 0) return 0;
-    return static_cast<std::size_t>(status.st_size);
-}
-
 // A dictionary's text, in the room of the arena that its table is then read into.
 struct DecodedText {
     Parts::TextArena characters;
@@ -69,7 +62,7 @@ void CopyInto(DecodedText& decoded, std::u16string_view text) {
 // is decoded apart. False, with errno set, on a read error.
 bool ReadText(int fd, DecodedText& decoded) {
     std::string bytes;
-    if (const std::size_t stated = StatedSize(fd); stated > 0) {
+    if (const std::size_t stated = KnownRemainingBytes(fd); stated > 0) {
         char16_t* const room = decoded.characters.Room(stated);
         char* const back_half = reinterpret_cast<char*>(room) + stated;
         const long got = ReadUpTo(fd, back_half, stated);

@@ -28,6 +28,13 @@ std::string RegularFile::FailureReason() const {
     return error_ != 0 ? std::strerror(error_) : "not a regular file";
 }
 
+std::size_t KnownRemainingBytes(int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0) return 0;
+    const off_t at = ::lseek(fd, 0, SEEK_CUR);
+    return at < 0 || at >= status.st_size ? 0 : static_cast<std::size_t>(status.st_size - at);
+}
+
 long ReadUpTo(int fd, char* into, std::size_t size) {
     std::size_t got = 0;
     while (got < size) {

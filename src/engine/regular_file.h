@@ -36,6 +36,10 @@ class RegularFile {
     int error_;  // errno of the failed open; 0 when the file opened but was not regular
 };
 
+// The bytes left to read from the descriptor's offset when it is a regular file that says how
+// long it is, else 0 (a pipe, a terminal, a file that claims to be empty).
+std::size_t KnownRemainingBytes(int fd);
+
 // Reads up to `size` bytes, fewer only at the end of the file; returns how many, or -1 with
 // errno set.
 long ReadUpTo(int fd, char* into, std::size_t size);
