@@ -105,21 +105,16 @@ void TextBoxSink::Append(std::u16string_view tail) {
     // Room for what a run gives between two event rounds, so that it is seldom moved.
     constexpr std::size_t kPendingCapacity = std::size_t{64} * 1024;
     if (pending_.capacity() < kPendingCapacity) pending_.reserve(kPendingCapacity);
-    const std::size_t start = pending_.size();
-    pending_.resize(start + tail.size());  // the tail can only get shorter
-    char16_t* const pending_begin = pending_.data();
-    char16_t* out = pending_begin + start;
     const char16_t* const end = tail.data() + tail.size();
     for (const char16_t* line = tail.data();;) {
         const char16_t* const line_end = std::find_if(line, end, IsLineBreak);
-        out = std::copy(line, line_end, out);
+        pending_.append(line, static_cast<std::size_t>(line_end - line));
         if (line_end == end) break;
-        pending_breaks_.push_back(out - pending_begin);
-        *out++ = u'\u2028';
+        pending_breaks_.push_back(static_cast<qsizetype>(pending_.size()));
+        pending_.push_back(u'\u2028');
         const bool cr_lf = *line_end == u'\r' && line_end + 1 != end && line_end[1] == u'\n';
         line = line_end + (cr_lf ? 2 : 1);
     }
-    pending_.resize(static_cast<std::size_t>(out - pending_begin));
 }
 
 void TextBoxSink::DiscardPending() const {
