@@ -18,6 +18,7 @@
 #include "engine/dictionary.h"
 #include "engine/run_messages.h"
 #include "engine/translation.h"
+#include "ui/freed_memory_reuse.h"
 #include "ui/frm_main.h"
 #include "ui/window_text_sinks.h"
 
@@ -139,6 +140,7 @@ BENCHMARK(BM_CancelDuringOneMegabyteRun)->Unit(benchmark::kMillisecond)->UseManu
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    kivo::ui::KeepFreedMemoryForReuse();  // as the program does
     QApplication app(argc, argv);
     const BenchWindow window;
     if (!window.get()) {

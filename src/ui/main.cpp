@@ -2,6 +2,7 @@
 #include <optional>
 
 #include "ui/command_line.h"
+#include "ui/freed_memory_reuse.h"
 #include "ui/kivo_app.h"
 
 namespace {
@@ -22,6 +23,7 @@ std::optional<kivo::ui::CommandLineAnswer> AnswerWithoutDisplay(int argc, char* 
 int main(int argc, char* argv[]) {
     if (const std::optional<kivo::ui::CommandLineAnswer> answer = AnswerWithoutDisplay(argc, argv))
         return kivo::ui::PrintCommandLineAnswer(*answer);
+    kivo::ui::KeepFreedMemoryForReuse();
     QApplication app(argc, argv);
     // Lets the desktop match the window to its menu entry (packaging/io.github.kivo.Kivo.desktop).
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.kivo.Kivo"));
