@@ -1,0 +1,43 @@
+#include "ui/freed_memory_reuse.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+
+#if __has_include(<malloc.h>)
+#include <malloc.h>
+#endif
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kOwnAllocator = true;
+#elif defined(__has_feature)
+constexpr bool kOwnAllocator = __has_feature(address_sanitizer);
+#else
+constexpr bool kOwnAllocator = false;
+#endif
+
+// A buffer as large as a long run's, freed, is still the process's to hand out again: the next
+// run finds it without faulting its pages in anew.
+TEST(FreedMemoryReuseTest, ALargeFreedBufferStaysInTheProcess) {
+#if defined(M_MMAP_THRESHOLD) && defined(__GLIBC__)
+    if (kOwnAllocator) GTEST_SKIP() << "the sanitizer's allocator keeps its own books";
+    kivo::ui::KeepFreedMemoryForReuse();
+    // Larger than any threshold the C library sets for itself, smaller than the one set above.
+    constexpr std::size_t kRunBuffer = std::size_t{24} << 20;
+    const std::size_t free_before = mallinfo2().fordblks;
+    {
+        const std::unique_ptr<char[]> buffer(new char[kRunBuffer]);
+        std::memset(buffer.get(), 1, kRunBuffer);
+        EXPECT_EQ(buffer[kRunBuffer - 1], 1);
+    }
+    EXPECT_GE(mallinfo2().fordblks, free_before + kRunBuffer);
+#else
+    GTEST_SKIP() << "no tunable allocator";
+#endif
+}
+
+}  // namespace
