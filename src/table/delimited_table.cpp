@@ -1,12 +1,9 @@
 #include "table/delimited_table.h"
 
 #include <algorithm>
-#include <bit>
 #include <iterator>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+#include "table/character_search.h"
 
 namespace Parts {
 
@@ -21,28 +18,6 @@ std::int32_t Bound(bool has_dimensions, std::int32_t bound) {
 std::size_t Extent(std::int32_t lower, std::int32_t upper) {
     if (upper < lower) throw std::out_of_range("table bounds out of range");
     return static_cast<std::size_t>(static_cast<std::int64_t>(upper) - lower + 1);
-}
-
-// The first of the characters `a`, `b` and `c` in [at, end), or `end`. Looks at several
-// characters at a time, since a dictionary is mostly long stretches between separators.
-const char16_t* FindAnyOf(const char16_t* at, const char16_t* const end, char16_t a, char16_t b,
-                          char16_t c) {
-#ifdef __SSE2__
-    const __m128i want_a = _mm_set1_epi16(static_cast<short>(a));
-    const __m128i want_b = _mm_set1_epi16(static_cast<short>(b));
-    const __m128i want_c = _mm_set1_epi16(static_cast<short>(c));
-    for (; end - at >= 8; at += 8) {
-        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        const __m128i found = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi16(eight, want_a), _mm_cmpeq_epi16(eight, want_b)),
-            _mm_cmpeq_epi16(eight, want_c));
-        if (const int marks = _mm_movemask_epi8(found); marks != 0)
-            return at + std::countr_zero(static_cast<unsigned>(marks)) / 2;
-    }
-#endif
-    for (; at != end; ++at)
-        if (*at == a || *at == b || *at == c) return at;
-    return end;
 }
 
 }  // namespace
@@ -174,9 +149,8 @@ class TableReader {
     void ReserveForText() {
         constexpr std::size_t kUsualFieldsPerRow = 4;
         // Every row separator begins with its first character: counting that bounds the rows.
-        const auto rows = static_cast<std::size_t>(
-                              std::count(text_.begin(), text_.end(), row_separator_.front())) +
-                          1;
+        const std::size_t rows =
+            CountOf(text_.data(), text_.data() + text_.size(), row_separator_.front()) + 1;
         const std::size_t columns = Extent(column_lower_, column_upper_);
         table_.Reserve(rows, rows * std::min(columns, kUsualFieldsPerRow), text_.size());
     }
