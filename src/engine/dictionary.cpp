@@ -103,9 +103,9 @@ void Dictionary::Clear() {
 }
 
 void Dictionary::IndexTable() {
-    const auto rows = static_cast<std::size_t>(std::max(table_.RowUpper(), 0)) + 1;
-    word_class_.assign(rows, 0);
-    for (std::int32_t row = 2; row <= table_.RowUpper(); ++row)
+    const std::int32_t last_row = table_.RowUpper();
+    word_class_.assign(static_cast<std::size_t>(std::max(last_row, 0)) + 1, 0);
+    for (std::int32_t row = 2; row <= last_row; ++row)
         word_class_[static_cast<std::size_t>(row)] =
             static_cast<std::uint8_t>(ParseWordClass(table_.Find(3, row)).value_or(0));
     index_ = HeadwordIndex(table_);

@@ -316,7 +316,8 @@ class HeadwordIndex::TrieBuilder {
     // rest of its headword, if any, becomes a new tail there, which the caller then closes.
     void UnfoldTail(std::size_t shared) {
         const std::int32_t tail = tail_;
-        const std::vector<std::int32_t> rows = std::move(tail_rows_);
+        // Swapped rather than moved, so that both keep their room for the next unfolding.
+        unfolding_rows_.swap(tail_rows_);
         tail_rows_.clear();
         tail_ = -1;
         index_.tail_length_[At(tail)] = 0;
@@ -324,7 +325,7 @@ class HeadwordIndex::TrieBuilder {
         const std::u16string_view headword = tail_headword_;
         while (Depth() < shared) AddChild(headword, Depth());
         if (Depth() < headword.size()) AddPath(headword);
-        for (const std::int32_t row : rows) EndKeyAt(path_.back(), row);
+        for (const std::int32_t row : unfolding_rows_) EndKeyAt(path_.back(), row);
     }
 
     // Ends the subtrees of the path's nodes deeper than `depth`.
@@ -344,7 +345,8 @@ class HeadwordIndex::TrieBuilder {
     std::u16string_view previous_;
     std::int32_t tail_ = -1;  // the node made last, when it is a tail
     std::u16string_view tail_headword_;
-    std::vector<std::int32_t> tail_rows_;  // the rows whose key ends at the tail
+    std::vector<std::int32_t> tail_rows_;       // the rows whose key ends at the tail
+    std::vector<std::int32_t> unfolding_rows_;  // those of a tail being unfolded
 };
 
 void HeadwordIndex::BuildTrie(const std::vector<KeyedRow>& sorted_rows, std::size_t most_nodes,
