@@ -44,7 +44,6 @@ std::size_t LoneLineEndsToExpand(std::string_view bytes) {
     return bytes.find('\r') != std::string_view::npos ? 0 : CountLoneLineEnds(bytes);
 }
 
-// The size a regular file states, 0 when it states none.
 // A dictionary's text, in the room of the arena that its table is then read into.
 struct DecodedText {
     Parts::TextArena characters;

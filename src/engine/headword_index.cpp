@@ -61,10 +61,6 @@ std::uint64_t SortPrefix(std::u16string_view headword) {
     return prefix;
 }
 
-std::u16string_view HeadwordOf(const Parts::Table& table, std::int32_t row) {
-    return table.Find(1, row).value_or(std::u16string_view());
-}
-
 }  // namespace
 
 // A headword with its row and sort prefix: sorting moves these, not strings, and reads the
@@ -206,7 +202,7 @@ HeadwordIndex::HeadwordIndex(const Parts::Table& table) : table_(&table) {
     rows.reserve(node_of_row_.size());
     std::size_t key_characters = 0;
     for (std::int32_t row = 2; row <= last_row_; ++row) {
-        const std::u16string_view headword = HeadwordOf(table, row);
+        const std::u16string_view headword = HeadwordOf(row);
         if (headword.empty()) continue;
         rows.push_back(keyed.Make(headword, row));
         key_characters += headword.size();
@@ -231,12 +227,7 @@ class HeadwordIndex::TrieBuilder {
     TrieBuilder(HeadwordIndex& index, std::size_t most_nodes,
                 std::vector<std::int32_t>& upper_nodes)
         : index_(index), upper_nodes_(upper_nodes), text_(index.table_->CellText()) {
-        index_.key_.resize(most_nodes);
-        index_.first_row_on_path_.resize(most_nodes);
-        index_.subtree_end_.resize(most_nodes);
-        index_.node_flags_.resize(most_nodes);
-        index_.tail_offset_.resize(most_nodes);
-        index_.tail_length_.resize(most_nodes);
+        index_.ResizeNodeArrays(most_nodes);
         path_.push_back(AddNode(0, 0));
     }
 
@@ -256,12 +247,7 @@ class HeadwordIndex::TrieBuilder {
     void Finish() {
         Close(0);
         index_.subtree_end_[0] = nodes_ - 1;
-        for (NodeArray<std::uint16_t>* array : {&index_.node_flags_, &index_.tail_length_})
-            array->resize(At(nodes_));
-        index_.key_.resize(At(nodes_));
-        index_.first_row_on_path_.resize(At(nodes_));
-        index_.subtree_end_.resize(At(nodes_));
-        index_.tail_offset_.resize(At(nodes_));
+        index_.ResizeNodeArrays(At(nodes_));
     }
 
   private:
@@ -348,6 +334,15 @@ class HeadwordIndex::TrieBuilder {
     std::vector<std::int32_t> tail_rows_;       // the rows whose key ends at the tail
     std::vector<std::int32_t> unfolding_rows_;  // those of a tail being unfolded
 };
+
+void HeadwordIndex::ResizeNodeArrays(std::size_t nodes) {
+    key_.resize(nodes);
+    first_row_on_path_.resize(nodes);
+    subtree_end_.resize(nodes);
+    node_flags_.resize(nodes);
+    tail_offset_.resize(nodes);
+    tail_length_.resize(nodes);
+}
 
 void HeadwordIndex::BuildTrie(const std::vector<KeyedRow>& sorted_rows, std::size_t most_nodes,
                               std::vector<std::int32_t>& upper_nodes) {

@@ -58,10 +58,14 @@ class HeadwordIndex {
                          bool& decided_by_word) const;
     // Length of a row's headword (0 for a row without one).
     std::size_t HeadwordLength(std::int32_t row) const {
-        return table_ == nullptr ? 0 : table_->Find(1, row).value_or(std::u16string_view()).size();
+        return table_ == nullptr ? 0 : HeadwordOf(row).size();
     }
 
   private:
+    std::u16string_view HeadwordOf(std::int32_t row) const {
+        return table_->Find(1, row).value_or(std::u16string_view());
+    }
+    void ResizeNodeArrays(std::size_t nodes);
     inline std::int32_t ChildOf(std::int32_t node, char16_t key) const;
     std::int32_t NextSibling(std::int32_t node) const {
         return subtree_end_[static_cast<std::size_t>(node)] + 1;

@@ -1,7 +1,6 @@
 #include "engine/text_sink.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace neu {
 
@@ -13,10 +12,6 @@ std::u16string StringSink::Text() const {
 }
 
 void StringSink::SetText(std::u16string_view text) {
-    // The progress panel is rewritten after every word, mostly with the text it already holds.
-    if (pieces_.size() == 1 && pieces_.front().size() == text.size() &&
-        std::memcmp(pieces_.front().data(), text.data(), text.size() * sizeof(char16_t)) == 0)
-        return;
     // Keep the first piece's buffer for the next text.
     pieces_.resize(std::min<std::size_t>(pieces_.size(), 1));
     if (pieces_.empty()) pieces_.emplace_back();

@@ -7,7 +7,6 @@
 #include <QTextDocument>
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 #include <vector>
 
 namespace kivo::ui {
@@ -199,11 +198,6 @@ void TextBoxSink::Flush() const {
 std::u16string LabelSink::Text() const { return has_pending_ ? pending_ : ToUtf16(label_.text()); }
 
 void LabelSink::SetText(std::u16string_view text) {
-    // The engine rewrites the progress after every word, mostly with the text it already gave.
-    // (memcmp: the character traits of char16_t compare one character at a time.)
-    if (has_pending_ && text.size() == pending_.size() &&
-        std::memcmp(text.data(), pending_.data(), text.size() * sizeof(char16_t)) == 0)
-        return;
     pending_.assign(text);
     has_pending_ = true;
 }
