@@ -69,6 +69,7 @@ struct Launch {
     Output output = Output::kFile;
     bool ignore_broken_pipe = false;  // start with SIGPIPE ignored, as some shells do
     rlim_t address_space = 0;         // a memory limit in bytes; 0 for none
+    rlim_t open_files = 0;            // a limit on open file descriptors; 0 for none
     std::map<std::string, std::optional<std::string>> environment;  // nullopt removes one
 
     Launch& Arguments(std::vector<std::string> list) { return Set(arguments, std::move(list)); }
@@ -77,6 +78,7 @@ struct Launch {
     Launch& To(Output where) { return Set(output, where); }
     Launch& IgnoringBrokenPipes() { return Set(ignore_broken_pipe, true); }
     Launch& MemoryLimit(rlim_t bytes) { return Set(address_space, bytes); }
+    Launch& OpenFileLimit(rlim_t files) { return Set(open_files, files); }
     Launch& Variable(const std::string& name, std::optional<std::string> value) {
         environment[name] = std::move(value);
         return *this;
@@ -177,6 +179,10 @@ class KivoTranslate : public testing::Test {
             if (launch.address_space != 0) {
                 const rlimit limit{launch.address_space, launch.address_space};
                 ::setrlimit(RLIMIT_AS, &limit);
+            }
+            if (launch.open_files != 0) {
+                const rlimit limit{launch.open_files, launch.open_files};
+                ::setrlimit(RLIMIT_NOFILE, &limit);
             }
             ::execve(KIVO_TRANSLATE_EXE, argv.data(), envp.data());
             ::_exit(127);
@@ -318,6 +324,26 @@ TEST_F(KivoTranslate, SeveralFilesAreReadInOrderAsOneText) {
     const Outcome outcome = Run({"--level=inf", "a.txt", "b.txt", "-"}, "in sleep");
     EXPECT_EQ(outcome.exit_status, 0) << outcome.err;
     EXPECT_EQ(outcome.out, "ねこなかでねむる\n\nなかでインクねむる\n");
+}
+
+TEST_F(KivoTranslate, FilesAreOpenedInTurnSoTheirNumberHasNoLimit) {
+    // Far more files than the program may hold open at once; a missing one is named when its
+    // turn comes.
+    std::vector<std::string> files{"--level=inf"};
+    std::string expected;
+    for (int i = 0; i < 40; ++i) {
+        files.push_back("part" + std::to_string(i) + ".txt");
+        WriteFile(files.back(), i % 2 == 0 ? "in sle" : "ep. ");
+        if (i % 2 == 1) expected += expected.empty() ? "なかでねむる\n" : "\nなかでねむる\n";
+    }
+    const Outcome outcome = Run(Launch().Arguments(files).OpenFileLimit(16));
+    EXPECT_EQ(outcome.exit_status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, expected);
+
+    files.insert(files.begin() + 20, "missing.txt");
+    const Outcome missing = Run(Launch().Arguments(files).OpenFileLimit(16));
+    EXPECT_EQ(missing.exit_status, 2);
+    EXPECT_NE(missing.err.find("missing.txt"), std::string::npos) << missing.err;
 }
 
 TEST_F(KivoTranslate, MistakesGetOneLineWithTheReasonAndExitTwo) {
