@@ -77,10 +77,13 @@ class Checker {
         warnings_.push_back({line, std::move(message)});
     }
 
-    // Each field begins on the line where the one before it ended.
+    // Each field begins on the line where the one before it ended. Only the cells that the row
+    // stored are looked at, so a wide header costs nothing on short rows.
     void CheckFields(std::int32_t row) {
         std::int32_t line = table_.SourceLine(row);
-        for (std::int32_t column = table_.ColumnLower(); column <= table_.ColumnUpper(); ++column) {
+        const std::size_t stored = table_.StoredCells(row);
+        for (std::size_t index = 0; index < stored; ++index) {
+            const std::int32_t column = table_.ColumnLower() + static_cast<std::int32_t>(index);
             const Parts::CellView cell = table_.Find(column, row);
             if (!cell) continue;
             const std::string field = "field " + std::to_string(column);

@@ -98,6 +98,13 @@ class Table {
         return StoredAt(column, row);
     }
 
+    // How many cells of the row, from the lower column bound on, were stored (a stored cell may
+    // still hold no value); every later cell of the row holds no value. 0 outside the table.
+    std::size_t StoredCells(std::int32_t row) const {
+        if (!Contains(column_lower_, row)) return 0;
+        return rows_[static_cast<std::size_t>(row - row_lower_)].count;
+    }
+
     // Where the cells' texts lie: every text that a cell hands out begins at or after this, and
     // within 2^31 characters of it.
     const char16_t* CellText() const { return arena_.data(); }

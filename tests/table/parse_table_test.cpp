@@ -193,6 +193,9 @@ TEST(Table, CellsStoredOutOfOrderKeepTheirRows) {
         (Rows{{u"a", kNoValue, u"c"}, {u"dd", u"", kNoValue}, {kNoValue, kNoValue, kNoValue}}));
     EXPECT_THROW(table.Store(4, 1, u"x"), std::out_of_range);
     EXPECT_EQ(table.Find(4, 1), std::nullopt);
+    // Stored cells reach as far as the last cell written, one without value included.
+    for (const auto& [row, stored] : {std::pair{1, 3u}, {2, 2u}, {3, 0u}, {4, 0u}, {0, 0u}})
+        EXPECT_EQ(table.StoredCells(row), stored) << "row " << row;
 }
 
 TEST(ParseTable, OtherSeparatorsAndQuote) {
