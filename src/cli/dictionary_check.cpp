@@ -27,7 +27,12 @@ std::string ControlEscape(char c) {
 // escaped, a long text cut short.
 std::string Quoted(std::u16string_view text) {
     const bool cut = text.size() > kLongestQuotedText;
-    if (cut) text = text.substr(0, kLongestQuotedText);
+    if (cut) {
+        // Never between the two halves of a surrogate pair.
+        const bool pair_cut = neu::IsHighSurrogate(text[kLongestQuotedText - 1]) &&
+                              neu::IsLowSurrogate(text[kLongestQuotedText]);
+        text = text.substr(0, kLongestQuotedText - (pair_cut ? 1 : 0));
+    }
     std::string quoted = "\"";
     for (const char c : neu::EncodeUtf8(text)) {
         if (c == '\r')
@@ -112,14 +117,20 @@ class Checker {
                                   "looked up");
         if (has_class_column && !dictionary_.WordClass(row)) {
             const Parts::CellView word_class = table_.Find(kClassColumn, row);
-            Warn(line, (word_class ? "class " + Quoted(*word_class) : std::string("no class")) +
-                           " is not 1 to 4: the word " + Quoted(headword) + " is always dropped");
+            Warn(line, (word_class ? "class " + Quoted(*word_class) + " is not 1 to 4"
+                                   : std::string("no class")) +
+                           ": the word " + Quoted(headword) + " is always dropped");
         }
         CheckSelected(row, line, headword);
     }
 
+    // The word is used when it selects its row followed by a blank, or by nothing more (at the
+    // end of the text, or before a character that no headword goes on with, such as most
+    // punctuation).
     void CheckSelected(std::int32_t row, std::int32_t line, std::u16string_view headword) {
-        const std::int32_t selected = dictionary_.FindRow(std::u16string(headword) + u" ");
+        const std::u16string word(headword);
+        if (dictionary_.FindRow(word) == row) return;
+        const std::int32_t selected = dictionary_.FindRow(word + u" ");
         if (selected == row) return;
         std::string instead = "no row";
         if (selected > 0)

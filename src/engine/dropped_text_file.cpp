@@ -120,7 +120,7 @@ class CollectedText {
     static std::u16string CutToLineLimit(std::u16string line) {
         if (line.size() <= kDroppedLineLimit) return line;
         std::size_t length = kDroppedLineLimit;
-        if (line[length - 1] >= 0xD800 && line[length - 1] <= 0xDBFF) --length;
+        if (IsHighSurrogate(line[length - 1])) --length;
         line.resize(length);
         return line;
     }

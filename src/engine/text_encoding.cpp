@@ -373,8 +373,6 @@ unsigned char* PutUtf8(char32_t c, unsigned char* write) {
 }
 
 constexpr bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
-constexpr bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-constexpr bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 // The UTF-8 bytes of every code unit that is a character by itself, so that a unit of Japanese
 // text costs a lookup and one four-byte store (the fourth byte is overwritten by the next

@@ -8,6 +8,10 @@ namespace neu {
 
 inline constexpr char16_t kReplacementCharacter = u'\uFFFD';
 
+// The two halves of a UTF-16 surrogate pair, which a text must not be cut between.
+constexpr bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+constexpr bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
 // Windows code page 932 (Shift-JIS with the NEC and IBM extensions; 0x5C is the backslash).
 // A byte sequence that is not valid CP932 becomes U+FFFD; decoding never fails.
 std::u16string DecodeCp932(std::string_view bytes);

@@ -33,10 +33,16 @@ struct Case {
     std::vector<Warning> expected;
 };
 
+// A headword whose 40th and 41st code units are the halves of one character.
+const std::u16string kCutInsidePair = std::u16string(39, u'y') + u"\U0001F600b";
+
 TEST(DictionaryCheck, FindsWhatCannotWorkAsMeant) {
     const std::vector<Case> cases = {
         {"entries that find their own rows",
          u"v,r,c\r\ni,a,1\r\nin,b,2\r\nink,c,3\r\nIn,d, 4 \r\ne.g.,e,2\r\nthank you,f,4\r\n",
+         {}},
+        {"a word that selects its row before punctuation, the next row before a blank",
+         u"v,r,c\r\nab,x,2\r\nab ,y,2\r\n",
          {}},
         {"a longer headword after a row that breaks the run",
          u"v,r,c\r\ni,a,1\r\nin,b,2\r\nis,c,4\r\n",
@@ -51,7 +57,7 @@ TEST(DictionaryCheck, FindsWhatCannotWorkAsMeant) {
           {3, "class \"5\" is not 1 to 4: the word \"b\" is always dropped"},
           {4, "class \"one\" is not 1 to 4: the word \"c\" is always dropped"},
           {5, "class \"\" is not 1 to 4: the word \"d\" is always dropped"},
-          {6, "no class is not 1 to 4: the word \"e\" is always dropped"}}},
+          {6, "no class: the word \"e\" is always dropped"}}},
         {"headwords that are never looked up",
          u"v,r,c\r\n\r\n cat,x,1\r\n'tis,x,1\r\n,x,1\r\ndog,x,1\r\n",
          {{2, "empty headword: the row is never looked up"},
@@ -85,13 +91,17 @@ TEST(DictionaryCheck, FindsWhatCannotWorkAsMeant) {
            "(headword, rendering, class)"}}},
         {"names shown on one line and cut short",
          u"v,r,c\r\n\"\r\n\tx\",r,1\r\n" + std::u16string(50, u'z') + u",a,1\r\n" +
-             std::u16string(50, u'z') + u",b,1\r\n",
+             std::u16string(50, u'z') + u",b,1\r\n" + kCutInsidePair + u",a,1\r\n" +
+             kCutInsidePair + u",b,1\r\n",
          {{2, "field 1 runs over a line end, to line 3: is a quote left open?"},
           {2,
            "headword \"\\r\\n\\x09x\" does not begin with a letter or digit: the row is never "
            "looked up"},
           {4, "the entry \"" + std::string(40, 'z') +
                   "...\" is never used: that word selects line 5 (\"" + std::string(40, 'z') +
+                  "...\") instead"},
+          {6, "the entry \"" + std::string(39, 'y') +
+                  "...\" is never used: that word selects line 7 (\"" + std::string(39, 'y') +
                   "...\") instead"}}},
     };
     for (const Case& c : cases) EXPECT_EQ(Check(c.text), c.expected) << c.name;
