@@ -273,19 +273,21 @@ class HeadwordIndex::TrieBuilder {
         return node;
     }
 
-    // The headword's characters from the end of the path on: a tail, or ordinary nodes for a
-    // last character or a rest too long to be a tail.
+    // The headword's characters from the end of the path on: a tail, or one ordinary node for a
+    // last character.
     void AddPath(std::u16string_view headword) {
         const std::size_t depth = Depth();
         const std::size_t rest = headword.size() - depth - 1;
-        if (rest == 0 || rest > kLongestTail) {
-            for (std::size_t d = depth; d < headword.size(); ++d) AddChild(headword, d);
-            return;
-        }
         const std::int32_t node = AddChild(headword, depth);
+        if (rest == 0) return;
         index_.tail_offset_[At(node)] =
             static_cast<std::uint32_t>(headword.data() + depth + 1 - text_);
-        index_.tail_length_[At(node)] = static_cast<std::uint16_t>(rest);
+        if (rest < kLongTail) {
+            index_.tail_length_[At(node)] = static_cast<std::uint16_t>(rest);
+        } else {
+            index_.tail_length_[At(node)] = kLongTail;
+            index_.long_tails_.emplace_back(node, rest);
+        }
         tail_ = node;
         tail_rows_.clear();
         tail_headword_ = headword;
@@ -306,6 +308,8 @@ class HeadwordIndex::TrieBuilder {
         unfolding_rows_.swap(tail_rows_);
         tail_rows_.clear();
         tail_ = -1;
+        // The tail was the node made last, so a long one was the last one kept.
+        if (index_.tail_length_[At(tail)] == kLongTail) index_.long_tails_.pop_back();
         index_.tail_length_[At(tail)] = 0;
         FirstRow(tail) = FirstRow(path_[path_.size() - 2]);  // its key no longer ends there
         const std::u16string_view headword = tail_headword_;
@@ -334,6 +338,13 @@ class HeadwordIndex::TrieBuilder {
     std::vector<std::int32_t> tail_rows_;       // the rows whose key ends at the tail
     std::vector<std::int32_t> unfolding_rows_;  // those of a tail being unfolded
 };
+
+std::size_t HeadwordIndex::LongTailLength(std::int32_t node) const {
+    return std::lower_bound(
+               long_tails_.begin(), long_tails_.end(), node,
+               [](const auto& tail, std::int32_t wanted) { return tail.first < wanted; })
+        ->second;
+}
 
 void HeadwordIndex::ResizeNodeArrays(std::size_t nodes) {
     key_.resize(nodes);

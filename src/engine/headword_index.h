@@ -103,11 +103,17 @@ class HeadwordIndex {
     // in one, so the trie has about a node per headword rather than one per character. Length 0:
     // an ordinary node.
     NodeArray<std::uint32_t> tail_offset_;  // of the characters after the key, in CellText()
-    NodeArray<std::uint16_t> tail_length_;
-    static constexpr std::size_t kLongestTail = 0xFFFF;
+    NodeArray<std::uint16_t> tail_length_;  // kLongTail: the length is kept in long_tails_
+    static constexpr std::uint16_t kLongTail = 0xFFFF;
+    // (node, length) of the tails of kLongTail characters or more, in node order. Only a
+    // headword that long has one, such as the rest of a file after a quote left open.
+    std::vector<std::pair<std::int32_t, std::size_t>> long_tails_;
+    std::size_t LongTailLength(std::int32_t node) const;
     std::u16string_view TailOf(std::int32_t node) const {
         const auto at = static_cast<std::size_t>(node);
-        return {table_->CellText() + tail_offset_[at], tail_length_[at]};
+        const std::size_t length =
+            tail_length_[at] == kLongTail ? LongTailLength(node) : tail_length_[at];
+        return {table_->CellText() + tail_offset_[at], length};
     }
     static constexpr std::uint16_t kContinuesPastWord = 0x8000;
     static constexpr std::uint16_t kDenseTableMask = 0x7FFF;

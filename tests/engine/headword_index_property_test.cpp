@@ -113,6 +113,37 @@ TEST(HeadwordIndexProperty, EveryTextPrefixOfEveryHeadwordAgrees) {
     }
 }
 
+TEST(HeadwordIndexProperty, HeadwordsAroundTheLongestShortTailAgree) {
+    // Rests after the first character on both sides of 65,535 characters, where a tail's length
+    // no longer fits beside it; long rests that a later headword unfolds, once into a long rest
+    // again; a long headword that a shorter one begins.
+    const std::u16string a(70000, u'a');
+    const std::vector<std::u16string> headwords = {
+        u"c" + std::u16string(65534, u'y'),
+        u"d" + std::u16string(65535, u'y'),
+        u"e" + std::u16string(65536, u'y'),
+        u"b" + a + u"b",
+        u"b" + a + u"c",
+        u"qrrrrs" + a,
+        u"qrrrrt",
+        u"x" + a,
+        u"xa",
+    };
+    Parts::Table table;
+    table.Recreate(1, 3, 1, static_cast<std::int32_t>(headwords.size()) + 1);
+    for (std::size_t i = 0; i < headwords.size(); ++i)
+        table.Store(1, static_cast<std::int32_t>(i) + 2, headwords[i]);
+    const neu::HeadwordIndex index(table);
+    for (const std::u16string& headword : headwords) {
+        for (const std::u16string& text :
+             {headword, headword + u" b", headword.substr(0, headword.size() - 1) + u"z",
+              headword.substr(0, 65536), headword.substr(0, 3)}) {
+            ASSERT_EQ(index.FindRow(text), kivo_test::LinearLookup(table, text))
+                << "text of " << text.size() << " characters";
+        }
+    }
+}
+
 }  // namespace
 
 TEST(HeadwordIndexProperty, CachedLookupAgreesWhateverFollowsARepeatedWord) {
