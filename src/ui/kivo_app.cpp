@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "ui/frm_main.h"
+#include "ui/termination_signals.h"
 #include "ui/window_fonts.h"
 
 namespace kivo::ui {
@@ -15,6 +16,7 @@ int RunKivo(QApplication& app, DesktopServices services, const QStringList& file
     // Also the font of the error box that a failed start-up shows.
     QApplication::setFont(JapaneseUiFont(9));
     frmMain window(std::move(services));
+    const TerminationSignals termination([&window] { window.close(); });
     QApplication::setWindowIcon(window.windowIcon());
     if (!window.Form_Load()) return kStartupFailed;
     window.OpenFiles(files);

@@ -1,5 +1,6 @@
 // Start-up, close, tab pages and level display of the real window.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <QApplication>
@@ -16,6 +17,8 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
+#include <cstring>
 #include <optional>
 
 #include "case_name.h"
@@ -209,6 +212,28 @@ TEST_F(ProgramTest, ExitsWithSuccessWhenTheWindowIsClosed) {
     Post(CloseTopLevelWindows);
     EXPECT_EQ(RunProgram(), 0);
     EXPECT_EQ(ReadFile(kSettingsFile), " 9 \r\n");
+}
+
+TEST_F(ProgramTest, TerminationSignalsCloseTheWindowAsItsCloseBoxDoes) {
+    WriteSampleDictionary();
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        WriteFile(kSettingsFile, " 9 \r\n");
+        std::signal(signal, SIG_DFL);
+        bool caught_once = false;
+        Post([&] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* form = qobject_cast<frmMain*>(widget)) form->sldTransLv->setValue(12);
+            std::raise(signal);
+            // Caught only once: a second signal would end the program.
+            struct sigaction now {};
+            ::sigaction(signal, nullptr, &now);
+            caught_once = now.sa_handler == SIG_DFL;
+        });
+        EXPECT_EQ(RunProgram(), 0);
+        EXPECT_EQ(ReadFile(kSettingsFile), " 12 \r\n");
+        EXPECT_TRUE(caught_once);
+    }
 }
 
 using TabStripTest = WindowTest;
