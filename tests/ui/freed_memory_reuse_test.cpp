@@ -28,13 +28,15 @@ TEST(FreedMemoryReuseTest, ALargeFreedBufferStaysInTheProcess) {
     kivo::ui::KeepFreedMemoryForReuse();
     // Larger than any threshold the C library sets for itself, smaller than the one set above.
     constexpr std::size_t kRunBuffer = std::size_t{24} << 20;
-    const std::size_t free_before = mallinfo2().fordblks;
+    // Counted while the buffer is held, since it may reuse room that earlier work freed.
+    std::size_t free_while_held = 0;
     {
         const std::unique_ptr<char[]> buffer(new char[kRunBuffer]);
         std::memset(buffer.get(), 1, kRunBuffer);
         EXPECT_EQ(buffer[kRunBuffer - 1], 1);
+        free_while_held = mallinfo2().fordblks;
     }
-    EXPECT_GE(mallinfo2().fordblks, free_before + kRunBuffer);
+    EXPECT_GE(mallinfo2().fordblks, free_while_held + kRunBuffer);
 #else
     GTEST_SKIP() << "no tunable allocator";
 #endif
