@@ -411,7 +411,6 @@ void frmMain::LoadTextFile(QPlainTextEdit& TargetBox, const QString& FileName) {
     // after its first line leaves it empty.
     if (read.any_line_read) TextBoxSink(*txtE).SetText(u"");
     if (read.failed) return;
-    if (read.any_line_read) TargetBox.setWordWrapMode(WrapModeFor(read.text));
     TextBoxSink target(TargetBox);
     target.Append(read.text);
     target.Flush();

@@ -22,6 +22,7 @@
 #include "ui/frm_main_texts.h"
 #include "ui/line_selection.h"
 #include "ui/picture_box.h"
+#include "ui/toolkit_events.h"
 #include "ui/window_fonts.h"
 #include "ui/window_settings.h"
 #include "ui/window_text_sinks.h"
@@ -195,6 +196,7 @@ void frmMain::BuildTranslatePage(QFrame& page) {
     Lock(*txtQ);
     txtE = NewTextBox(&page, FromTwips(0, 0, 6135, 2175));
     txtE->setFont(JapaneseUiFont(9.75));
+    WrapLongRunsAnywhere(*txtE);
     cmdTrans = NewButton(&page, u"翻訳開始(&T)                   ", FromTwips(0, 2160, 6735, 345));
     cmdTrans->setIcon(QIcon(QStringLiteral(":/images/start-button.png")));
     cmdTrans->setIconSize(QSize(32, 17));

@@ -3,8 +3,12 @@
 #include <QChar>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QUrl>
 #include <algorithm>
+#include <string_view>
 
 namespace kivo::ui {
 
@@ -48,10 +52,29 @@ QStringList DroppedFilePaths(const QMimeData& data) {
     return paths;
 }
 
-QTextOption::WrapMode WrapModeFor(std::u16string_view text) {
-    return LongestRunWithoutSpace(text) > kLongestRunWrappedAtWords
-               ? QTextOption::WrapAnywhere
-               : QTextOption::WrapAtWordBoundaryOrAnywhere;
+void WrapLongRunsAnywhere(QPlainTextEdit& box) {
+    QObject::connect(
+        box.document(), &QTextDocument::contentsChange, &box, [&box](int position, int, int added) {
+            QTextDocument& document = *box.document();
+            if (box.wordWrapMode() == QTextOption::WrapAnywhere) {
+                // The count includes the end of the last block.
+                if (static_cast<std::size_t>(document.characterCount()) <=
+                    kLongestRunWrappedAtWords + 1)
+                    box.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+                return;
+            }
+            // Only the blocks that the change touched can have got a longer run.
+            for (QTextBlock block = document.findBlock(position);
+                 block.isValid() && block.position() <= position + added; block = block.next()) {
+                const QString text = block.text();
+                if (LongestRunWithoutSpace({reinterpret_cast<const char16_t*>(text.utf16()),
+                                            static_cast<std::size_t>(text.size())}) >
+                    kLongestRunWrappedAtWords) {
+                    box.setWordWrapMode(QTextOption::WrapAnywhere);
+                    return;
+                }
+            }
+        });
 }
 
 }  // namespace kivo::ui

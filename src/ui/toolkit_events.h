@@ -1,14 +1,13 @@
 // Qt's events as the window's event procedures take them: key codes and modifier masks, the
-// file list of a drag, and how a text box wraps a text it is about to show.
+// file list of a drag, and how a text box wraps the text it is given.
 #pragma once
 
 #include <QStringList>
-#include <QTextOption>
 #include <cstdint>
-#include <string_view>
 
 class QKeyEvent;
 class QMimeData;
+class QPlainTextEdit;
 
 namespace kivo::ui {
 
@@ -26,8 +25,9 @@ std::int16_t ShiftMask(Qt::KeyboardModifiers modifiers);
 QStringList DroppedFilePaths(const QMimeData& data);
 
 // Qt wraps at word boundaries in time that grows with the square of the longest run of text
-// without a break, which a dropped file can make a million characters long. Such text wraps
-// anywhere instead.
-QTextOption::WrapMode WrapModeFor(std::u16string_view text);
+// without a break, which a dropped file or a paste can make a million characters long. From now
+// on, `box` wraps anywhere as soon as a change gives it such a run, and at words again once its
+// whole text is too short to hold one. The check happens before the box lays the change out.
+void WrapLongRunsAnywhere(QPlainTextEdit& box);
 
 }  // namespace kivo::ui

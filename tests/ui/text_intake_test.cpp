@@ -214,6 +214,24 @@ TEST_F(IntakeTest, HugeLineWithoutBreaksIsWrappedAnywhere) {
     EXPECT_EQ(form.txtE->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
 }
 
+// The same for a line pasted or typed into the box, which keeps the box wrapping anywhere until
+// its text is short again.
+TEST_F(IntakeTest, PastedLineWithoutBreaksIsWrappedAnywhere) {
+    frmMain& form = StartWindow();
+    QPlainTextEdit& box = *form.txtE;
+    box.setFocus();
+    QGuiApplication::clipboard()->setText(QString(300'000, u'a'));
+    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box.document()->characterCount() - 1, 300'000);
+    EXPECT_EQ(box.wordWrapMode(), QTextOption::WrapAnywhere);
+    QTest::keyClicks(&box, "bc");  // still one long run
+    EXPECT_EQ(box.wordWrapMode(), QTextOption::WrapAnywhere);
+    QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(&box, "cat in ink");
+    EXPECT_EQ(InputText(), QStringLiteral("cat in ink"));
+    EXPECT_EQ(box.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+}
+
 TEST_F(IntakeTest, DropDuringARunFillsTheInputAndTheRunKeepsItsText) {
     frmMain& form = StartWindow();
     WriteFile(QStringLiteral("three.txt"), "a\r\nb\r\nc");
