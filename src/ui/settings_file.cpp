@@ -101,6 +101,9 @@ SaveTarget Inspect(const QString& file_name) {
     target.exists = true;
     target.regular = S_ISREG(facts.st_mode);
     target.links = facts.st_nlink;
+    target.replace_keeps_owner_and_mode = facts.st_uid == ::geteuid() &&
+                                          facts.st_gid == ::getegid() &&
+                                          (facts.st_mode & S_IWUSR) != 0;
     const QByteArray folder = QFile::encodeName(QFileInfo(file_name).absolutePath());
     target.folder_writable = ::access(folder.constData(), W_OK | X_OK) == 0;
     return target;
@@ -139,7 +142,8 @@ std::optional<QString> WriteInPlace(const QString& file_name, const QByteArray& 
 SaveMethod ChooseSaveMethod(const SaveTarget& target) {
     if (!target.exists) return SaveMethod::kReplace;
     if (!target.regular) return SaveMethod::kRefuse;
-    if (target.links > 1 || !target.folder_writable) return SaveMethod::kInPlace;
+    if (target.links > 1 || !target.folder_writable || !target.replace_keeps_owner_and_mode)
+        return SaveMethod::kInPlace;
     return SaveMethod::kReplace;
 }
 

@@ -27,8 +27,12 @@ struct SaveTarget {
     bool regular = false;
     std::uint64_t links = 1;  // hard links
     bool folder_writable = true;
+    // A new file would be ours, with the old one's mode: false for a file that belongs to another
+    // user or group (root saving for someone), or that its owner may not write.
+    bool replace_keeps_owner_and_mode = true;
 };
-// A replace would split a file with several hard links, and needs a folder it can write in.
+// A replace would split a file with several hard links, needs a folder it can write in, and
+// makes a file of our own, writable by us.
 SaveMethod ChooseSaveMethod(const SaveTarget& target);
 
 // Writes the level to the file that `path` names, through its symbolic links, so that a link

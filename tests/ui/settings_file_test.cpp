@@ -48,7 +48,9 @@ INSTANTIATE_TEST_SUITE_P(
         MethodCase{"RegularFile", {true, true, 1, true}, SaveMethod::kReplace},
         MethodCase{"HardLinked", {true, true, 2, true}, SaveMethod::kInPlace},
         MethodCase{"UnwritableFolder", {true, true, 1, false}, SaveMethod::kInPlace},
-        MethodCase{"NotRegular", {true, false, 1, true}, SaveMethod::kRefuse}),
+        MethodCase{"NotRegular", {true, false, 1, true}, SaveMethod::kRefuse},
+        MethodCase{"OthersOrReadOnly", {true, true, 1, true, false}, SaveMethod::kInPlace},
+        MethodCase{"OthersAndNotRegular", {true, false, 1, true, false}, SaveMethod::kRefuse}),
     kivo_test::CaseName());
 
 // Each test in its own temporary current folder.
@@ -157,6 +159,34 @@ TEST_F(SettingsFileTest, PlainFileIsReplacedByACompleteNewOne) {
     EXPECT_EQ(WriteLevelFile(QStringLiteral("kivo.dat"), 7), std::nullopt);
     EXPECT_EQ(Read(QStringLiteral("kivo.dat")), kLevel7);
     EXPECT_NE(Facts(QStringLiteral("kivo.dat")).st_ino, old_file);
+}
+
+// Root saving another user's file, or one that is read-only, as after `sudo kivo`: the file keeps
+// its owner and mode, so that its user can still read and save it.
+TEST_F(SettingsFileTest, FileOfAnotherUserOrReadOnlyKeepsOwnerAndMode) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can save a file of another user";
+    struct Case {
+        const char* name;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+    };
+    for (const Case& c :
+         {Case{"another user's", 65534, 65534, 0640}, Case{"read-only", 0, 0, 0444}}) {
+        SCOPED_TRACE(c.name);
+        Write(QStringLiteral("kivo.dat"), " 3 \r\n");
+        ASSERT_EQ(::chown("kivo.dat", c.owner, c.group), 0);
+        ASSERT_EQ(::chmod("kivo.dat", c.mode), 0);
+        const ino_t old_file = Facts(QStringLiteral("kivo.dat")).st_ino;
+        EXPECT_EQ(WriteLevelFile(QStringLiteral("kivo.dat"), 7), std::nullopt);
+        EXPECT_EQ(Read(QStringLiteral("kivo.dat")), kLevel7);
+        const struct stat facts = Facts(QStringLiteral("kivo.dat"));
+        EXPECT_EQ(facts.st_ino, old_file);
+        EXPECT_EQ(facts.st_uid, c.owner);
+        EXPECT_EQ(facts.st_gid, c.group);
+        EXPECT_EQ(facts.st_mode & 07777, c.mode);
+        ASSERT_TRUE(QFile::remove(QStringLiteral("kivo.dat")));
+    }
 }
 
 // Root may write in any folder, so the case exists only for other users; the choice for it is in
