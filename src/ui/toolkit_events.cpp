@@ -1,5 +1,7 @@
 #include "ui/toolkit_events.h"
 
+#include <unistd.h>
+
 #include <QChar>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -45,10 +47,25 @@ std::int16_t ShiftMask(Qt::KeyboardModifiers modifiers) {
     return mask;
 }
 
+namespace {
+
+// A file URL may name this machine as its host, as "localhost" or by the machine's own name;
+// Qt takes any host for a network share.
+bool NamesThisMachine(const QString& host) {
+    if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0) return true;
+    char name[256] = {};
+    return ::gethostname(name, sizeof name - 1) == 0 &&
+           host.compare(QString::fromLocal8Bit(name), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
 QStringList DroppedFilePaths(const QMimeData& data) {
     QStringList paths;
-    for (const QUrl& url : data.urls())
-        if (url.isLocalFile()) paths.push_back(url.toLocalFile());
+    for (const QUrl& url : data.urls()) {
+        if (!url.isLocalFile()) continue;
+        paths.push_back(NamesThisMachine(url.host()) ? url.path() : url.toLocalFile());
+    }
     return paths;
 }
 

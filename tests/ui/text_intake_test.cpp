@@ -1,6 +1,7 @@
 // Files dropped on the real window, the select-all keys and the caret of the output box.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QClipboard>
 #include <QDir>
@@ -119,6 +120,23 @@ INSTANTIATE_TEST_SUITE_P(
                       Target{"imgE", [](frmMain& f) -> QWidget* { return f.imgE; }},
                       Target{"imgQ", [](frmMain& f) -> QWidget* { return f.imgQ; }}),
     kivo_test::CaseName());
+
+// As file managers and browsers may write them: with this machine named as the host.
+TEST_F(IntakeTest, FileUrlsNamingThisMachineAreLocalFiles) {
+    WriteFile(QStringLiteral("named.txt"), "cat in ink");
+    const QString path = QFileInfo(QStringLiteral("named.txt")).absoluteFilePath();
+    char name[256] = {};
+    ASSERT_EQ(::gethostname(name, sizeof name - 1), 0);
+    for (const QString& host :
+         {QStringLiteral("localhost"), QStringLiteral("LocalHost"), QString::fromLocal8Bit(name)}) {
+        SCOPED_TRACE(host.toStdString());
+        StartWindow();
+        QUrl url = QUrl::fromLocalFile(path);
+        url.setHost(host);
+        EXPECT_TRUE(DragAndDrop(window->txtE->viewport(), *Urls({url})).dropped);
+        EXPECT_EQ(InputText(), QStringLiteral("cat in ink"));
+    }
+}
 
 TEST_F(IntakeTest, EmptyFileKeepsTheInputAndMovesTheCaretToItsEnd) {
     frmMain& form = StartWindow();
