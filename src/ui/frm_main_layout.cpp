@@ -79,6 +79,7 @@ QLabel* NewPicture(QWidget* parent, const QString& resource, QRect place) {
 QPushButton* NewButton(QWidget* parent, std::u16string_view caption, QRect place) {
     auto* button = new QPushButton(ToQString(caption), parent);
     button->setGeometry(place);
+    ClickOnEnter(*button);
     return button;
 }
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <QChar>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -68,6 +69,30 @@ QStringList DroppedFilePaths(const QMimeData& data) {
     }
     return paths;
 }
+
+namespace {
+
+class EnterClicks : public QObject {
+  public:
+    explicit EnterClicks(QAbstractButton& button) : QObject(&button), button_(button) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+        const auto& key = static_cast<const QKeyEvent&>(*event);
+        const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+        if (!enter || (key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+        button_.animateClick();
+        return true;
+    }
+
+  private:
+    QAbstractButton& button_;
+};
+
+}  // namespace
+
+void ClickOnEnter(QAbstractButton& button) { button.installEventFilter(new EnterClicks(button)); }
 
 void WrapLongRunsAnywhere(QPlainTextEdit& box) {
     QObject::connect(

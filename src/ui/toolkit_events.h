@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <cstdint>
 
+class QAbstractButton;
 class QKeyEvent;
 class QMimeData;
 class QPlainTextEdit;
@@ -23,6 +24,10 @@ std::int16_t ShiftMask(Qt::KeyboardModifiers modifiers);
 
 // The drag's local files, in the drag's order; a drag without them carries no file list.
 QStringList DroppedFilePaths(const QMimeData& data);
+
+// From now on Enter (either key) on the focused `button` clicks it, as Space does; Qt does that
+// only for the buttons of a dialog.
+void ClickOnEnter(QAbstractButton& button);
 
 // Qt wraps at word boundaries in time that grows with the square of the longest run of text
 // without a break, which a dropped file or a paste can make a million characters long. From now

@@ -11,6 +11,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <functional>
+#include <utility>
 
 #include "case_name.h"
 #include "ui/common_controls.h"
@@ -46,6 +47,28 @@ TEST_F(AccessTest, TabGoesRoundTheControlsOfTheFrontPageOnly) {
     EXPECT_EQ(TabRound(form, 1), (std::vector<QWidget*>{form.sldTransLv}));
     EXPECT_EQ(TabRound(form, 2), (std::vector<QWidget*>{form.txtHelp, form.cmdSubmit}));
     EXPECT_EQ(TabRound(form, 0), (std::vector<QWidget*>{form.cmdTrans, form.txtE, form.txtQ}));
+}
+
+// As on other desktops, not only in dialogs: Enter on a focused button clicks it, as Space does.
+TEST_F(AccessTest, EnterOrSpaceOnAFocusedButtonClicksIt) {
+    frmMain& form = StartWindow();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    int clicks = 0;
+    QObject::connect(form.cmdTrans, &QPushButton::clicked, [&clicks] { ++clicks; });
+    int expected = 0;
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Return, Qt::NoModifier},
+                                         {Qt::Key_Enter, Qt::KeypadModifier},
+                                         {Qt::Key_Space, Qt::NoModifier}}) {
+        SCOPED_TRACE(key);
+        form.cmdTrans->setFocus();
+        QTest::keyClick(form.cmdTrans, key, modifiers);
+        ++expected;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return clicks == expected; }, 2000));
+    }
+    QTest::keyClick(form.cmdTrans, Qt::Key_Return, Qt::ControlModifier);
+    QTest::qWait(300);
+    EXPECT_EQ(clicks, expected) << "Ctrl+Enter is not a click";
 }
 
 // The widget that Qt hands a drag over `point` of the window: the deepest one there that accepts
