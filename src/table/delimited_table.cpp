@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 
 #include "table/character_search.h"
 
@@ -165,6 +166,8 @@ class TableReader {
         const auto field_ending_at = [](const char16_t* first, const char16_t* last) {
             return std::u16string_view(first, static_cast<std::size_t>(last - first));
         };
+        // Fields past the last column are dropped, and not even kept meanwhile.
+        const std::size_t columns = Extent(column_lower_, column_upper_);
         fields_.clear();
         const char16_t* field_start = text.data() + start;
         const char16_t* line_end = field_start;
@@ -175,19 +178,17 @@ class TableReader {
                 field_ending_at(line_end, end).starts_with(row_separator_))
                 break;
             if (*line_end == quote_) return false;
-            if (*line_end == field_separator_) {
+            if (*line_end == field_separator_ && fields_.size() < columns) {
                 fields_.push_back(field_ending_at(field_start, line_end));
                 field_start = line_end + 1;
             }
         }
-        fields_.push_back(field_ending_at(field_start, line_end));
+        if (fields_.size() < columns) fields_.push_back(field_ending_at(field_start, line_end));
         const auto line_end_at = static_cast<std::size_t>(line_end - text.data());
         ++line_number_;
         table_.ResizeRowsKeeping(column_lower_, column_upper_, row_lower_, row_index_);
         table_.SetSourceLine(row_index_, line_number_);
-        // Fields past the last column are dropped.
-        const std::size_t columns = Extent(column_lower_, column_upper_);
-        table_.StoreRow(row_index_, std::span(fields_).first(std::min(fields_.size(), columns)));
+        table_.StoreRow(row_index_, fields_);
         read_position_ =
             line_end_at < text.size() ? line_end_at + row_separator_.size() + 1 : text.size() + 1;
         ++row_index_;
@@ -228,6 +229,8 @@ class TableReader {
     void ReadFields() {
         column_index_ = column_lower_ - 1;
         do {
+            if (column_index_ == std::numeric_limits<std::int32_t>::max())
+                throw std::length_error("a row has too many fields");
             ++column_index_;
             if (CharacterIs(field_position_, quote_))
                 ReadQuotedField();
