@@ -167,7 +167,7 @@ class TableReader {
             return std::u16string_view(first, static_cast<std::size_t>(last - first));
         };
         // Fields past the last column are dropped, and not even kept meanwhile.
-        const std::size_t columns = Extent(column_lower_, column_upper_);
+        std::size_t columns_left = Extent(column_lower_, column_upper_);
         fields_.clear();
         const char16_t* field_start = text.data() + start;
         const char16_t* line_end = field_start;
@@ -178,12 +178,13 @@ class TableReader {
                 field_ending_at(line_end, end).starts_with(row_separator_))
                 break;
             if (*line_end == quote_) return false;
-            if (*line_end == field_separator_ && fields_.size() < columns) {
+            if (*line_end == field_separator_ && columns_left != 0) {
+                --columns_left;
                 fields_.push_back(field_ending_at(field_start, line_end));
                 field_start = line_end + 1;
             }
         }
-        if (fields_.size() < columns) fields_.push_back(field_ending_at(field_start, line_end));
+        if (columns_left != 0) fields_.push_back(field_ending_at(field_start, line_end));
         const auto line_end_at = static_cast<std::size_t>(line_end - text.data());
         ++line_number_;
         table_.ResizeRowsKeeping(column_lower_, column_upper_, row_lower_, row_index_);
