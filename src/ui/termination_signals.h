@@ -6,8 +6,6 @@
 #include <QObject>
 #include <functional>
 
-class QSocketNotifier;
-
 namespace kivo::ui {
 
 class TerminationSignals : public QObject {
@@ -26,7 +24,6 @@ class TerminationSignals : public QObject {
 
     std::function<void()> on_signal_;
     int pipe_[2] = {-1, -1};  // the handler writes into [1]; the event loop reads [0]
-    QSocketNotifier* notifier_ = nullptr;
 };
 
 }  // namespace kivo::ui

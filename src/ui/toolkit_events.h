@@ -1,5 +1,5 @@
 // Qt's events as the window's event procedures take them: key codes and modifier masks, the
-// file list of a drag, and how a text box wraps the text it is given.
+// file list of a drag, Enter on a button, and how a text box wraps the text it is given.
 #pragma once
 
 #include <QStringList>
