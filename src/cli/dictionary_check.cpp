@@ -55,6 +55,18 @@ std::int32_t CountRowSeparators(std::u16string_view text) {
     return count;
 }
 
+// A line feed or a carriage return alone: in a file that also has CR LF, the table keeps it as a
+// character of its field, and an editor starts a line there.
+std::int32_t CountLoneLineBreaks(std::u16string_view text) {
+    std::int32_t count = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const bool lone_lf = text[at] == u'\n' && (at == 0 || text[at - 1] != u'\r');
+        const bool lone_cr = text[at] == u'\r' && (at + 1 == text.size() || text[at + 1] != u'\n');
+        count += lone_lf || lone_cr ? 1 : 0;
+    }
+    return count;
+}
+
 class Checker {
   public:
     explicit Checker(const neu::Dictionary& dictionary)
@@ -62,6 +74,7 @@ class Checker {
 
     std::vector<DictionaryWarning> Run() {
         if (!table_.HasDimensions()) return {};
+        CountEditorLines();
         const std::int32_t columns = table_.ColumnUpper() - table_.ColumnLower() + 1;
         if (columns < kEntryColumns)
             Warn(1, "the header has " + std::to_string(columns) +
@@ -78,37 +91,57 @@ class Checker {
     }
 
   private:
+    // The line on which each row begins as an editor numbers them: the table's own count, which
+    // goes by CR LF, plus the lone line breaks in the fields of the rows before.
+    void CountEditorLines() {
+        std::int32_t lone_breaks = 0;
+        for (std::int32_t row = table_.RowLower(); row <= table_.RowUpper(); ++row) {
+            first_line_.push_back(table_.SourceLine(row) + lone_breaks);
+            ForEachStoredCell(row, [&lone_breaks](std::int32_t, std::u16string_view text) {
+                lone_breaks += CountLoneLineBreaks(text);
+            });
+        }
+    }
+    std::int32_t LineOf(std::int32_t row) const {
+        return first_line_[static_cast<std::size_t>(row - table_.RowLower())];
+    }
+    // Hands `visit` the column and text of each cell that the row stored with a value: only
+    // those, so that a wide header costs nothing on short rows.
+    template <typename Visit>
+    void ForEachStoredCell(std::int32_t row, Visit visit) const {
+        const std::size_t stored = table_.StoredCells(row);
+        for (std::size_t index = 0; index < stored; ++index) {
+            const std::int32_t column = table_.ColumnLower() + static_cast<std::int32_t>(index);
+            if (const Parts::CellView cell = table_.Find(column, row)) visit(column, *cell);
+        }
+    }
+
     void Warn(std::int32_t line, std::string message) {
         warnings_.push_back({line, std::move(message)});
     }
 
-    // Each field begins on the line where the one before it ended. Only the cells that the row
-    // stored are looked at, so a wide header costs nothing on short rows.
+    // Each field begins on the line where the one before it ended.
     void CheckFields(std::int32_t row) {
-        std::int32_t line = table_.SourceLine(row);
-        const std::size_t stored = table_.StoredCells(row);
-        for (std::size_t index = 0; index < stored; ++index) {
-            const std::int32_t column = table_.ColumnLower() + static_cast<std::int32_t>(index);
-            const Parts::CellView cell = table_.Find(column, row);
-            if (!cell) continue;
+        std::int32_t line = LineOf(row);
+        ForEachStoredCell(row, [&](std::int32_t column, std::u16string_view text) {
             const std::string field = "field " + std::to_string(column);
-            if (cell->find(neu::kReplacementCharacter) != std::u16string_view::npos)
+            if (text.find(neu::kReplacementCharacter) != std::u16string_view::npos)
                 Warn(line, field +
                                " holds characters that could not be decoded (U+FFFD): the "
                                "file is neither valid UTF-8 nor valid CP932 there");
-            const std::int32_t line_ends = CountRowSeparators(*cell);
+            const std::int32_t line_ends = CountRowSeparators(text);
             if (line_ends > 0)
                 Warn(line, field + " runs over " +
                                (line_ends == 1 ? "a line end"
                                                : std::to_string(line_ends) + " line ends") +
                                ", to line " + std::to_string(line + line_ends) +
                                ": is a quote left open?");
-            line += line_ends;
-        }
+            line += line_ends + CountLoneLineBreaks(text);
+        });
     }
 
     void CheckEntry(std::int32_t row, bool has_class_column) {
-        const std::int32_t line = table_.SourceLine(row);
+        const std::int32_t line = LineOf(row);
         const std::u16string_view headword = table_.Find(kHeadwordColumn, row).value_or(u"");
         if (headword.empty()) return Warn(line, "empty headword: the row is never looked up");
         if (!neu::IsWordCharacter(headword.front()))
@@ -134,7 +167,7 @@ class Checker {
         if (selected == row) return;
         std::string instead = "no row";
         if (selected > 0)
-            instead = "line " + std::to_string(table_.SourceLine(selected)) + " (" +
+            instead = "line " + std::to_string(LineOf(selected)) + " (" +
                       Quoted(table_.Find(kHeadwordColumn, selected).value_or(u"")) + ")";
         Warn(line, "the entry " + Quoted(headword) + " is never used: that word selects " +
                        instead + " instead");
@@ -142,6 +175,7 @@ class Checker {
 
     const neu::Dictionary& dictionary_;
     const Parts::Table& table_;
+    std::vector<std::int32_t> first_line_;  // per row, from the lower row bound
     std::vector<DictionaryWarning> warnings_;
 };
 
