@@ -16,7 +16,12 @@ int RunKivo(QApplication& app, DesktopServices services, const QStringList& file
     // Also the font of the error box that a failed start-up shows.
     QApplication::setFont(JapaneseUiFont(9));
     frmMain window(std::move(services));
-    const TerminationSignals termination([&window] { window.close(); });
+    const TerminationSignals termination([&window] {
+        // The error box of a failed start-up goes first, so that the start-up ends as its OK
+        // button would end it.
+        if (QWidget* const box = QApplication::activeModalWidget()) box->close();
+        window.close();
+    });
     QApplication::setWindowIcon(window.windowIcon());
     if (!window.Form_Load()) return kStartupFailed;
     window.OpenFiles(files);

@@ -23,6 +23,7 @@
 
 #include "case_name.h"
 #include "ui/common_controls.h"
+#include "ui/kivo_app.h"
 #include "ui/window_settings.h"
 #include "ui/window_text_sinks.h"
 #include "window_fixture.h"
@@ -234,6 +235,25 @@ TEST_F(ProgramTest, TerminationSignalsCloseTheWindowAsItsCloseBoxDoes) {
         EXPECT_EQ(ReadFile(kSettingsFile), " 12 \r\n");
         EXPECT_TRUE(caught_once);
     }
+}
+
+TEST_F(ProgramTest, TerminationSignalDuringTheStartUpErrorBoxEndsTheStartUp) {
+    std::signal(SIGTERM, SIG_DFL);
+    kivo::ui::DesktopServices services;  // the real, modal error box
+    Post([] { std::raise(SIGTERM); });
+    bool box_left_open = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&box_left_open] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            box_left_open = true;
+            box->close();
+        }
+    });
+    guard.start(5000);
+    EXPECT_EQ(kivo::ui::RunKivo(*qApp, services), 1);
+    EXPECT_FALSE(box_left_open);
+    EXPECT_EQ(ReadFile(kSettingsFile), " 5 \r\n");
 }
 
 using TabStripTest = WindowTest;
