@@ -84,14 +84,43 @@ std::optional<std::int32_t> ReadLevelFile(const QString& path) {
 
 namespace {
 
+// Ours or root's: a link that another user made could send the level into any file that we may
+// write, so it is not followed (as the kernel does not follow one in a shared folder).
+bool IsTrustedLink(const QString& link) {
+    struct stat facts {};
+    return ::lstat(QFile::encodeName(link).constData(), &facts) == 0 &&
+           (facts.st_uid == ::geteuid() || facts.st_uid == 0);
+}
+
 // The name that `path` leads to through its symbolic links, also when that name does not exist;
-// nothing for links that go round in a circle or too deep.
-std::optional<QString> FollowLinks(const QString& path) {
+// nothing, with the reason in `refusal`, for links that go round in a circle or too deep, or a
+// link that is not trusted.
+std::optional<QString> FollowLinks(const QString& path, QString& refusal) {
     constexpr int kMostLinks = 40;  // as the kernel allows
     QFileInfo name(path);
-    for (int i = 0; i < kMostLinks && name.isSymLink(); ++i) name.setFile(name.symLinkTarget());
-    if (name.isSymLink()) return std::nullopt;
-    return name.absoluteFilePath();
+    for (int i = 0; i < kMostLinks && name.isSymLink(); ++i) {
+        if (!IsTrustedLink(name.absoluteFilePath())) {
+            refusal = QStringLiteral("%1 is a link of another user").arg(name.absoluteFilePath());
+            return std::nullopt;
+        }
+        name.setFile(name.symLinkTarget());
+    }
+    if (!name.isSymLink()) return name.absoluteFilePath();
+    refusal = QStringLiteral("too many levels of symbolic links");
+    return std::nullopt;
+}
+
+// QSaveFile gives the new file our user, the group that a file made in the folder gets, and the
+// old one's read and write bits for all, the owner's always set; no set-id or sticky bit.
+bool ReplaceKeepsOwnerAndMode(const struct stat& file, const QByteArray& folder) {
+    struct stat folder_facts {};
+    if (::stat(folder.constData(), &folder_facts) != 0) return false;
+    const gid_t new_group =
+        (folder_facts.st_mode & S_ISGID) != 0 ? folder_facts.st_gid : ::getegid();
+    constexpr mode_t kOwnerReadWrite = S_IRUSR | S_IWUSR;
+    return file.st_uid == ::geteuid() && file.st_gid == new_group &&
+           (file.st_mode & kOwnerReadWrite) == kOwnerReadWrite &&
+           (file.st_mode & (S_ISUID | S_ISGID | S_ISVTX)) == 0;
 }
 
 SaveTarget Inspect(const QString& file_name) {
@@ -101,10 +130,8 @@ SaveTarget Inspect(const QString& file_name) {
     target.exists = true;
     target.regular = S_ISREG(facts.st_mode);
     target.links = facts.st_nlink;
-    target.replace_keeps_owner_and_mode = facts.st_uid == ::geteuid() &&
-                                          facts.st_gid == ::getegid() &&
-                                          (facts.st_mode & S_IWUSR) != 0;
     const QByteArray folder = QFile::encodeName(QFileInfo(file_name).absolutePath());
+    target.replace_keeps_owner_and_mode = ReplaceKeepsOwnerAndMode(facts, folder);
     target.folder_writable = ::access(folder.constData(), W_OK | X_OK) == 0;
     return target;
 }
@@ -148,8 +175,9 @@ SaveMethod ChooseSaveMethod(const SaveTarget& target) {
 }
 
 std::optional<QString> WriteLevelFile(const QString& path, std::int32_t level) {
-    const std::optional<QString> file_name = FollowLinks(path);
-    if (!file_name) return QStringLiteral("too many levels of symbolic links");
+    QString refusal;
+    const std::optional<QString> file_name = FollowLinks(path, refusal);
+    if (!file_name) return refusal;
     const QByteArray bytes = LevelFileBytes(level);
     switch (ChooseSaveMethod(Inspect(*file_name))) {
         case SaveMethod::kReplace:

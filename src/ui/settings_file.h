@@ -27,8 +27,9 @@ struct SaveTarget {
     bool regular = false;
     std::uint64_t links = 1;  // hard links
     bool folder_writable = true;
-    // A new file would be ours, with the old one's mode: false for a file that belongs to another
-    // user or group (root saving for someone), or that its owner may not write.
+    // A new file would have the old one's owner, group and mode: false for a file that belongs to
+    // another user or group (root saving for someone), that its owner may not read or write, or
+    // that has a set-id or sticky bit.
     bool replace_keeps_owner_and_mode = true;
 };
 // A replace would split a file with several hard links, needs a folder it can write in, and
@@ -36,8 +37,8 @@ struct SaveTarget {
 SaveMethod ChooseSaveMethod(const SaveTarget& target);
 
 // Writes the level to the file that `path` names, through its symbolic links, so that a link
-// stays a link: by ChooseSaveMethod, which never leaves an empty or truncated file behind a
-// replace. The error text, or nothing on success.
+// stays a link (only links of our own user or root's are followed): by ChooseSaveMethod, which
+// never leaves an empty or truncated file behind a replace. The error text, or nothing on success.
 std::optional<QString> WriteLevelFile(const QString& path, std::int32_t level);
 
 }  // namespace kivo::ui

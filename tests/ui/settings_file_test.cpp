@@ -171,8 +171,8 @@ TEST_F(SettingsFileTest, FileOfAnotherUserOrReadOnlyKeepsOwnerAndMode) {
         gid_t group;
         mode_t mode;
     };
-    for (const Case& c :
-         {Case{"another user's", 65534, 65534, 0640}, Case{"read-only", 0, 0, 0444}}) {
+    for (const Case& c : {Case{"another user's", 65534, 65534, 0640}, Case{"read-only", 0, 0, 0444},
+                          Case{"write-only", 0, 0, 0200}, Case{"set-group-id", 0, 0, 02644}}) {
         SCOPED_TRACE(c.name);
         Write(QStringLiteral("kivo.dat"), " 3 \r\n");
         ASSERT_EQ(::chown("kivo.dat", c.owner, c.group), 0);
@@ -187,6 +187,20 @@ TEST_F(SettingsFileTest, FileOfAnotherUserOrReadOnlyKeepsOwnerAndMode) {
         EXPECT_EQ(facts.st_mode & 07777, c.mode);
         ASSERT_TRUE(QFile::remove(QStringLiteral("kivo.dat")));
     }
+}
+
+// Another user's link could lead the level into any file that we may write: it is not followed,
+// and what it points to is left alone.
+TEST_F(SettingsFileTest, LinkOfAnotherUserIsNotFollowed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can make a link of another user";
+    Write(QStringLiteral("target.dat"), " 3 \r\n");
+    ASSERT_EQ(::symlink("target.dat", "kivo.dat"), 0);
+    ASSERT_EQ(::lchown("kivo.dat", 65534, 65534), 0);
+    const std::optional<QString> error = WriteLevelFile(QStringLiteral("kivo.dat"), 7);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->contains(QStringLiteral("link of another user"))) << error->toStdString();
+    EXPECT_EQ(Read(QStringLiteral("target.dat")), " 3 \r\n");
+    EXPECT_TRUE(QFileInfo(QStringLiteral("kivo.dat")).isSymLink());
 }
 
 // Root may write in any folder, so the case exists only for other users; the choice for it is in
