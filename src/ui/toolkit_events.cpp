@@ -24,11 +24,17 @@ bool IsLetterOrDigitKey(int key) {
     return (key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9);
 }
 
+// A blank where a line may break. Not every space is one: Qt never breaks at a no-break space
+// (U+00A0, U+2007, U+202F), so a run joined by those is one long run.
+bool IsBreakingBlank(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\u2028' || c == u'\u3000';
+}
+
 std::size_t LongestRunWithoutSpace(std::u16string_view text) {
     std::size_t longest = 0;
     std::size_t run = 0;
     for (const char16_t c : text) {
-        run = QChar::isSpace(c) ? 0 : run + 1;
+        run = IsBreakingBlank(c) ? 0 : run + 1;
         longest = std::max(longest, run);
     }
     return longest;

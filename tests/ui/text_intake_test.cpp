@@ -248,6 +248,11 @@ TEST_F(IntakeTest, PastedLineWithoutBreaksIsWrappedAnywhere) {
     QTest::keyClicks(&box, "cat in ink");
     EXPECT_EQ(InputText(), QStringLiteral("cat in ink"));
     EXPECT_EQ(box.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // No-break spaces give no place to break either.
+    QGuiApplication::clipboard()->setText(QStringLiteral("a\u00a0").repeated(20'000));
+    QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box.wordWrapMode(), QTextOption::WrapAnywhere);
 }
 
 TEST_F(IntakeTest, DropDuringARunFillsTheInputAndTheRunKeepsItsText) {
