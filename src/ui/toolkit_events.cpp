@@ -56,10 +56,14 @@ std::int16_t ShiftMask(Qt::KeyboardModifiers modifiers) {
 
 namespace {
 
-// A file URL may name this machine as its host, as "localhost" or by the machine's own name;
-// Qt takes any host for a network share.
-bool NamesThisMachine(const QString& host) {
-    if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0) return true;
+// A file URL names a file of this machine when it has no host or names this machine: as
+// "localhost", a loopback address or the machine's own name, a trailing dot allowed. Any other
+// host is another machine's, and its path would name some unrelated file here.
+bool NamesThisMachine(QString host) {
+    if (host.isEmpty()) return true;
+    if (host.endsWith(u'.')) host.chop(1);
+    for (const char* local : {"localhost", "127.0.0.1", "::1"})
+        if (host.compare(QLatin1String(local), Qt::CaseInsensitive) == 0) return true;
     char name[256] = {};
     return ::gethostname(name, sizeof name - 1) == 0 &&
            host.compare(QString::fromLocal8Bit(name), Qt::CaseInsensitive) == 0;
@@ -70,8 +74,9 @@ bool NamesThisMachine(const QString& host) {
 QStringList DroppedFilePaths(const QMimeData& data) {
     QStringList paths;
     for (const QUrl& url : data.urls()) {
-        if (!url.isLocalFile()) continue;
-        paths.push_back(NamesThisMachine(url.host()) ? url.path() : url.toLocalFile());
+        const QString path = url.path(QUrl::FullyDecoded);
+        if (url.isLocalFile() && NamesThisMachine(url.host()) && !path.isEmpty())
+            paths.push_back(path);
     }
     return paths;
 }

@@ -121,20 +121,33 @@ INSTANTIATE_TEST_SUITE_P(
                       Target{"imgQ", [](frmMain& f) -> QWidget* { return f.imgQ; }}),
     kivo_test::CaseName());
 
-// As file managers and browsers may write them: with this machine named as the host.
+// As file managers and browsers may write them: with this machine named as the host. Another
+// host's file is not one of ours, even where its path names one here.
 TEST_F(IntakeTest, FileUrlsNamingThisMachineAreLocalFiles) {
-    WriteFile(QStringLiteral("named.txt"), "cat in ink");
-    const QString path = QFileInfo(QStringLiteral("named.txt")).absoluteFilePath();
+    WriteFile(QStringLiteral("named 100%.txt"), "cat in ink");
+    const QString path = QFileInfo(QStringLiteral("named 100%.txt")).absoluteFilePath();
     char name[256] = {};
     ASSERT_EQ(::gethostname(name, sizeof name - 1), 0);
-    for (const QString& host :
-         {QStringLiteral("localhost"), QStringLiteral("LocalHost"), QString::fromLocal8Bit(name)}) {
+    const QString this_host = QString::fromLocal8Bit(name);
+    for (const QString& host : {QStringLiteral("localhost"), QStringLiteral("LocalHost."),
+                                QStringLiteral("127.0.0.1"), QStringLiteral("::1"), this_host}) {
         SCOPED_TRACE(host.toStdString());
         StartWindow();
         QUrl url = QUrl::fromLocalFile(path);
         url.setHost(host);
         EXPECT_TRUE(DragAndDrop(window->txtE->viewport(), *Urls({url})).dropped);
         EXPECT_EQ(InputText(), QStringLiteral("cat in ink"));
+    }
+    const qsizetype root_end = path.indexOf(u'/', 1);
+    ASSERT_GT(root_end, 0);
+    // The first folder of the path as the host: //tmp/x is /tmp/x to the system.
+    for (const QString& host : {path.mid(1, root_end - 1), this_host + u'x'}) {
+        SCOPED_TRACE(host.toStdString());
+        StartWindow();
+        QUrl url = QUrl::fromLocalFile(path.mid(root_end));
+        url.setHost(host);
+        EXPECT_FALSE(DragAndDrop(window->txtE->viewport(), *Urls({url})).entered);
+        EXPECT_EQ(InputText(), QString());
     }
 }
 
