@@ -14,7 +14,6 @@ namespace {
 constexpr std::int32_t kHeadwordColumn = 1;
 constexpr std::int32_t kClassColumn = 3;
 constexpr std::int32_t kEntryColumns = 3;
-constexpr std::u16string_view kRowSeparator = u"\r\n";
 constexpr std::size_t kLongestQuotedText = 40;
 
 std::string ControlEscape(char c) {
@@ -27,12 +26,7 @@ std::string ControlEscape(char c) {
 // escaped, a long text cut short.
 std::string Quoted(std::u16string_view text) {
     const bool cut = text.size() > kLongestQuotedText;
-    if (cut) {
-        // Never between the two halves of a surrogate pair.
-        const bool pair_cut = neu::IsHighSurrogate(text[kLongestQuotedText - 1]) &&
-                              neu::IsLowSurrogate(text[kLongestQuotedText]);
-        text = text.substr(0, kLongestQuotedText - (pair_cut ? 1 : 0));
-    }
+    text = text.substr(0, neu::WholeCharactersLength(text, kLongestQuotedText));
     std::string quoted = "\"";
     for (const char c : neu::EncodeUtf8(text)) {
         if (c == '\r')
@@ -47,24 +41,25 @@ std::string Quoted(std::u16string_view text) {
     return quoted + (cut ? "...\"" : "\"");
 }
 
-std::int32_t CountRowSeparators(std::u16string_view text) {
-    std::int32_t count = 0;
-    for (std::size_t at = text.find(kRowSeparator); at != std::u16string_view::npos;
-         at = text.find(kRowSeparator, at + kRowSeparator.size()))
-        ++count;
-    return count;
-}
+// The line breaks in a field: its row separators (CR LF), which the table counts as lines too,
+// and the line feeds and carriage returns that stand alone. In a file that also has CR LF the
+// table keeps those as characters of their fields, and an editor starts a line at each.
+struct LineBreaks {
+    std::int32_t row_separators = 0;
+    std::int32_t lone = 0;
+};
 
-// A line feed or a carriage return alone: in a file that also has CR LF, the table keeps it as a
-// character of its field, and an editor starts a line there.
-std::int32_t CountLoneLineBreaks(std::u16string_view text) {
-    std::int32_t count = 0;
+LineBreaks CountLineBreaks(std::u16string_view text) {
+    LineBreaks breaks;
     for (std::size_t at = 0; at < text.size(); ++at) {
-        const bool lone_lf = text[at] == u'\n' && (at == 0 || text[at - 1] != u'\r');
-        const bool lone_cr = text[at] == u'\r' && (at + 1 == text.size() || text[at + 1] != u'\n');
-        count += lone_lf || lone_cr ? 1 : 0;
+        if (text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n') {
+            ++breaks.row_separators;
+            ++at;
+        } else if (text[at] == u'\r' || text[at] == u'\n') {
+            ++breaks.lone;
+        }
     }
-    return count;
+    return breaks;
 }
 
 class Checker {
@@ -98,7 +93,7 @@ class Checker {
         for (std::int32_t row = table_.RowLower(); row <= table_.RowUpper(); ++row) {
             first_line_.push_back(table_.SourceLine(row) + lone_breaks);
             ForEachStoredCell(row, [&lone_breaks](std::int32_t, std::u16string_view text) {
-                lone_breaks += CountLoneLineBreaks(text);
+                lone_breaks += CountLineBreaks(text).lone;
             });
         }
     }
@@ -129,14 +124,15 @@ class Checker {
                 Warn(line, field +
                                " holds characters that could not be decoded (U+FFFD): the "
                                "file is neither valid UTF-8 nor valid CP932 there");
-            const std::int32_t line_ends = CountRowSeparators(text);
+            const LineBreaks breaks = CountLineBreaks(text);
+            const std::int32_t line_ends = breaks.row_separators;
             if (line_ends > 0)
                 Warn(line, field + " runs over " +
                                (line_ends == 1 ? "a line end"
                                                : std::to_string(line_ends) + " line ends") +
                                ", to line " + std::to_string(line + line_ends) +
                                ": is a quote left open?");
-            line += line_ends + CountLoneLineBreaks(text);
+            line += line_ends + breaks.lone;
         });
     }
 

@@ -116,12 +116,8 @@ class CollectedText {
     std::u16string Take() { return std::move(text_); }
 
   private:
-    // Never splits a surrogate pair.
     static std::u16string CutToLineLimit(std::u16string line) {
-        if (line.size() <= kDroppedLineLimit) return line;
-        std::size_t length = kDroppedLineLimit;
-        if (IsHighSurrogate(line[length - 1])) --length;
-        line.resize(length);
+        line.resize(WholeCharactersLength(line, kDroppedLineLimit));
         return line;
     }
 

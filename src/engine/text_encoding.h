@@ -1,6 +1,7 @@
 // Conversions between the byte encodings Kivo reads and writes and its UTF-16 strings.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,12 @@ inline constexpr char16_t kReplacementCharacter = u'\uFFFD';
 // The two halves of a UTF-16 surrogate pair, which a text must not be cut between.
 constexpr bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 constexpr bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+// How much of `text` to keep to cut it to at most `most` code units: one less where the last one
+// kept would be the first half of a pair.
+constexpr std::size_t WholeCharactersLength(std::u16string_view text, std::size_t most) {
+    if (text.size() <= most) return text.size();
+    return most > 0 && IsHighSurrogate(text[most - 1]) ? most - 1 : most;
+}
 
 // Windows code page 932 (Shift-JIS with the NEC and IBM extensions; 0x5C is the backslash).
 // A byte sequence that is not valid CP932 becomes U+FFFD; decoding never fails.

@@ -11,7 +11,6 @@
 #include <QTextDocument>
 #include <QUrl>
 #include <algorithm>
-#include <string_view>
 
 namespace kivo::ui {
 
@@ -30,31 +29,15 @@ bool IsBreakingBlank(char16_t c) {
     return c == u' ' || c == u'\t' || c == u'\u2028' || c == u'\u3000';
 }
 
-std::size_t LongestRunWithoutSpace(std::u16string_view text) {
+std::size_t LongestRunWithoutSpace(QStringView text) {
     std::size_t longest = 0;
     std::size_t run = 0;
-    for (const char16_t c : text) {
-        run = IsBreakingBlank(c) ? 0 : run + 1;
+    for (const QChar c : text) {
+        run = IsBreakingBlank(c.unicode()) ? 0 : run + 1;
         longest = std::max(longest, run);
     }
     return longest;
 }
-
-}  // namespace
-
-std::int16_t VirtualKeyCode(const QKeyEvent& key) {
-    return IsLetterOrDigitKey(key.key()) ? static_cast<std::int16_t>(key.key()) : 0;
-}
-
-std::int16_t ShiftMask(Qt::KeyboardModifiers modifiers) {
-    std::int16_t mask = 0;
-    if (modifiers & Qt::ShiftModifier) mask |= kShiftMask;
-    if (modifiers & Qt::ControlModifier) mask |= kCtrlMask;
-    if (modifiers & Qt::AltModifier) mask |= kAltMask;
-    return mask;
-}
-
-namespace {
 
 // A file URL names a file of this machine when it has no host or names this machine: as
 // "localhost", a loopback address or the machine's own name, a trailing dot allowed. Any other
@@ -68,20 +51,6 @@ bool NamesThisMachine(QString host) {
     return ::gethostname(name, sizeof name - 1) == 0 &&
            host.compare(QString::fromLocal8Bit(name), Qt::CaseInsensitive) == 0;
 }
-
-}  // namespace
-
-QStringList DroppedFilePaths(const QMimeData& data) {
-    QStringList paths;
-    for (const QUrl& url : data.urls()) {
-        const QString path = url.path(QUrl::FullyDecoded);
-        if (url.isLocalFile() && NamesThisMachine(url.host()) && !path.isEmpty())
-            paths.push_back(path);
-    }
-    return paths;
-}
-
-namespace {
 
 class EnterClicks : public QObject {
   public:
@@ -103,6 +72,28 @@ class EnterClicks : public QObject {
 
 }  // namespace
 
+std::int16_t VirtualKeyCode(const QKeyEvent& key) {
+    return IsLetterOrDigitKey(key.key()) ? static_cast<std::int16_t>(key.key()) : 0;
+}
+
+std::int16_t ShiftMask(Qt::KeyboardModifiers modifiers) {
+    std::int16_t mask = 0;
+    if (modifiers & Qt::ShiftModifier) mask |= kShiftMask;
+    if (modifiers & Qt::ControlModifier) mask |= kCtrlMask;
+    if (modifiers & Qt::AltModifier) mask |= kAltMask;
+    return mask;
+}
+
+QStringList DroppedFilePaths(const QMimeData& data) {
+    QStringList paths;
+    for (const QUrl& url : data.urls()) {
+        const QString path = url.path(QUrl::FullyDecoded);
+        if (url.isLocalFile() && NamesThisMachine(url.host()) && !path.isEmpty())
+            paths.push_back(path);
+    }
+    return paths;
+}
+
 void ClickOnEnter(QAbstractButton& button) { button.installEventFilter(new EnterClicks(button)); }
 
 void WrapLongRunsAnywhere(QPlainTextEdit& box) {
@@ -119,10 +110,7 @@ void WrapLongRunsAnywhere(QPlainTextEdit& box) {
             // Only the blocks that the change touched can have got a longer run.
             for (QTextBlock block = document.findBlock(position);
                  block.isValid() && block.position() <= position + added; block = block.next()) {
-                const QString text = block.text();
-                if (LongestRunWithoutSpace({reinterpret_cast<const char16_t*>(text.utf16()),
-                                            static_cast<std::size_t>(text.size())}) >
-                    kLongestRunWrappedAtWords) {
+                if (LongestRunWithoutSpace(block.text()) > kLongestRunWrappedAtWords) {
                     box.setWordWrapMode(QTextOption::WrapAnywhere);
                     return;
                 }
