@@ -1,7 +1,10 @@
 #include "ui/command_line.h"
 
 #include <QCommandLineParser>
+#include <QStringList>
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "ui/window_settings.h"
 
@@ -18,13 +21,30 @@ QString VersionText() {
         .arg(settings::kVersionRevision);
 }
 
+QStringList DecodedArguments(const std::vector<std::string>& arguments) {
+    QStringList decoded;
+    for (const std::string& argument : arguments)
+        decoded.push_back(QString::fromLocal8Bit(argument.data(), std::ssize(argument)));
+    return decoded;
+}
+
+// The names as they were given. kivo has no option that takes a value, and every option it has
+// answers the command line; so when none did, every argument but the first "--" is a file.
+FilePaths FileArguments(const std::vector<std::string>& arguments) {
+    if (arguments.empty()) return {};  // a program started without even its own name
+    FilePaths files(std::next(arguments.begin()), arguments.end());
+    if (const auto end_of_options = std::ranges::find(files, "--"); end_of_options != files.end())
+        files.erase(end_of_options);
+    return files;
+}
+
 CommandLineAnswer UsageError(const QString& error) {
     return {kExitUsage, QStringLiteral("kivo: %1\nTry 'kivo --help'.\n").arg(error), true};
 }
 
 }  // namespace
 
-KivoCommandLine ParseKivoCommandLine(const QStringList& arguments) {
+KivoCommandLine ParseKivoCommandLine(const std::vector<std::string>& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Turns English text into a playful Japanese free translation. The files are loaded into "
@@ -40,14 +60,14 @@ KivoCommandLine ParseKivoCommandLine(const QStringList& arguments) {
                                  QStringLiteral("[FILE...]"));
 
     KivoCommandLine command;
-    if (!parser.parse(arguments))
+    if (!parser.parse(DecodedArguments(arguments)))
         command.answer = UsageError(parser.errorText());
     else if (parser.isSet(help))
         command.answer = CommandLineAnswer{0, parser.helpText(), false};
     else if (parser.isSet(version))
         command.answer = CommandLineAnswer{0, VersionText(), false};
     else
-        command.files = parser.positionalArguments();
+        command.files = FileArguments(arguments);
     return command;
 }
 

@@ -2,8 +2,11 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/file_paths.h"
 
 namespace kivo::ui {
 
@@ -16,15 +19,15 @@ struct CommandLineAnswer {
 
 struct KivoCommandLine {
     // The files to load into the input box, in order.
-    QStringList files;
+    FilePaths files;
     // Set for --help, --version and a command line that cannot be read: the window must not
     // open, and no file is read or written.
     std::optional<CommandLineAnswer> answer;
 };
 
-// `arguments` as QCoreApplication::arguments() gives them: the program first, without the
-// toolkit's own options.
-KivoCommandLine ParseKivoCommandLine(const QStringList& arguments);
+// `arguments` as main's argv holds them once the toolkit has taken its own options out: the
+// program first.
+KivoCommandLine ParseKivoCommandLine(const std::vector<std::string>& arguments);
 
 // Prints the answer where it belongs and gives the exit status.
 int PrintCommandLineAnswer(const CommandLineAnswer& answer);

@@ -3,13 +3,13 @@
 #pragma once
 
 #include <QHash>
-#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <cstdint>
 #include <string>
 
 #include "ui/desktop_services.h"
+#include "ui/file_paths.h"
 
 class QFrame;
 class QLabel;
@@ -41,7 +41,7 @@ class frmMain final : public QWidget {
     void ShowCentred();
     // Loads the files into the input box exactly as if they had been dropped on the window, in
     // order: the files named on the command line.
-    void OpenFiles(const QStringList& paths);
+    void OpenFiles(const FilePaths& paths);
 
     // Runs on every close, also when the window closes itself during start-up or a run.
     void Form_QueryUnload(std::int16_t& Cancel, std::int32_t UnloadMode);
@@ -130,7 +130,7 @@ class frmMain final : public QWidget {
     void DropFiles(const QMimeData& Data);
     // Whether a drag may be dropped: only one that carries local files.
     bool CheckDragFormat(const QMimeData& Data) const;
-    void LoadTextFile(QPlainTextEdit& TargetBox, const QString& FileName);
+    void LoadTextFile(QPlainTextEdit& TargetBox, const std::string& FileName);
     void SelectAllText(QPlainTextEdit& Box);
 
     DesktopServices services_;

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
@@ -396,17 +395,16 @@ void frmMain::OpenWithShell(std::u16string_view Target) { basURL::ShellOpen(Targ
 // Whichever of the six targets took the drop, the files go into the input box.
 void frmMain::DropFiles(const QMimeData& Data) { OpenFiles(DroppedFilePaths(Data)); }
 
-void frmMain::OpenFiles(const QStringList& paths) {
-    for (const QString& path : paths) LoadTextFile(*txtE, path);
+void frmMain::OpenFiles(const FilePaths& paths) {
+    for (const std::string& path : paths) LoadTextFile(*txtE, path);
 }
 
 bool frmMain::CheckDragFormat(const QMimeData& Data) const {
-    return !DroppedFilePaths(Data).isEmpty();
+    return !DroppedFilePaths(Data).empty();
 }
 
-void frmMain::LoadTextFile(QPlainTextEdit& TargetBox, const QString& FileName) {
-    const neu::DroppedText read =
-        neu::ReadDroppedTextFile(QFile::encodeName(FileName).toStdString());
+void frmMain::LoadTextFile(QPlainTextEdit& TargetBox, const std::string& FileName) {
+    const neu::DroppedText read = neu::ReadDroppedTextFile(FileName);
     // Every line read empties the input box, whichever box takes the text; a file that fails
     // after its first line leaves it empty.
     if (read.any_line_read) TextBoxSink(*txtE).SetText(u"");

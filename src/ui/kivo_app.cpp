@@ -12,7 +12,7 @@ namespace {
 constexpr int kStartupFailed = 1;
 }
 
-int RunKivo(QApplication& app, DesktopServices services, const QStringList& files) {
+int RunKivo(QApplication& app, DesktopServices services, const FilePaths& files) {
     // Also the font of the error box that a failed start-up shows.
     QApplication::setFont(JapaneseUiFont(9));
     frmMain window(std::move(services));

@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "ui/command_line.h"
 #include "ui/freed_memory_reuse.h"
@@ -13,7 +15,7 @@ namespace {
 std::optional<kivo::ui::CommandLineAnswer> AnswerWithoutDisplay(int argc, char* argv[]) {
     const QCoreApplication plain(argc, argv);
     std::optional<kivo::ui::CommandLineAnswer> answer =
-        kivo::ui::ParseKivoCommandLine(QCoreApplication::arguments()).answer;
+        kivo::ui::ParseKivoCommandLine(std::vector<std::string>(argv, argv + argc)).answer;
     if (answer && answer->exit_status != 0) return std::nullopt;
     return answer;
 }
@@ -24,11 +26,12 @@ int main(int argc, char* argv[]) {
     if (const std::optional<kivo::ui::CommandLineAnswer> answer = AnswerWithoutDisplay(argc, argv))
         return kivo::ui::PrintCommandLineAnswer(*answer);
     kivo::ui::KeepFreedMemoryForReuse();
+    // Takes the toolkit's own options out of argc and argv.
     QApplication app(argc, argv);
     // Lets the desktop match the window to its menu entry (packaging/io.github.kivo.Kivo.desktop).
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.kivo.Kivo"));
     const kivo::ui::KivoCommandLine command =
-        kivo::ui::ParseKivoCommandLine(QCoreApplication::arguments());
+        kivo::ui::ParseKivoCommandLine(std::vector<std::string>(argv, argv + argc));
     if (command.answer) return kivo::ui::PrintCommandLineAnswer(*command.answer);
     return kivo::ui::RunKivo(app, {}, command.files);
 }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QAbstractButton>
+#include <QByteArray>
 #include <QChar>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -84,12 +85,14 @@ std::int16_t ShiftMask(Qt::KeyboardModifiers modifiers) {
     return mask;
 }
 
-QStringList DroppedFilePaths(const QMimeData& data) {
-    QStringList paths;
+FilePaths DroppedFilePaths(const QMimeData& data) {
+    FilePaths paths;
     for (const QUrl& url : data.urls()) {
-        const QString path = url.path(QUrl::FullyDecoded);
+        // Decoded by hand: QUrl decodes as UTF-8, and would lose a name in any other encoding.
+        const QByteArray path =
+            QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
         if (url.isLocalFile() && NamesThisMachine(url.host()) && !path.isEmpty())
-            paths.push_back(path);
+            paths.push_back(path.toStdString());
     }
     return paths;
 }

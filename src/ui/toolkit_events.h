@@ -2,8 +2,10 @@
 // file list of a drag, Enter on a button, and how a text box wraps the text it is given.
 #pragma once
 
-#include <QStringList>
+#include <Qt>
 #include <cstdint>
+
+#include "ui/file_paths.h"
 
 class QAbstractButton;
 class QKeyEvent;
@@ -23,7 +25,7 @@ std::int16_t VirtualKeyCode(const QKeyEvent& key);
 std::int16_t ShiftMask(Qt::KeyboardModifiers modifiers);
 
 // The drag's local files, in the drag's order; a drag without them carries no file list.
-QStringList DroppedFilePaths(const QMimeData& data);
+FilePaths DroppedFilePaths(const QMimeData& data);
 
 // From now on Enter (either key) on the focused `button` clicks it, as Space does; Qt does that
 // only for the buttons of a dialog.

@@ -42,13 +42,14 @@ class OpenFilesTest : public WindowTest {
         WriteFile(QStringLiteral("empty.txt"), "");
         // A name that is not ASCII reaches the file system as it is spelled there.
         WriteFile(QStringLiteral("ねこ.txt"), "neko");
+        WriteFileNamedInBytes(kShiftJisName, "neko in Shift-JIS");
         QDir().mkdir(QStringLiteral("folder"));
     }
 };
 
 struct OpenCase {
     const char* name;
-    QStringList files;
+    kivo::ui::FilePaths files;
     QString input_after;
     // A file that is read moves the caret to the end; a file that fails touches nothing.
     bool caret_to_end = true;
@@ -66,8 +67,11 @@ TEST_F(OpenFilesTest, LoadsTheFilesAsDroppedFilesAreLoaded) {
         {"the last file with a line wins",
          {"x.txt", "three.txt", "empty.txt", "folder", "missing.txt"},
          QStringLiteral("a\r\nb\r\nc")},
-        {"an absolute path", {QDir::current().absoluteFilePath("x.txt")}, QStringLiteral("x")},
-        {"a name that is not ASCII", {QStringLiteral("ねこ.txt")}, QStringLiteral("neko")},
+        {"an absolute path",
+         {QDir::current().absoluteFilePath("x.txt").toStdString()},
+         QStringLiteral("x")},
+        {"a name that is not ASCII", {"ねこ.txt"}, QStringLiteral("neko")},
+        {"a name that is not UTF-8", {kShiftJisName}, QStringLiteral("neko in Shift-JIS")},
         {"no files", {}, kEarlierInput, false},
     };
     frmMain& form = StartWindow();
@@ -99,19 +103,19 @@ TEST_F(OpenFilesTest, TheProgramShowsTheFilesOfItsCommandLine) {
         shown_input = InputText(*form);
         form->close();
     });
-    EXPECT_EQ(RunProgram({QStringLiteral("missing.txt"), QStringLiteral("three.txt")}), 0);
+    EXPECT_EQ(RunProgram({"missing.txt", "three.txt"}), 0);
     EXPECT_EQ(shown_input, QStringLiteral("a\r\nb\r\nc"));
 }
 
 TEST_F(OpenFilesTest, WithoutADictionaryTheFilesDoNotKeepTheWindowOpen) {
-    EXPECT_EQ(RunProgram({QStringLiteral("three.txt")}), 1);
+    EXPECT_EQ(RunProgram({"three.txt"}), 1);
     EXPECT_EQ(error_boxes.size(), 1u);
 }
 
 struct ParseCase {
     const char* name;
-    QStringList arguments;  // after the program's name
-    QStringList files;
+    std::vector<std::string> arguments;  // after the program's name
+    kivo::ui::FilePaths files;
     std::optional<int> exit_status;  // set when the command line is answered without a window
     const char* answer_begins = "";
     bool to_standard_error = false;
@@ -129,6 +133,11 @@ TEST(KivoCommandLineTest, FilesOptionsAndMistakes) {
          {"-v", "--help"},
          std::nullopt},
         {"a lone dash is a name", {"-"}, {"-"}, std::nullopt},
+        {"only the first -- ends the options", {"a", "--", "--"}, {"a", "--"}, std::nullopt},
+        {"names that are not UTF-8 keep their bytes",
+         {kShiftJisName, "--", "\xe9", "\xea"},
+         {kShiftJisName, "\xe9", "\xea"},
+         std::nullopt},
         {"--help", {"--help"}, {}, 0, "Usage: "},
         {"-h among files", {"a.txt", "-h"}, {}, 0, "Usage: "},
         {"--version", {"--version"}, {}, 0, "kivo 4."},
@@ -138,8 +147,9 @@ TEST(KivoCommandLineTest, FilesOptionsAndMistakes) {
     };
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const KivoCommandLine command =
-            ParseKivoCommandLine(QStringList{QStringLiteral("kivo")} + c.arguments);
+        std::vector<std::string> arguments{"kivo"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const KivoCommandLine command = ParseKivoCommandLine(arguments);
         EXPECT_EQ(command.files, c.files);
         ASSERT_EQ(command.answer.has_value(), c.exit_status.has_value());
         if (!command.answer) continue;

@@ -151,6 +151,15 @@ TEST_F(IntakeTest, FileUrlsNamingThisMachineAreLocalFiles) {
     }
 }
 
+TEST_F(IntakeTest, AFileNameThatIsNotUtf8IsReadAsItIsSpelled) {
+    WriteFileNamedInBytes(kShiftJisName, "cat in ink");
+    StartWindow();
+    EXPECT_TRUE(
+        DragAndDrop(window->txtE->viewport(), *Urls({FileUrlInCurrentFolder(kShiftJisName)}))
+            .dropped);
+    EXPECT_EQ(InputText(), QStringLiteral("cat in ink"));
+}
+
 TEST_F(IntakeTest, EmptyFileKeepsTheInputAndMovesTheCaretToItsEnd) {
     frmMain& form = StartWindow();
     WriteFile(QStringLiteral("empty.txt"), "");

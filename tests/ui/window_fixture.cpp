@@ -14,6 +14,7 @@
 #include <QTextCursor>
 #include <QTimer>
 #include <QWidget>
+#include <cstdio>
 
 #include "ui/common_controls.h"
 #include "ui/kivo_app.h"
@@ -34,6 +35,11 @@ std::unique_ptr<QMimeData> FileList(const QStringList& paths) {
     for (const QString& path : paths)
         urls.push_back(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
     return Urls(urls);
+}
+
+QUrl FileUrlInCurrentFolder(const std::string& name) {
+    const QByteArray path = QFile::encodeName(QDir::currentPath()) + '/' + name.c_str();
+    return QUrl::fromEncoded("file://" + path.toPercentEncoding("/"));
 }
 
 DragOutcome DragAndDrop(QWidget* target, const QMimeData& data, std::optional<QPoint> point) {
@@ -59,6 +65,7 @@ WindowTest::WindowTest() : previous_folder_(QDir::currentPath()) {
 
 WindowTest::~WindowTest() {
     window.reset();
+    for (const std::string& name : files_named_in_bytes_) std::remove(name.c_str());
     QDir::setCurrent(previous_folder_);
 }
 
@@ -66,6 +73,16 @@ void WindowTest::WriteFile(const QString& name, const QByteArray& bytes) {
     QFile file(name);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+void WindowTest::WriteFileNamedInBytes(const std::string& name, const QByteArray& bytes) {
+    std::FILE* file = std::fopen(name.c_str(), "wb");
+    ASSERT_NE(file, nullptr) << name;
+    files_named_in_bytes_.push_back(QFile::encodeName(QDir::currentPath()).toStdString() + '/' +
+                                    name);
+    EXPECT_EQ(std::fwrite(bytes.data(), 1, static_cast<std::size_t>(bytes.size()), file),
+              static_cast<std::size_t>(bytes.size()));
+    EXPECT_EQ(std::fclose(file), 0);
 }
 
 QByteArray WindowTest::ReadFile(const QString& name) {
@@ -157,7 +174,7 @@ void ExpectWholeOutputOnView(kivo::ui::frmMain& form) {
     EXPECT_TRUE(view.contains(box.cursorRect(end))) << "last line at " << box.cursorRect(end).top();
 }
 
-int WindowTest::RunProgram(const QStringList& files) {
+int WindowTest::RunProgram(const kivo::ui::FilePaths& files) {
     constexpr int kHang = 99;
     QTimer watchdog;
     watchdog.setSingleShot(true);

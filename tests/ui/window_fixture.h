@@ -36,9 +36,14 @@ inline const QString kSampleVersion = QStringLiteral("Kivo test 1.0");
 inline const QString kCatText = QStringLiteral("cat in ink, sleep.");
 inline const QString kCatSentence = QStringLiteral("ねこなかでインクねむる");
 
+// "ねこ.txt" spelled in Shift-JIS, as an archive from a Japanese Windows unpacks it: not UTF-8.
+inline const std::string kShiftJisName = "\x82\xcb\x82\xb1.txt";
+
 // File drags from the desktop: the local files' URLs, or any URLs.
 std::unique_ptr<QMimeData> Urls(const QList<QUrl>& urls);
 std::unique_ptr<QMimeData> FileList(const QStringList& paths);
+// The URL of the file `name` (the file system's bytes) in the current folder.
+QUrl FileUrlInCurrentFolder(const std::string& name);
 
 // What the drag source learns from a drag over a target and the drop on it.
 struct DragOutcome {
@@ -63,6 +68,8 @@ class WindowTest : public ::testing::Test {
     ~WindowTest() override;
 
     static void WriteFile(const QString& name, const QByteArray& bytes);
+    // For names that QString cannot hold; the file is removed with the folder.
+    void WriteFileNamedInBytes(const std::string& name, const QByteArray& bytes);
     static QByteArray ReadFile(const QString& name);
     static void WriteSampleDictionary();
 
@@ -78,7 +85,7 @@ class WindowTest : public ::testing::Test {
     static void Post(std::function<void()> action);
     // RunKivo with the recording services and `files` as the command line's files; a program that
     // does not end within seconds fails.
-    int RunProgram(const QStringList& files = {});
+    int RunProgram(const kivo::ui::FilePaths& files = {});
 
     // The number of the page that the user sees, and would click, in the pages' rectangle.
     int FrontPage() const;
@@ -99,6 +106,7 @@ class WindowTest : public ::testing::Test {
 
   private:
     QTemporaryDir folder_;
+    std::vector<std::string> files_named_in_bytes_;  // which QTemporaryDir cannot remove
     QString previous_folder_;
 };
 
