@@ -76,6 +76,10 @@ class Checker {
                         (columns == 1 ? " field" : " fields") +
                         ", so every row is cut to that many: entries need three (headword, "
                         "rendering, class)");
+        if (table_.RowUpper() == table_.RowLower() && HeaderHoldsLoneCr())
+            Warn(1,
+                 "the lines end in CR alone, so the whole file is one row: save it with CR LF "
+                 "or LF line ends");
         for (std::int32_t row = table_.RowLower(); row <= table_.RowUpper(); ++row) {
             CheckFields(row);
             if (row > table_.RowLower()) CheckEntry(row, columns >= kEntryColumns);
@@ -111,6 +115,16 @@ class Checker {
         }
     }
 
+    // A file whose lines end in CR alone (neither CR LF nor LF alone, which is read as CR LF)
+    // reads as a header without rows, with the CRs inside its fields.
+    bool HeaderHoldsLoneCr() const {
+        bool lone_cr = false;
+        ForEachStoredCell(table_.RowLower(), [&lone_cr](std::int32_t, std::u16string_view text) {
+            lone_cr = lone_cr || text.find(u'\r') != std::u16string_view::npos;
+        });
+        return lone_cr;
+    }
+
     void Warn(std::int32_t line, std::string message) {
         warnings_.push_back({line, std::move(message)});
     }
@@ -120,7 +134,8 @@ class Checker {
         std::int32_t line = LineOf(row);
         ForEachStoredCell(row, [&](std::int32_t column, std::u16string_view text) {
             const std::string field = "field " + std::to_string(column);
-            if (text.find(neu::kReplacementCharacter) != std::u16string_view::npos)
+            if (dictionary_.FileEncoding() == neu::TextEncoding::kCp932 &&
+                text.find(neu::kReplacementCharacter) != std::u16string_view::npos)
                 Warn(line, field +
                                " holds characters that could not be decoded (U+FFFD): the "
                                "file is neither valid UTF-8 nor valid CP932 there");

@@ -48,6 +48,7 @@ std::size_t LoneLineEndsToExpand(std::string_view bytes) {
 struct DecodedText {
     Parts::TextArena characters;
     std::size_t length = 0;
+    TextEncoding encoding = TextEncoding::kUtf8;
 };
 
 void CopyInto(DecodedText& decoded, std::u16string_view text) {
@@ -72,16 +73,17 @@ bool ReadText(int fd, DecodedText& decoded) {
         if (more < 0) return false;
         if (more == 0) {
             if (const std::size_t lone_ends = LoneLineEndsToExpand(read); lone_ends != 0)
-                CopyInto(decoded, DecodeWithLoneLineEndsAsCrLf(read, lone_ends));
+                CopyInto(decoded, DecodeWithLoneLineEndsAsCrLf(read, lone_ends, &decoded.encoding));
             else
-                decoded.length = DecodeUtf8OrCp932Into(read, room);
+                decoded.length = DecodeUtf8OrCp932Into(read, room, &decoded.encoding);
             return true;
         }
         bytes.reserve(stated * 2);
         bytes.append(read).push_back(next);
     }
     if (!AppendAllBytes(fd, bytes)) return false;
-    CopyInto(decoded, DecodeWithLoneLineEndsAsCrLf(bytes, LoneLineEndsToExpand(bytes)));
+    CopyInto(decoded,
+             DecodeWithLoneLineEndsAsCrLf(bytes, LoneLineEndsToExpand(bytes), &decoded.encoding));
     return true;
 }
 
@@ -97,6 +99,7 @@ LoadFailure OutOfMemory() {
 
 void Dictionary::Clear() {
     table_ = Parts::Table();
+    file_encoding_ = TextEncoding::kUtf8;
     word_class_ = {};
     index_ = HeadwordIndex();
 }
@@ -139,6 +142,7 @@ std::optional<LoadFailure> Dictionary::Load(const std::string& path, MissingFile
         }
         if (decoded.length == 0) return Unusable("the file is empty");
         ReadTable(std::move(decoded.characters), decoded.length);
+        file_encoding_ = decoded.encoding;
         return std::nullopt;
     } catch (const std::bad_alloc&) {
         Clear();

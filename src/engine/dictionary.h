@@ -12,6 +12,7 @@
 #include "engine/headword_index.h"
 #include "engine/regular_file.h"
 #include "engine/run_codes.h"
+#include "engine/text_encoding.h"
 #include "table/delimited_table.h"
 
 namespace neu {
@@ -51,6 +52,8 @@ class Dictionary {
     void LoadText(std::u16string text);
 
     const Parts::Table& Table() const { return table_; }
+    // What Load read the file as; UTF-8 for a text given to LoadText.
+    TextEncoding FileEncoding() const { return file_encoding_; }
     // Cell (1,1); only meaningful after a successful load.
     std::u16string Version() const;
     // Column 3 of an entry row without surrounding blanks, decimal digits only, 1 to 4; anything
@@ -77,6 +80,7 @@ class Dictionary {
     void IndexTable();
 
     Parts::Table table_;
+    TextEncoding file_encoding_ = TextEncoding::kUtf8;
     std::vector<std::uint8_t> word_class_;  // per row; 0 for none
     HeadwordIndex index_;
 };

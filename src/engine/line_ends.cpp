@@ -37,9 +37,10 @@ void ExpandLoneLineEnds(std::u16string& text, std::size_t decoded, std::size_t l
     }
 }
 
-std::u16string DecodeWithLoneLineEndsAsCrLf(std::string_view bytes, std::size_t lone_ends) {
+std::u16string DecodeWithLoneLineEndsAsCrLf(std::string_view bytes, std::size_t lone_ends,
+                                            TextEncoding* encoding) {
     std::u16string text(bytes.size() + lone_ends, u'\0');
-    text.resize(DecodeUtf8OrCp932WithCrLfInto(bytes, lone_ends, text.data()));
+    text.resize(DecodeUtf8OrCp932WithCrLfInto(bytes, lone_ends, text.data(), encoding));
     return text;
 }
 

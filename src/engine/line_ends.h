@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/text_encoding.h"
+
 namespace neu {
 
 // The CRs not followed by an LF and the LFs not preceded by a CR. CR and LF never occur inside a
@@ -19,6 +21,7 @@ void ExpandLoneLineEnds(std::u16string& text, std::size_t decoded, std::size_t l
 
 // `bytes` decoded as DecodeUtf8OrCp932 does, with its `lone_ends` lone line ends (all of them,
 // or 0 to keep every line end as it is) made CR LF, into one buffer of the final size.
-std::u16string DecodeWithLoneLineEndsAsCrLf(std::string_view bytes, std::size_t lone_ends);
+std::u16string DecodeWithLoneLineEndsAsCrLf(std::string_view bytes, std::size_t lone_ends,
+                                            TextEncoding* encoding = nullptr);
 
 }  // namespace neu

@@ -332,15 +332,18 @@ std::u16string DecodeUtf8(std::string_view bytes) {
 }
 
 std::size_t DecodeUtf8OrCp932WithCrLfInto(std::string_view bytes, std::size_t lone_ends,
-                                          char16_t* out) {
+                                          char16_t* out, TextEncoding* encoding) {
     std::string_view utf8 = bytes;
     if (utf8.starts_with(kUtf8ByteOrderMark)) utf8.remove_prefix(kUtf8ByteOrderMark.size());
-    if (IsValidUtf8(utf8)) return DecodeUtf8Units(utf8, out, LoneLineEnds(utf8, lone_ends));
+    const TextEncoding read = IsValidUtf8(utf8) ? TextEncoding::kUtf8 : TextEncoding::kCp932;
+    if (encoding != nullptr) *encoding = read;
+    if (read == TextEncoding::kUtf8)
+        return DecodeUtf8Units(utf8, out, LoneLineEnds(utf8, lone_ends));
     return SharedCp932Table().Decode(bytes, out, LoneLineEnds(bytes, lone_ends));
 }
 
-std::size_t DecodeUtf8OrCp932Into(std::string_view bytes, char16_t* out) {
-    return DecodeUtf8OrCp932WithCrLfInto(bytes, 0, out);
+std::size_t DecodeUtf8OrCp932Into(std::string_view bytes, char16_t* out, TextEncoding* encoding) {
+    return DecodeUtf8OrCp932WithCrLfInto(bytes, 0, out, encoding);
 }
 
 std::u16string DecodeUtf8OrCp932(std::string_view bytes) {

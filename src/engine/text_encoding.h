@@ -30,17 +30,22 @@ std::u16string DecodeUtf8(std::string_view bytes);
 
 // UTF-8 without its byte-order mark when the bytes are valid UTF-8, otherwise CP932.
 std::u16string DecodeUtf8OrCp932(std::string_view bytes);
+// Which of the two a text was read in. In CP932 every U+FFFD stands for bytes that could not be
+// decoded; valid UTF-8 can only hold U+FFFD as a character of its own.
+enum class TextEncoding { kUtf8, kCp932 };
 // The same written to `out`, which has room for bytes.size() code units; returns how many were
 // written. Each unit is written only after the bytes it comes from were read, and never more
 // units than bytes, so the bytes may lie in the same memory as long as they begin at least
 // bytes.size() bytes after `out`: a file can be read into the back half of its text's buffer.
-std::size_t DecodeUtf8OrCp932Into(std::string_view bytes, char16_t* out);
+// Tells which encoding it read in `encoding`, when given.
+std::size_t DecodeUtf8OrCp932Into(std::string_view bytes, char16_t* out,
+                                  TextEncoding* encoding = nullptr);
 // The same with room for `lone_ends` more units: each CR not followed by an LF and each LF not
 // preceded by a CR becomes CR LF, up to `lone_ends` of them (the later ones stay as they are). The
 // bytes may lie in the same memory when they begin at least bytes.size() + 2 * lone_ends bytes
 // after `out`.
 std::size_t DecodeUtf8OrCp932WithCrLfInto(std::string_view bytes, std::size_t lone_ends,
-                                          char16_t* out);
+                                          char16_t* out, TextEncoding* encoding = nullptr);
 
 enum class LineEnds { kKeep, kCrLfAsLf };
 

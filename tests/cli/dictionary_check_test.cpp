@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "scratch_folder.h"
 
 namespace {
 
@@ -18,13 +21,26 @@ void PrintTo(const Warning& warning, std::ostream* out) {
     *out << warning.line << ": " << warning.message;
 }
 
-std::vector<Warning> Check(const std::u16string& text) {
-    neu::Dictionary dictionary;
-    dictionary.LoadText(text);
+std::vector<Warning> Warnings(const neu::Dictionary& dictionary) {
     std::vector<Warning> warnings;
     for (const kivo_cli::DictionaryWarning& warning : kivo_cli::CheckDictionary(dictionary))
         warnings.push_back({warning.line, warning.message});
     return warnings;
+}
+
+std::vector<Warning> Check(const std::u16string& text) {
+    neu::Dictionary dictionary;
+    dictionary.LoadText(text);
+    return Warnings(dictionary);
+}
+
+// The dictionary read from a file of these bytes, as kivo-translate reads it.
+std::vector<Warning> CheckFile(const std::string& bytes) {
+    const kivo_test::ScratchFolder folder("kivo-check");
+    folder.Write("kivo.dic", bytes);
+    neu::Dictionary dictionary;
+    EXPECT_EQ(dictionary.Load(folder / "kivo.dic", neu::MissingFile::kLeaveAbsent), std::nullopt);
+    return Warnings(dictionary);
 }
 
 struct Case {
@@ -82,14 +98,12 @@ TEST(DictionaryCheck, FindsWhatCannotWorkAsMeant) {
          u"v,r,c\r\n\"a\r\nb\",\"x\r\ny\",1\r\n",
          {{2, "field 1 runs over a line end, to line 3: is a quote left open?"},
           {3, "field 2 runs over a line end, to line 4: is a quote left open?"}}},
-        {"characters that could not be decoded",
-         u"v\uFFFD,r,c\r\ncat,ne\uFFFDko,1\r\n",
+        {"lines that end in CR alone",
+         u"v,r,c\rcat,neko,1\rdog,inu,1\r",
          {{1,
-           "field 1 holds characters that could not be decoded (U+FFFD): the file is "
-           "neither valid UTF-8 nor valid CP932 there"},
-          {2,
-           "field 2 holds characters that could not be decoded (U+FFFD): the file is "
-           "neither valid UTF-8 nor valid CP932 there"}}},
+           "the lines end in CR alone, so the whole file is one row: save it with CR LF or LF "
+           "line ends"}}},
+        {"a CR alone in a header that has rows", u"v\r,r,c\r\ncat,neko,1\r\n", {}},
         {"a header too narrow for entries",
          u"v,r\r\ncat,x,1\r\n",
          {{1,
@@ -111,6 +125,27 @@ TEST(DictionaryCheck, FindsWhatCannotWorkAsMeant) {
                   "...\") instead"}}},
     };
     for (const Case& c : cases) EXPECT_EQ(Check(c.text), c.expected) << c.name;
+}
+
+// Only CP932 turns bytes it cannot decode into U+FFFD; valid UTF-8 holds it as a character.
+TEST(DictionaryCheck, ReplacementCharactersCountAsUndecodedOnlyInCp932) {
+    const std::vector<Warning> undecoded = {
+        {1,
+         "field 1 holds characters that could not be decoded (U+FFFD): the file is neither "
+         "valid UTF-8 nor valid CP932 there"},
+        {2,
+         "field 2 holds characters that could not be decoded (U+FFFD): the file is neither "
+         "valid UTF-8 nor valid CP932 there"}};
+    const struct {
+        const char* bytes;
+        std::vector<Warning> expected;
+    } cases[] = {
+        {"v\xfd,r,c\r\ncat,ne\x82\xcbko\xa0,1\r\n", undecoded},
+        {"v\xfd,r,c\ncat,ne\x82\xcbko\xa0,1\n", undecoded},
+        {"v\xef\xbf\xbd,r,c\r\ncat,ne\xef\xbf\xbdko,1\r\n", {}},
+        {"\xef\xbb\xbfv\xef\xbf\xbd,r,c\ncat,ne\xef\xbf\xbdko,1\n", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CheckFile(c.bytes), c.expected) << c.bytes;
 }
 
 TEST(DictionaryCheck, WarningsTakeTheFormEditorsJumpTo) {
