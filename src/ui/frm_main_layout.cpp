@@ -195,6 +195,7 @@ void frmMain::BuildTranslatePage(QFrame& page) {
                       FromTwips(6000, 600, 750, 1050));
     txtQ = NewTextBox(&page, FromTwips(600, 2520, 6135, 2175));
     Lock(*txtQ);
+    WrapLongRunsAnywhere(*txtQ);  // a rendering may be one
     txtE = NewTextBox(&page, FromTwips(0, 0, 6135, 2175));
     txtE->setFont(JapaneseUiFont(9.75));
     WrapLongRunsAnywhere(*txtE);

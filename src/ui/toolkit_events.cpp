@@ -110,10 +110,14 @@ void WrapLongRunsAnywhere(QPlainTextEdit& box) {
                     box.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
                 return;
             }
-            // Only the blocks that the change touched can have got a longer run.
-            for (QTextBlock block = document.findBlock(position);
-                 block.isValid() && block.position() <= position + added; block = block.next()) {
-                if (LongestRunWithoutSpace(block.text()) > kLongestRunWrappedAtWords) {
+            // Only the blocks that the change touched can have got a longer run, and only those
+            // long enough to hold one need their text looked at. Their positions are added up
+            // here: asking each block for its own costs a walk of the document's tree.
+            QTextBlock block = document.findBlock(position);
+            for (int start = block.position(); block.isValid() && start <= position + added;
+                 start += block.length(), block = block.next()) {
+                if (static_cast<std::size_t>(block.length()) > kLongestRunWrappedAtWords &&
+                    LongestRunWithoutSpace(block.text()) > kLongestRunWrappedAtWords) {
                     box.setWordWrapMode(QTextOption::WrapAnywhere);
                     return;
                 }

@@ -64,6 +64,11 @@ class LongTextTest : public WindowTest, public ::testing::WithParamInterface<Lon
 
     QPlainTextEdit& RunAtLevel20(frmMain& form) { return Run(form, 25, 20); }
     QPlainTextEdit& UnlimitedRun(frmMain& form) { return Run(form, 300, 21); }
+    // Wrapped anywhere, as its lines have no place to break.
+    QPlainTextEdit& RunOfLongRenderings(frmMain& form) {
+        LoadDictionaryRenderingCatAs(QByteArray(20'000, 'x'));
+        return RunAtLevel20(form);
+    }
     QPlainTextEdit& CancelledRun(frmMain& form) {
         QObject::connect(form.txtQ, &QPlainTextEdit::textChanged, form.cmdCancel, [&form] {
             if (form.txtQ->blockCount() > 4) form.cmdCancel->click();
@@ -111,6 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
     Boxes, LongTextTest,
     ::testing::Values(LongTextCase{"RunAtLevel20", &LongTextTest::RunAtLevel20},
                       LongTextCase{"UnlimitedRun", &LongTextTest::UnlimitedRun},
+                      LongTextCase{"RunOfLongRenderings", &LongTextTest::RunOfLongRenderings},
                       LongTextCase{"CancelledRun", &LongTextTest::CancelledRun},
                       LongTextCase{"DroppedFile", &LongTextTest::DroppedFile}),
     kivo_test::CaseName());

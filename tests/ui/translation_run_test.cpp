@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QByteArray>
 #include <QCursor>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -118,6 +120,25 @@ TEST_F(RunTest, OutputBoxShowsItsLastLinesAfterALongRun) {
     EXPECT_GT(scroll_bar.maximum(), 0);
     EXPECT_EQ(scroll_bar.value(), scroll_bar.maximum());
     ExpectIdleAfterRun();
+}
+
+// A dictionary may render a word as a long run without a blank. Laid out at word boundaries,
+// twenty sentences with runs of 100,000 characters kept the window busy for over a minute; the
+// box wraps them anywhere, and an ordinary run afterwards wraps at words again.
+TEST_F(RunTest, OutputWithoutPlacesToBreakIsWrappedAnywhere) {
+    frmMain& form = StartRun(Repeated(kCatText + u' ', 20), 20);
+    LoadDictionaryRenderingCatAs(QByteArray(20'000, 'x'));
+    QTest::mouseClick(form.cmdTrans, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(OutputText().count(QStringLiteral("なかでインクねむる")), 20);
+    EXPECT_EQ(OutputText().count(u'x'), 20 * 20'000);
+    EXPECT_EQ(form.txtQ->wordWrapMode(), QTextOption::WrapAnywhere);
+    ExpectIdleAfterRun();
+
+    SetInputText(QStringLiteral("in ink, sleep."));
+    QTest::mouseClick(form.cmdTrans, Qt::LeftButton);
+    EXPECT_TRUE(OutputText().startsWith(QStringLiteral("なかでインクねむる")));
+    EXPECT_EQ(form.txtQ->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
 }
 
 TEST_F(RunTest, CancelBeforeTheFirstSentence) {

@@ -15,7 +15,9 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
+#include <optional>
 
+#include "engine/dictionary.h"
 #include "ui/common_controls.h"
 #include "ui/kivo_app.h"
 #include "ui/window_text_sinks.h"
@@ -115,6 +117,15 @@ void WindowTest::WriteSampleDictionary() {
               "sleep,"
               "\x82\xcb\x82\xde\x82\xe9"
               ",4\r\n");  // ねむる
+}
+
+void WindowTest::LoadDictionaryRenderingCatAs(const QByteArray& rendering) {
+    WriteFile(QStringLiteral("long.dic"), "v,r,c\r\ncat," + rendering +
+                                              ",1\r\nin,\x82\xc8\x82\xa9\x82\xc5,2\r\n"
+                                              "ink,\x83\x43\x83\x93\x83\x4e,3\r\n"
+                                              "sleep,\x82\xcb\x82\xde\x82\xe9,4\r\n");
+    ASSERT_EQ(neu::DefaultDictionary().Load("long.dic", neu::MissingFile::kLeaveAbsent),
+              std::nullopt);
 }
 
 kivo::ui::DesktopServices WindowTest::RecordingServices() {

@@ -72,6 +72,9 @@ class WindowTest : public ::testing::Test {
     void WriteFileNamedInBytes(const std::string& name, const QByteArray& bytes);
     static QByteArray ReadFile(const QString& name);
     static void WriteSampleDictionary();
+    // Loads, in place of the window's dictionary, the sample's words for kCatText with "cat"
+    // rendered as `rendering` (Shift-JIS bytes).
+    static void LoadDictionaryRenderingCatAs(const QByteArray& rendering);
 
     // Services whose beep, clock and error box are recorded here. The yield handles events at
     // every scan step (unless yield_interval_ms says otherwise), so that an event posted during a
