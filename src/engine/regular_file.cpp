@@ -10,6 +10,8 @@
 namespace neu {
 
 RegularFile RegularFile::OpenForReading(const std::string& path, MissingFile missing) {
+    // The system would take the name as cut at a NUL byte, which names some other file.
+    if (path.find('\0') != std::string::npos) return RegularFile(-1, ENOENT);
     // O_NONBLOCK: opening a named pipe must not wait for a writer.
     int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     if (missing == MissingFile::kCreateEmpty) flags |= O_CREAT;

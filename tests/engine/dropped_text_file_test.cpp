@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <string>
+#include <vector>
 
 #include "case_name.h"
 #include "engine/text_encoding.h"
@@ -132,13 +134,20 @@ TEST(DroppedTextFile, EmptyFileYieldsNoLine) {
     EXPECT_EQ(read.text, u"");
 }
 
-// Each of these would block or fail on an ordinary open and read; all come back at once.
+// Each of these would block or fail on an ordinary open and read; all come back at once. A name
+// with a NUL byte in it names no file: cut at the NUL, it would name another.
 TEST(DroppedTextFile, PathsThatAreNotRegularFilesFailWithoutALine) {
     const kivo_test::ScratchFolder folder("kivo-drop");
+    folder.Write("notes.txt", "private");
     const std::string fifo = folder / "pipe";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    for (const std::string& path : {folder.path().string(), std::string(folder / "missing.txt"),
-                                    fifo, std::string("/dev/zero")}) {
+    std::vector<std::string> paths = {folder.path().string(), folder / "missing.txt", fifo,
+                                      std::string(folder / "notes.txt") + '\0' + ".png"};
+    // A private endless device, where we may make one.
+    if (const std::string zero = folder / "zero";
+        ::mknod(zero.c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0)
+        paths.push_back(zero);
+    for (const std::string& path : paths) {
         const DroppedText read = ReadDroppedTextFile(path);
         EXPECT_TRUE(read.failed) << path;
         EXPECT_FALSE(read.any_line_read) << path;
