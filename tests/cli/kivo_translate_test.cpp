@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,7 +58,7 @@ const std::string kCancelled = "\n!!!翻訳処理はキャンセルされまし�
 // Where the program's standard output goes.
 enum class Output {
     kFile,        // stdout.txt in the scratch folder
-    kDeviceFull,  // /dev/full: every write fails with ENOSPC
+    kDeviceFull,  // "full", made by MakeMemoryDevice: every write fails with ENOSPC
     kClosed,      // no file descriptor 1 at all
     kPipe,        // a pipe whose read end the test holds (Launch::output_pipe)
 };
@@ -112,6 +114,12 @@ class KivoTranslate : public testing::Test {
         fs::create_directories((folder / name).parent_path());
         scratch.Write(name, bytes);
     }
+    // A private node in the scratch folder for the kernel's memory device `minor` (5 endless
+    // zeros, 7 always full), so that no test uses the system's own; false where we may not make
+    // one (not root).
+    bool MakeMemoryDevice(const std::string& name, unsigned minor) const {
+        return ::mknod((folder / name).c_str(), S_IFCHR | 0600, makedev(1, minor)) == 0;
+    }
 
     std::vector<std::string> Environment(const Launch& launch) const {
         std::map<std::string, std::optional<std::string>> variables;
@@ -163,7 +171,7 @@ class KivoTranslate : public testing::Test {
                     if (!std::freopen("stdout.txt", "wb", stdout)) ::_exit(127);
                     break;
                 case Output::kDeviceFull:
-                    ::dup2(::open("/dev/full", O_WRONLY), STDOUT_FILENO);
+                    ::dup2(::open("full", O_WRONLY), STDOUT_FILENO);
                     break;
                 case Output::kClosed:
                     ::close(STDOUT_FILENO);
@@ -446,6 +454,7 @@ TEST_F(KivoTranslate, WriteErrorsAreReportedWithStatusTwo) {
         std::string reason;
     };
     WriteFile("warned.dic", "v,r,c\r\ncat,x,7\r\n");
+    const bool full_device = MakeMemoryDevice("full", 7);
     const std::vector<Case> cases = {
         {{}, Output::kDeviceFull, "No space left on device"},
         {{"--dump-dict"}, Output::kDeviceFull, "No space left on device"},
@@ -456,6 +465,7 @@ TEST_F(KivoTranslate, WriteErrorsAreReportedWithStatusTwo) {
         {{"--dump-dict"}, Output::kClosed, "Bad file descriptor"},
     };
     for (const Case& c : cases) {
+        if (c.output == Output::kDeviceFull && !full_device) continue;
         const Outcome outcome =
             Run(Launch().Arguments(c.arguments).Input("in sleep.").To(c.output));
         EXPECT_EQ(outcome.exit_status, 2) << c.reason;
@@ -549,7 +559,8 @@ TEST_F(KivoTranslate, InterruptWhileReadingOrLoadingEndsTheProgram) {
 
 TEST_F(KivoTranslate, RunningOutOfMemoryIsAnErrorNotAnAbort) {
     if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer needs more address space";
-    const Outcome outcome = Run(Launch().Arguments({"/dev/zero"}).MemoryLimit(256 << 20));
+    if (!MakeMemoryDevice("zero", 5)) GTEST_SKIP() << "no device of our own without root";
+    const Outcome outcome = Run(Launch().Arguments({"zero"}).MemoryLimit(256 << 20));
     EXPECT_EQ(outcome.exit_status, 2);
     EXPECT_EQ(outcome.err, "kivo-translate: out of memory\n");
 }
