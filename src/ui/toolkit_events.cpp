@@ -88,11 +88,12 @@ std::int16_t ShiftMask(Qt::KeyboardModifiers modifiers) {
 FilePaths DroppedFilePaths(const QMimeData& data) {
     FilePaths paths;
     for (const QUrl& url : data.urls()) {
+        if (!url.isValid() || !url.isLocalFile() || !NamesThisMachine(url.host())) continue;
         // Decoded by hand: QUrl decodes as UTF-8, and would lose a name in any other encoding.
         const QByteArray path =
             QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
-        if (url.isLocalFile() && NamesThisMachine(url.host()) && !path.isEmpty())
-            paths.push_back(path.toStdString());
+        // A file URL's path is absolute, and no file's name holds a NUL byte.
+        if (path.startsWith('/') && !path.contains('\0')) paths.push_back(path.toStdString());
     }
     return paths;
 }

@@ -160,6 +160,23 @@ TEST_F(IntakeTest, AFileNameThatIsNotUtf8IsReadAsItIsSpelled) {
     EXPECT_EQ(InputText(), QStringLiteral("cat in ink"));
 }
 
+// Each names a file here only when read loosely: an invalid URL, a relative path, and a name cut
+// at a NUL byte. None is read, and the pointer shows that the drag is refused.
+TEST_F(IntakeTest, FileUrlsThatNameNoFileAreRefused) {
+    WriteFile(QStringLiteral("notes.txt"), "private notes");
+    const QByteArray here = QUrl::toPercentEncoding(QDir::currentPath(), "/");
+    for (const QByteArray& url :
+         {"file://%2F" + here.mid(1) + "/notes.txt", QByteArray("file:notes.txt"),
+          "file://" + here + "/notes.txt%00.png"}) {
+        SCOPED_TRACE(url.toStdString());
+        StartWindow();
+        PrepareInput(kEarlierInput);
+        EXPECT_FALSE(
+            DragAndDrop(window->txtE->viewport(), *Urls({QUrl::fromEncoded(url)})).entered);
+        EXPECT_EQ(InputText(), kEarlierInput);
+    }
+}
+
 TEST_F(IntakeTest, EmptyFileKeepsTheInputAndMovesTheCaretToItsEnd) {
     frmMain& form = StartWindow();
     WriteFile(QStringLiteral("empty.txt"), "");
