@@ -3,8 +3,11 @@
 #include <QCommandLineParser>
 #include <QStringList>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
+#include <string_view>
 
 #include "ui/window_settings.h"
 
@@ -13,6 +16,7 @@ namespace kivo::ui {
 namespace {
 
 constexpr int kExitUsage = 2;
+constexpr int kExitWriteError = 2;
 
 QString VersionText() {
     return QStringLiteral("kivo %1.%2.%3\n")
@@ -44,6 +48,12 @@ CommandLineAnswer UsageError(const QString& error) {
 
 }  // namespace
 
+int ToolkitArgumentCount(int argc, const char* const argv[]) {
+    for (int at = 1; at < argc; ++at)
+        if (std::string_view(argv[at]) == "--") return at;
+    return argc;
+}
+
 KivoCommandLine ParseKivoCommandLine(const std::vector<std::string>& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -73,9 +83,10 @@ KivoCommandLine ParseKivoCommandLine(const std::vector<std::string>& arguments) 
 
 int PrintCommandLineAnswer(const CommandLineAnswer& answer) {
     std::FILE* stream = answer.to_standard_error ? stderr : stdout;
-    std::fputs(answer.text.toLocal8Bit().constData(), stream);
-    std::fflush(stream);
-    return answer.exit_status;
+    if (std::fputs(answer.text.toLocal8Bit().constData(), stream) >= 0 && std::fflush(stream) == 0)
+        return answer.exit_status;
+    std::fprintf(stderr, "kivo: write error: %s\n", std::strerror(errno));
+    return kExitWriteError;
 }
 
 }  // namespace kivo::ui

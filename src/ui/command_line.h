@@ -25,11 +25,16 @@ struct KivoCommandLine {
     std::optional<CommandLineAnswer> answer;
 };
 
+// How many of main's arguments the window toolkit may see: those before the first "--". Every
+// argument after it is a file name, even one that looks like a toolkit option ("-style").
+int ToolkitArgumentCount(int argc, const char* const argv[]);
+
 // `arguments` as main's argv holds them once the toolkit has taken its own options out: the
 // program first.
 KivoCommandLine ParseKivoCommandLine(const std::vector<std::string>& arguments);
 
-// Prints the answer where it belongs and gives the exit status.
+// Prints the answer where it belongs and gives the exit status: 2 with a message on standard
+// error when the answer could not be written.
 int PrintCommandLineAnswer(const CommandLineAnswer& answer);
 
 }  // namespace kivo::ui

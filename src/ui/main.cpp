@@ -26,12 +26,14 @@ int main(int argc, char* argv[]) {
     if (const std::optional<kivo::ui::CommandLineAnswer> answer = AnswerWithoutDisplay(argc, argv))
         return kivo::ui::PrintCommandLineAnswer(*answer);
     kivo::ui::KeepFreedMemoryForReuse();
-    // Takes the toolkit's own options out of argc and argv.
-    QApplication app(argc, argv);
+    // The toolkit takes its own options out of the arguments before any "--".
+    int toolkit_argc = kivo::ui::ToolkitArgumentCount(argc, argv);
+    std::vector<std::string> arguments(argv + toolkit_argc, argv + argc);
+    QApplication app(toolkit_argc, argv);
+    arguments.insert(arguments.begin(), argv, argv + toolkit_argc);
     // Lets the desktop match the window to its menu entry (packaging/io.github.kivo.Kivo.desktop).
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.kivo.Kivo"));
-    const kivo::ui::KivoCommandLine command =
-        kivo::ui::ParseKivoCommandLine(std::vector<std::string>(argv, argv + argc));
+    const kivo::ui::KivoCommandLine command = kivo::ui::ParseKivoCommandLine(arguments);
     if (command.answer) return kivo::ui::PrintCommandLineAnswer(*command.answer);
     return kivo::ui::RunKivo(app, {}, command.files);
 }

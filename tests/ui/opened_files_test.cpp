@@ -160,6 +160,24 @@ TEST(KivoCommandLineTest, FilesOptionsAndMistakes) {
     }
 }
 
+// Qt would take "-style x" after "--" for its own option, and "-platform x" would end kivo.
+TEST(KivoCommandLineTest, TheToolkitSeesOnlyTheArgumentsBeforeTheEndOfOptions) {
+    const struct {
+        std::vector<const char*> argv;
+        int toolkit_argc;
+    } cases[] = {
+        {{"kivo"}, 1},
+        {{"kivo", "-platform", "offscreen", "a.txt"}, 4},
+        {{"kivo", "a.txt", "--", "-style", "b.txt", "--"}, 2},
+        {{"kivo", "--"}, 1},
+        {{}, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kivo::ui::ToolkitArgumentCount(static_cast<int>(c.argv.size()), c.argv.data()),
+                  c.toolkit_argc)
+            << c.argv.size();
+}
+
 TEST(KivoCommandLineTest, HelpAndVersionNameTheProgramAndItsVersion) {
     const KivoCommandLine help = ParseKivoCommandLine({"kivo", "--help"});
     ASSERT_TRUE(help.answer);
@@ -184,7 +202,7 @@ enum class Display { kOffscreen, kNone };
 
 // The real program in an empty folder of its own, with no kivo.dic to read; with kNone it has no
 // display to open, as in a terminal over ssh.
-ExeRun RunKivoExe(const QStringList& arguments, Display display) {
+ExeRun RunKivoExe(const QStringList& arguments, Display display, bool output_closed = false) {
     QTemporaryDir folder;
     QProcess kivo;
     kivo.setWorkingDirectory(folder.path());
@@ -194,7 +212,13 @@ ExeRun RunKivoExe(const QStringList& arguments, Display display) {
             environment.remove(QString::fromLatin1(name));
         kivo.setProcessEnvironment(environment);
     }
-    kivo.start(QStringLiteral(KIVO_EXE), arguments);
+    if (output_closed)
+        kivo.start(QStringLiteral("/bin/sh"),
+                   QStringList{QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$@\" >&-"),
+                               QStringLiteral(KIVO_EXE)} +
+                       arguments);
+    else
+        kivo.start(QStringLiteral(KIVO_EXE), arguments);
     ExeRun run;
     if (!kivo.waitForFinished(20000)) {
         kivo.kill();
@@ -215,6 +239,7 @@ TEST(KivoProgramTest, AnswersItsOptionsWithoutAWindowOrAFile) {
         const char* out_begins;
         const char* err_has;
         Display display = Display::kOffscreen;
+        bool output_closed = false;
     };
     const Case cases[] = {
         {{"--help"}, 0, "Usage: ", ""},
@@ -223,11 +248,14 @@ TEST(KivoProgramTest, AnswersItsOptionsWithoutAWindowOrAFile) {
         {{"--no-such-option"}, 2, "", "kivo: Unknown option 'no-such-option'."},
         {{"--help"}, 0, "Usage: ", "", Display::kNone},
         {{"--version"}, 0, "kivo 4.", "", Display::kNone},
+        {{"--version"}, 2, "", "kivo: write error: ", Display::kNone, true},
+        {{"--help"}, 2, "", "kivo: write error: ", Display::kOffscreen, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString() +
-                     (c.display == Display::kNone ? " without a display" : ""));
-        const ExeRun run = RunKivoExe(c.arguments, c.display);
+                     (c.display == Display::kNone ? " without a display" : "") +
+                     (c.output_closed ? " with standard output closed" : ""));
+        const ExeRun run = RunKivoExe(c.arguments, c.display, c.output_closed);
         EXPECT_EQ(run.exit_status, c.exit_status);
         EXPECT_TRUE(run.out.startsWith(c.out_begins)) << run.out.toStdString();
         EXPECT_TRUE(run.err.contains(c.err_has)) << run.err.toStdString();
