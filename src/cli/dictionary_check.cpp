@@ -47,6 +47,7 @@ std::string Quoted(std::u16string_view text) {
 struct LineBreaks {
     std::int32_t row_separators = 0;
     std::int32_t lone = 0;
+    std::int32_t lone_line_feeds = 0;  // of the lone ones
 };
 
 LineBreaks CountLineBreaks(std::u16string_view text) {
@@ -57,6 +58,7 @@ LineBreaks CountLineBreaks(std::u16string_view text) {
             ++at;
         } else if (text[at] == u'\r' || text[at] == u'\n') {
             ++breaks.lone;
+            if (text[at] == u'\n') ++breaks.lone_line_feeds;
         }
     }
     return breaks;
@@ -76,10 +78,7 @@ class Checker {
                         (columns == 1 ? " field" : " fields") +
                         ", so every row is cut to that many: entries need three (headword, "
                         "rendering, class)");
-        if (table_.RowUpper() == table_.RowLower() && HeaderHoldsLoneCr())
-            Warn(1,
-                 "the lines end in CR alone, so the whole file is one row: save it with CR LF "
-                 "or LF line ends");
+        if (HeaderOnly()) WarnOfLineEndsInTheHeader();
         for (std::int32_t row = table_.RowLower(); row <= table_.RowUpper(); ++row) {
             CheckFields(row);
             if (row > table_.RowLower()) CheckEntry(row, columns >= kEntryColumns);
@@ -115,14 +114,26 @@ class Checker {
         }
     }
 
-    // A file whose lines end in CR alone (neither CR LF nor LF alone, which is read as CR LF)
-    // reads as a header without rows, with the CRs inside its fields.
-    bool HeaderHoldsLoneCr() const {
-        bool lone_cr = false;
-        ForEachStoredCell(table_.RowLower(), [&lone_cr](std::int32_t, std::u16string_view text) {
-            lone_cr = lone_cr || text.find(u'\r') != std::u16string_view::npos;
+    bool HeaderOnly() const { return table_.RowUpper() == table_.RowLower(); }
+
+    // Only CR LF ends a row, and LF alone is read as CR LF only in a file without any CR. So a
+    // file whose lines end in CR alone, or in LF alone with a CR anywhere, reads as a header
+    // without rows, with those line ends inside its fields: one finding says so for all of them.
+    void WarnOfLineEndsInTheHeader() {
+        LineBreaks header;
+        ForEachStoredCell(table_.RowLower(), [&header](std::int32_t, std::u16string_view text) {
+            const LineBreaks breaks = CountLineBreaks(text);
+            header.lone += breaks.lone;
+            header.lone_line_feeds += breaks.lone_line_feeds;
         });
-        return lone_cr;
+        if (header.lone_line_feeds > 0)
+            Warn(1,
+                 "the lines end in LF alone, but the file also has a CR, so only CR LF ends a "
+                 "row and the whole file is one row: save it with one kind of line end");
+        else if (header.lone > 0)
+            Warn(1,
+                 "the lines end in CR alone, so the whole file is one row: save it with CR LF "
+                 "or LF line ends");
     }
 
     void Warn(std::int32_t line, std::string message) {
@@ -140,6 +151,10 @@ class Checker {
                                " holds characters that could not be decoded (U+FFFD): the "
                                "file is neither valid UTF-8 nor valid CP932 there");
             const LineBreaks breaks = CountLineBreaks(text);
+            if (breaks.lone > 0 && !HeaderOnly())
+                Warn(line, field +
+                               " holds a line end that is not CR LF, which does not end the "
+                               "row: save the file with one kind of line end");
             const std::int32_t line_ends = breaks.row_separators;
             if (line_ends > 0)
                 Warn(line, field + " runs over " +

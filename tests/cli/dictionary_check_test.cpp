@@ -49,6 +49,12 @@ struct Case {
     std::vector<Warning> expected;
 };
 
+std::string LoneLineEnd(int field) {
+    return "field " + std::to_string(field) +
+           " holds a line end that is not CR LF, which does not end the row: save the file with "
+           "one kind of line end";
+}
+
 // A headword whose 40th and 41st code units are the halves of one character.
 const std::u16string kCutInsidePair = std::u16string(39, u'y') + u"\U0001F600b";
 
@@ -90,8 +96,10 @@ TEST(DictionaryCheck, FindsWhatCannotWorkAsMeant) {
           {5, "class \"9\" is not 1 to 4: the word \"sleep\" is always dropped"}}},
         {"lines numbered as an editor numbers them, where a line feed stands alone",
          u"v,r,c\r\nfish,F,3\neat,E,4\r\nbad,x,9\r\n\"a\nb\",x,1\r\nbad,y,9\r\n",
-         {{2, "class \"3\\neat\" is not 1 to 4: the word \"fish\" is always dropped"},
+         {{2, LoneLineEnd(3)},
+          {2, "class \"3\\neat\" is not 1 to 4: the word \"fish\" is always dropped"},
           {4, "class \"9\" is not 1 to 4: the word \"bad\" is always dropped"},
+          {5, LoneLineEnd(1)},
           {7, "class \"9\" is not 1 to 4: the word \"bad\" is always dropped"},
           {7, "the entry \"bad\" is never used: that word selects line 4 (\"bad\") instead"}}},
         {"a field that begins on a later line of its row",
@@ -103,7 +111,22 @@ TEST(DictionaryCheck, FindsWhatCannotWorkAsMeant) {
          {{1,
            "the lines end in CR alone, so the whole file is one row: save it with CR LF or LF "
            "line ends"}}},
-        {"a CR alone in a header that has rows", u"v\r,r,c\r\ncat,neko,1\r\n", {}},
+        {"lines that end in LF alone, with one CR LF",
+         u"v,r,c\ncat,neko,1\ndog,inu,1\r\n",
+         {{1,
+           "the lines end in LF alone, but the file also has a CR, so only CR LF ends a row and "
+           "the whole file is one row: save it with one kind of line end"}}},
+        {"lines that end in LF alone, with a CR in a field",
+         u"v,r,c\ncat,ne\rko,1\n",
+         {{1,
+           "the lines end in LF alone, but the file also has a CR, so only CR LF ends a row and "
+           "the whole file is one row: save it with one kind of line end"}}},
+        {"lone line ends after the header",
+         u"v\r,r,c\r\ncat,neko,1\rdog,inu,1\r\nin,\"a\nb\",2\r\n",
+         {{1, LoneLineEnd(1)},
+          {3, LoneLineEnd(3)},
+          {3, "class \"1\\rdog\" is not 1 to 4: the word \"cat\" is always dropped"},
+          {5, LoneLineEnd(2)}}},
         {"a header too narrow for entries",
          u"v,r\r\ncat,x,1\r\n",
          {{1,
