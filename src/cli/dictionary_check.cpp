@@ -78,6 +78,7 @@ class Checker {
                         (columns == 1 ? " field" : " fields") +
                         ", so every row is cut to that many: entries need three (headword, "
                         "rendering, class)");
+        WarnOfTheFirstNul();
         if (HeaderOnly()) WarnOfLineEndsInTheHeader();
         for (std::int32_t row = table_.RowLower(); row <= table_.RowUpper(); ++row) {
             CheckFields(row);
@@ -111,6 +112,21 @@ class Checker {
         for (std::size_t index = 0; index < stored; ++index) {
             const std::int32_t column = table_.ColumnLower() + static_cast<std::int32_t>(index);
             if (const Parts::CellView cell = table_.Find(column, row)) visit(column, *cell);
+        }
+    }
+
+    // No text editor writes a NUL byte into a text, but every other byte of a UTF-16 file is
+    // one; saved as "Unicode", a dictionary draws every other finding for no visible reason.
+    void WarnOfTheFirstNul() {
+        for (std::int32_t row = table_.RowLower(); row <= table_.RowUpper(); ++row) {
+            bool nul = false;
+            ForEachStoredCell(row, [&nul](std::int32_t, std::u16string_view text) {
+                nul = nul || text.find(u'\0') != std::u16string_view::npos;
+            });
+            if (nul)
+                return Warn(LineOf(row),
+                            "the file holds NUL bytes from this row on: is it UTF-16? Save it "
+                            "as UTF-8 or Shift-JIS");
         }
     }
 

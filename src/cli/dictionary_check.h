@@ -17,8 +17,9 @@ struct DictionaryWarning {
 
 // In line order: an entry that its own headword never selects, followed by a blank or by
 // nothing; a class that is not 1 to 4; an empty headword, or one that does not begin with a letter
-// or digit; a field that runs over a line end; characters that could not be decoded; line ends
-// that end no row (CR or LF alone where the file has a CR); a header with fewer than three fields.
+// or digit; a field that runs over a line end; characters that could not be decoded; the first
+// NUL byte (a UTF-16 file); line ends that end no row (CR or LF alone where the file has a CR); a
+// header with fewer than three fields.
 std::vector<DictionaryWarning> CheckDictionary(const neu::Dictionary& dictionary);
 
 // "PATH:LINE: warning: MESSAGE" and a line end, the form editors and CI jump to.

@@ -171,6 +171,23 @@ TEST(DictionaryCheck, ReplacementCharactersCountAsUndecodedOnlyInCp932) {
     for (const auto& c : cases) EXPECT_EQ(CheckFile(c.bytes), c.expected) << c.bytes;
 }
 
+// Saved as "Unicode" by a Windows editor: the first finding names the cause of the others.
+TEST(DictionaryCheck, TheFirstNulByteIsNamedAsALikelyUtf16File) {
+    const std::string utf16 = {'\xff', '\xfe', 'v',  0, ',',  0, 'r', 0, ',', 0,
+                               'c',    0,      '\r', 0, '\n', 0, 'c', 0, 'a', 0,
+                               't',    0,      ',',  0, 'x',  0, ',', 0, '1', 0};
+    const std::vector<Warning> warnings = CheckFile(utf16);
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_EQ(warnings.front(),
+              (Warning{1,
+                       "the file holds NUL bytes from this row on: is it UTF-16? Save it as "
+                       "UTF-8 or Shift-JIS"}));
+    EXPECT_EQ(CheckFile(std::string("v,r,c\r\ncat,x,1\r\nin,a\0b,2\r\n", 26)),
+              (std::vector<Warning>{{3,
+                                     "the file holds NUL bytes from this row on: is it UTF-16? "
+                                     "Save it as UTF-8 or Shift-JIS"}}));
+}
+
 TEST(DictionaryCheck, WarningsTakeTheFormEditorsJumpTo) {
     EXPECT_EQ(kivo_cli::FormatWarning("dics/my.dic", {12, "empty headword"}),
               "dics/my.dic:12: warning: empty headword\n");
