@@ -78,8 +78,8 @@ class Checker {
                         (columns == 1 ? " field" : " fields") +
                         ", so every row is cut to that many: entries need three (headword, "
                         "rendering, class)");
-        WarnOfTheFirstNul();
-        if (HeaderOnly()) WarnOfLineEndsInTheHeader();
+        // In UTF-16 no CR LF is a pair of bytes: the NUL finding alone names the cause.
+        if (!WarnOfTheFirstNul() && HeaderOnly()) WarnOfLineEndsInTheHeader();
         for (std::int32_t row = table_.RowLower(); row <= table_.RowUpper(); ++row) {
             CheckFields(row);
             if (row > table_.RowLower()) CheckEntry(row, columns >= kEntryColumns);
@@ -117,17 +117,20 @@ class Checker {
 
     // No text editor writes a NUL byte into a text, but every other byte of a UTF-16 file is
     // one; saved as "Unicode", a dictionary draws every other finding for no visible reason.
-    void WarnOfTheFirstNul() {
+    // True when it found one.
+    bool WarnOfTheFirstNul() {
         for (std::int32_t row = table_.RowLower(); row <= table_.RowUpper(); ++row) {
             bool nul = false;
             ForEachStoredCell(row, [&nul](std::int32_t, std::u16string_view text) {
                 nul = nul || text.find(u'\0') != std::u16string_view::npos;
             });
-            if (nul)
-                return Warn(LineOf(row),
-                            "the file holds NUL bytes from this row on: is it UTF-16? Save it "
-                            "as UTF-8 or Shift-JIS");
+            if (!nul) continue;
+            Warn(LineOf(row),
+                 "the file holds NUL bytes from this row on: is it UTF-16? Save it as UTF-8 or "
+                 "Shift-JIS");
+            return true;
         }
+        return false;
     }
 
     bool HeaderOnly() const { return table_.RowUpper() == table_.RowLower(); }
@@ -176,7 +179,7 @@ class Checker {
                 Warn(line, field + " runs over " +
                                (line_ends == 1 ? "a line end"
                                                : std::to_string(line_ends) + " line ends") +
-                               ", to line " + std::to_string(line + line_ends) +
+                               ", to line " + std::to_string(line + line_ends + breaks.lone) +
                                ": is a quote left open?");
             line += line_ends + breaks.lone;
         });

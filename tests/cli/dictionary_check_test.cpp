@@ -121,6 +121,10 @@ TEST(DictionaryCheck, FindsWhatCannotWorkAsMeant) {
          {{1,
            "the lines end in LF alone, but the file also has a CR, so only CR LF ends a row and "
            "the whole file is one row: save it with one kind of line end"}}},
+        {"a field that runs over a lone line end and a CR LF",
+         u"v,r,c\r\ncat,\"a\nb\r\nc\",1\r\n",
+         {{2, LoneLineEnd(2)},
+          {2, "field 2 runs over a line end, to line 4: is a quote left open?"}}},
         {"lone line ends after the header",
          u"v\r,r,c\r\ncat,neko,1\rdog,inu,1\r\nin,\"a\nb\",2\r\n",
          {{1, LoneLineEnd(1)},
@@ -176,12 +180,15 @@ TEST(DictionaryCheck, TheFirstNulByteIsNamedAsALikelyUtf16File) {
     const std::string utf16 = {'\xff', '\xfe', 'v',  0, ',',  0, 'r', 0, ',', 0,
                                'c',    0,      '\r', 0, '\n', 0, 'c', 0, 'a', 0,
                                't',    0,      ',',  0, 'x',  0, ',', 0, '1', 0};
-    const std::vector<Warning> warnings = CheckFile(utf16);
-    ASSERT_FALSE(warnings.empty());
-    EXPECT_EQ(warnings.front(),
-              (Warning{1,
-                       "the file holds NUL bytes from this row on: is it UTF-16? Save it as "
-                       "UTF-8 or Shift-JIS"}));
+    // The byte-order mark is no CP932, and that finding is true; no guess about line ends.
+    EXPECT_EQ(CheckFile(utf16),
+              (std::vector<Warning>{
+                  {1,
+                   "the file holds NUL bytes from this row on: is it UTF-16? Save it as UTF-8 "
+                   "or Shift-JIS"},
+                  {1,
+                   "field 1 holds characters that could not be decoded (U+FFFD): the file is "
+                   "neither valid UTF-8 nor valid CP932 there"}}));
     EXPECT_EQ(CheckFile(std::string("v,r,c\r\ncat,x,1\r\nin,a\0b,2\r\n", 26)),
               (std::vector<Warning>{{3,
                                      "the file holds NUL bytes from this row on: is it UTF-16? "
