@@ -90,10 +90,12 @@ FilePaths DroppedFilePaths(const QMimeData& data) {
     for (const QUrl& url : data.urls()) {
         if (!url.isValid() || !url.isLocalFile() || !NamesThisMachine(url.host())) continue;
         // Decoded by hand: QUrl decodes as UTF-8, and would lose a name in any other encoding.
-        const QByteArray path =
-            QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
-        // A file URL's path is absolute, and no file's name holds a NUL byte.
-        if (path.startsWith('/') && !path.contains('\0')) paths.push_back(path.toStdString());
+        const QByteArray encoded = url.path(QUrl::FullyEncoded).toLatin1();
+        const QByteArray path = QByteArray::fromPercentEncoding(encoded);
+        // A file URL's path is absolute, and no file's name holds a NUL byte or a slash: decoded,
+        // %2F (which QUrl writes in capitals) would name a file in a subfolder.
+        if (path.startsWith('/') && !path.contains('\0') && !encoded.contains("%2F"))
+            paths.push_back(path.toStdString());
     }
     return paths;
 }

@@ -160,14 +160,18 @@ TEST_F(IntakeTest, AFileNameThatIsNotUtf8IsReadAsItIsSpelled) {
     EXPECT_EQ(InputText(), QStringLiteral("cat in ink"));
 }
 
-// Each names a file here only when read loosely: an invalid URL, a relative path, and a name cut
-// at a NUL byte. None is read, and the pointer shows that the drag is refused.
+// Each names a file here only when read loosely: an invalid URL, a relative path, a name cut at a
+// NUL byte, and a name with a slash in it. None is read, and the pointer shows that the drag is
+// refused.
 TEST_F(IntakeTest, FileUrlsThatNameNoFileAreRefused) {
     WriteFile(QStringLiteral("notes.txt"), "private notes");
+    ASSERT_TRUE(QDir().mkdir(QStringLiteral("sub")));
+    WriteFile(QStringLiteral("sub/notes.txt"), "private notes");
     const QByteArray here = QUrl::toPercentEncoding(QDir::currentPath(), "/");
     for (const QByteArray& url :
          {"file://%2F" + here.mid(1) + "/notes.txt", QByteArray("file:notes.txt"),
-          "file://" + here + "/notes.txt%00.png"}) {
+          "file://" + here + "/notes.txt%00.png", "file://" + here + "/sub%2Fnotes.txt",
+          "file://" + here + "/sub%2fnotes.txt"}) {
         SCOPED_TRACE(url.toStdString());
         StartWindow();
         PrepareInput(kEarlierInput);
