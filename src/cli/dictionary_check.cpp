@@ -115,9 +115,9 @@ class Checker {
         }
     }
 
-    // No text editor writes a NUL byte into a text, but every other byte of a UTF-16 file is
-    // one; saved as "Unicode", a dictionary draws every other finding for no visible reason.
-    // True when it found one.
+    // No text editor writes a NUL byte into a text, but in a UTF-16 file of Latin text every
+    // second byte is one. Saved so (as "Unicode"), a dictionary draws many other findings, and
+    // this one names their cause. True when it found one.
     bool WarnOfTheFirstNul() {
         for (std::int32_t row = table_.RowLower(); row <= table_.RowUpper(); ++row) {
             bool nul = false;
