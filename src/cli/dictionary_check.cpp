@@ -71,7 +71,7 @@ class Checker {
 
     std::vector<DictionaryWarning> Run() {
         if (!table_.HasDimensions()) return {};
-        CountEditorLines();
+        SurveyRows();
         const std::int32_t columns = table_.ColumnUpper() - table_.ColumnLower() + 1;
         if (columns < kEntryColumns)
             Warn(1, "the header has " + std::to_string(columns) +
@@ -90,14 +90,17 @@ class Checker {
     }
 
   private:
-    // The line on which each row begins as an editor numbers them: the table's own count, which
-    // goes by CR LF, plus the lone line breaks in the fields of the rows before.
-    void CountEditorLines() {
+    // In one pass over the cells: the line on which each row begins as an editor numbers them
+    // (the table's own count, which goes by CR LF, plus the lone line breaks in the fields of the
+    // rows before), and the first row that holds a NUL character.
+    void SurveyRows() {
         std::int32_t lone_breaks = 0;
         for (std::int32_t row = table_.RowLower(); row <= table_.RowUpper(); ++row) {
             first_line_.push_back(table_.SourceLine(row) + lone_breaks);
-            ForEachStoredCell(row, [&lone_breaks](std::int32_t, std::u16string_view text) {
+            ForEachStoredCell(row, [&](std::int32_t, std::u16string_view text) {
                 lone_breaks += CountLineBreaks(text).lone;
+                if (!first_nul_row_ && text.find(u'\0') != std::u16string_view::npos)
+                    first_nul_row_ = row;
             });
         }
     }
@@ -117,20 +120,13 @@ class Checker {
 
     // No text editor writes a NUL byte into a text, but in a UTF-16 file of Latin text every
     // second byte is one. Saved so (as "Unicode"), a dictionary draws many other findings, and
-    // this one names their cause. True when it found one.
+    // this one names their cause. True when there is one.
     bool WarnOfTheFirstNul() {
-        for (std::int32_t row = table_.RowLower(); row <= table_.RowUpper(); ++row) {
-            bool nul = false;
-            ForEachStoredCell(row, [&nul](std::int32_t, std::u16string_view text) {
-                nul = nul || text.find(u'\0') != std::u16string_view::npos;
-            });
-            if (!nul) continue;
-            Warn(LineOf(row),
-                 "the file holds NUL bytes from this row on: is it UTF-16? Save it as UTF-8 or "
-                 "Shift-JIS");
-            return true;
-        }
-        return false;
+        if (!first_nul_row_) return false;
+        Warn(LineOf(*first_nul_row_),
+             "the file holds NUL bytes from this row on: is it UTF-16? Save it as UTF-8 or "
+             "Shift-JIS");
+        return true;
     }
 
     bool HeaderOnly() const { return table_.RowUpper() == table_.RowLower(); }
@@ -221,6 +217,7 @@ class Checker {
     const neu::Dictionary& dictionary_;
     const Parts::Table& table_;
     std::vector<std::int32_t> first_line_;  // per row, from the lower row bound
+    std::optional<std::int32_t> first_nul_row_;
     std::vector<DictionaryWarning> warnings_;
 };
 
