@@ -91,20 +91,59 @@ BENCHMARK(BM_WindowRun)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The engine alone, with the dictionary that the window loaded.
+void HeadlessRun(const std::u16string& text) {
+    neu::StringSink out, progress;
+    neu::StopFlag.Request(neu::StopRequest::kNone);
+    benchmark::DoNotOptimize(neu::TranslateText(text, out, progress, neu::kUnlimitedLevel));
+}
+
 void BM_HeadlessRun(benchmark::State& state) {
-    // The same dictionary, loaded by the window.
     const std::u16string text = kivo_bench::EnglishText(static_cast<std::size_t>(state.range(0)));
-    for (auto _ : state) {
-        neu::StringSink out, progress;
-        neu::StopFlag.Request(neu::StopRequest::kNone);
-        benchmark::DoNotOptimize(neu::TranslateText(text, out, progress, neu::kUnlimitedLevel));
-    }
+    for (auto _ : state) HeadlessRun(text);
 }
 BENCHMARK(BM_HeadlessRun)
     ->Arg(kDroppedFileChars)
     ->Arg(kOneMegabyte)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+double SecondsSince(const QElapsedTimer& timer) {
+    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+}
+
+// A headless run and a window run on the same text, one after the other in every iteration, so
+// that both meet the machine in the same state: the two benchmarks above run seconds apart, and
+// on a shared machine their speeds can drift apart in between. The time is the window run's (as
+// BM_WindowRun counts it); window_over_headless is the ratio of the two.
+void BM_WindowBesideHeadless(benchmark::State& state) {
+    kivo::ui::frmMain* window = Window();
+    const auto chars = static_cast<std::size_t>(state.range(0));
+    SetInput(*window, chars);
+    const std::u16string text = kivo_bench::EnglishText(chars);
+    double window_seconds = 0;
+    double headless_seconds = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        HeadlessRun(text);
+        headless_seconds += SecondsSince(timer);
+        timer.start();
+        window->cmdTrans->click();
+        const double window_run = SecondsSince(timer);
+        window_seconds += window_run;
+        state.SetIterationTime(window_run);
+        QCoreApplication::processEvents();
+    }
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["headless_ms"] = headless_seconds * 1e3 / iterations;
+    state.counters["window_over_headless"] = window_seconds / headless_seconds;
+}
+BENCHMARK(BM_WindowBesideHeadless)
+    ->Arg(kDroppedFileChars)
+    ->Arg(kOneMegabyte)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 // From the cancel click until the run has returned and the window has drawn its idle state. The
 // click is posted before the run starts, so it comes at the run's first event round: the 1 MB
