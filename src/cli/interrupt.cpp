@@ -37,6 +37,10 @@ extern "C" void OnInterrupt(int) {
 
 void CatchInterrupts(std::string output) {
     early_output = std::move(output);
+    // A shell starts a background job of a script with interrupts ignored, so that Ctrl+C meant
+    // for the foreground leaves it running; it stays so.
+    struct sigaction inherited {};
+    if (sigaction(SIGINT, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) return;
     struct sigaction action {};
     action.sa_handler = OnInterrupt;
     sigemptyset(&action.sa_mask);

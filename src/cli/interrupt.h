@@ -11,7 +11,8 @@ namespace kivo_cli {
 inline constexpr int kExitCancelled = 130;
 
 // `early_output`: the bytes written to standard output when an interrupt ends the program before
-// the run. Restarts interrupted calls, so a blocked read or write is no reason to fail.
+// the run. Restarts interrupted calls, so a blocked read or write is no reason to fail. Interrupts
+// that were ignored when the program started stay ignored.
 void CatchInterrupts(std::string early_output);
 
 // From now on an interrupt asks the run to stop, through neu::StopFlag.

@@ -70,6 +70,7 @@ struct Launch {
     bool input_stays_open = false;  // standard input a pipe that gets `input` and stays open
     Output output = Output::kFile;
     bool ignore_broken_pipe = false;  // start with SIGPIPE ignored, as some shells do
+    bool ignore_interrupts = false;   // start with SIGINT ignored, as for a script's `cmd &`
     rlim_t address_space = 0;         // a memory limit in bytes; 0 for none
     rlim_t open_files = 0;            // a limit on open file descriptors; 0 for none
     std::map<std::string, std::optional<std::string>> environment;  // nullopt removes one
@@ -79,6 +80,7 @@ struct Launch {
     Launch& InputStaysOpen() { return Set(input_stays_open, true); }
     Launch& To(Output where) { return Set(output, where); }
     Launch& IgnoringBrokenPipes() { return Set(ignore_broken_pipe, true); }
+    Launch& IgnoringInterrupts() { return Set(ignore_interrupts, true); }
     Launch& MemoryLimit(rlim_t bytes) { return Set(address_space, bytes); }
     Launch& OpenFileLimit(rlim_t files) { return Set(open_files, files); }
     Launch& Variable(const std::string& name, std::optional<std::string> value) {
@@ -184,6 +186,7 @@ class KivoTranslate : public testing::Test {
             }
             if (!std::freopen("stderr.txt", "wb", stderr)) ::_exit(127);
             ::signal(SIGPIPE, launch.ignore_broken_pipe ? SIG_IGN : SIG_DFL);
+            ::signal(SIGINT, launch.ignore_interrupts ? SIG_IGN : SIG_DFL);
             if (launch.address_space != 0) {
                 const rlimit limit{launch.address_space, launch.address_space};
                 ::setrlimit(RLIMIT_AS, &limit);
@@ -530,6 +533,19 @@ TEST_F(KivoTranslate, InterruptCancelsLikeTheCancelButton) {
     EXPECT_EQ(outcome.exit_status, 130);
     ASSERT_GE(outcome.out.size(), kCancelled.size());
     EXPECT_EQ(outcome.out.substr(outcome.out.size() - kCancelled.size()), kCancelled);
+}
+
+// Started with interrupts ignored, it ignores them throughout: reading, loading and running.
+TEST_F(KivoTranslate, InterruptsIgnoredAtTheStartStayIgnored) {
+    const Child child = Start(Launch().Input("in sleep. in").InputStaysOpen().IgnoringInterrupts());
+    // Still reading its input: an interrupt caught now would end it at once.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(::kill(child.pid, SIGINT), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(CatchesInterrupt(child.pid));
+    ::close(child.input_pipe);
+    EXPECT_EQ(EndStatusWithin(child.pid, std::chrono::seconds(10)), 0);
+    EXPECT_EQ(ReadFile(folder / "stdout.txt"), "なかでねむる\n");
 }
 
 // Before the run starts, while the input is still being read or the dictionary loads, an
