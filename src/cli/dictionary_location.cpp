@@ -13,9 +13,11 @@ namespace {
 
 constexpr char kDefaultDataDirs[] = "/usr/local/share:/usr/share";
 
+// The name itself, not what it leads to: a link that leads nowhere is still the user's choice of
+// dictionary, and loading it says what is wrong, where going on to the next place would not.
 bool Exists(const std::string& path) {
     struct stat status {};
-    return ::stat(path.c_str(), &status) == 0;
+    return ::lstat(path.c_str(), &status) == 0;
 }
 
 // Data folders must be absolute paths; a relative one in the environment is ignored.

@@ -427,6 +427,29 @@ TEST_F(KivoTranslate, FindsTheDictionaryWhereInstalledProgramsKeepData) {
     }
 }
 
+// A link that leads nowhere is still the dictionary that the user put there: the search for one
+// stops at it, and the load says what is wrong.
+TEST_F(KivoTranslate, ABrokenLinkIsTheDictionaryItStandsFor) {
+    fs::remove(folder / "kivo.dic");
+    WriteFile("data-a/kivo/kivo.dic", "v,r,c\r\nin,x,2\r\nsleep,y,4\r\n");
+    const auto break_link = [&](const std::string& name) {
+        fs::create_directories((folder / name).parent_path());
+        fs::remove(folder / name);
+        fs::create_symlink(folder / "nowhere", folder / name);
+    };
+    break_link("data-home/kivo/kivo.dic");
+    const Outcome from_data_home = Run({}, "in sleep");
+    break_link("kivo.dic");
+    const Outcome from_here = Run({}, "in sleep");
+    const std::string failure =
+        ": 有効な翻訳辞書データが見つかりません． (No such file or directory)\n";
+    EXPECT_EQ(from_data_home.exit_status, 2);
+    EXPECT_EQ(from_data_home.err,
+              "kivo-translate: " + (folder / "data-home/kivo/kivo.dic").string() + failure);
+    EXPECT_EQ(from_here.exit_status, 2);
+    EXPECT_EQ(from_here.err, "kivo-translate: kivo.dic" + failure);
+}
+
 TEST_F(KivoTranslate, WithoutAnyDictionaryItNamesKivoDicAndCreatesNothing) {
     fs::remove(folder / "kivo.dic");
     const Outcome outcome = Run({}, "in sleep");
