@@ -64,13 +64,55 @@ LineBreaks CountLineBreaks(std::u16string_view text) {
     return breaks;
 }
 
+// The line on which the byte at `offset` stands, counting each CR LF, lone CR and lone LF before
+// it as a line end, as an editor does. (No CP932 or UTF-8 sequence holds a CR or LF byte.)
+std::int32_t LineOfByte(std::string_view bytes, std::size_t offset) {
+    std::int32_t line = 1;
+    for (std::size_t at = 0; at < offset; ++at) {
+        if (bytes[at] == '\r' && at + 1 < offset && bytes[at + 1] == '\n') ++at;
+        if (bytes[at] == '\r' || bytes[at] == '\n') ++line;
+    }
+    return line;
+}
+
+// How much of a text reads as UTF-8: the characters of more than one byte in its well-formed
+// stretches, the bytes between those stretches, and where the first such byte is.
+struct Utf8Survey {
+    std::size_t multibyte_characters = 0;
+    std::size_t stray_bytes = 0;
+    std::size_t first_stray = 0;
+};
+
+Utf8Survey SurveyUtf8(std::string_view bytes) {
+    Utf8Survey survey;
+    for (std::size_t at = 0;;) {
+        const std::size_t valid = neu::Utf8PrefixLength(bytes.substr(at));
+        // Each character of more than one byte has one lead byte, 0xC2 or above.
+        survey.multibyte_characters += static_cast<std::size_t>(
+            std::count_if(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                          bytes.begin() + static_cast<std::ptrdiff_t>(at + valid),
+                          [](char c) { return static_cast<unsigned char>(c) >= 0xC2; }));
+        at += valid;
+        if (at == bytes.size()) return survey;
+        if (survey.stray_bytes++ == 0) survey.first_stray = at;
+        ++at;
+    }
+}
+
+std::string HexByte(char c) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned>(static_cast<unsigned char>(c)));
+    return hex;
+}
+
 class Checker {
   public:
-    explicit Checker(const neu::Dictionary& dictionary)
-        : dictionary_(dictionary), table_(dictionary.Table()) {}
+    Checker(const neu::Dictionary& dictionary, std::string_view file_bytes)
+        : dictionary_(dictionary), table_(dictionary.Table()), file_bytes_(file_bytes) {}
 
     std::vector<DictionaryWarning> Run() {
         if (!table_.HasDimensions()) return {};
+        utf8_stops_ = WarnWhereUtf8Stops();
         SurveyRows();
         const std::int32_t columns = table_.ColumnUpper() - table_.ColumnLower() + 1;
         if (columns < kEntryColumns)
@@ -131,6 +173,31 @@ class Checker {
 
     bool HeaderOnly() const { return table_.RowUpper() == table_.RowLower(); }
 
+    // One byte that is not UTF-8 in a file written in UTF-8 makes the whole file read as CP932:
+    // its UTF-8 text turns into other characters, and where those are not CP932 either, into
+    // U+FFFD. This finding names the first such byte, and the U+FFFD that follow from it are not
+    // named again. In a CP932 file a pair of bytes reads as a UTF-8 character only by chance
+    // (two half-width katakana may), far less often than a byte fails to: a file counts as
+    // UTF-8 when it has more than twice as many UTF-8 characters as stray bytes.
+    bool WarnWhereUtf8Stops() {
+        if (dictionary_.FileEncoding() != neu::TextEncoding::kCp932) return false;
+        const std::size_t start =
+            file_bytes_.starts_with(neu::kUtf8ByteOrderMark) ? neu::kUtf8ByteOrderMark.size() : 0;
+        const Utf8Survey survey = SurveyUtf8(file_bytes_.substr(start));
+        if (survey.stray_bytes == 0 || survey.multibyte_characters <= 2 * survey.stray_bytes)
+            return false;
+        const std::size_t first_stray = start + survey.first_stray;
+        const std::size_t more = survey.stray_bytes - 1;
+        Warn(LineOfByte(file_bytes_, first_stray),
+             "byte " + HexByte(file_bytes_[first_stray]) +
+                 (more == 0 ? std::string(" is")
+                            : " and " + std::to_string(more) +
+                                  (more == 1 ? " byte after it are" : " bytes after it are")) +
+                 " not UTF-8, but the rest of the file is, so the whole file is read as Shift-JIS "
+                 "(CP932): save it all as UTF-8");
+        return true;
+    }
+
     // Only CR LF ends a row, and LF alone is read as CR LF only in a file without any CR. So a
     // file whose lines end in CR alone, or in LF alone with a CR anywhere, reads as a header
     // without rows, with those line ends inside its fields: one finding says so for all of them.
@@ -160,7 +227,7 @@ class Checker {
         std::int32_t line = LineOf(row);
         ForEachStoredCell(row, [&](std::int32_t column, std::u16string_view text) {
             const std::string field = "field " + std::to_string(column);
-            if (dictionary_.FileEncoding() == neu::TextEncoding::kCp932 &&
+            if (dictionary_.FileEncoding() == neu::TextEncoding::kCp932 && !utf8_stops_ &&
                 text.find(neu::kReplacementCharacter) != std::u16string_view::npos)
                 Warn(line, field +
                                " holds characters that could not be decoded (U+FFFD): the "
@@ -216,6 +283,8 @@ class Checker {
 
     const neu::Dictionary& dictionary_;
     const Parts::Table& table_;
+    const std::string_view file_bytes_;
+    bool utf8_stops_ = false;
     std::vector<std::int32_t> first_line_;  // per row, from the lower row bound
     std::optional<std::int32_t> first_nul_row_;
     std::vector<DictionaryWarning> warnings_;
@@ -223,8 +292,9 @@ class Checker {
 
 }  // namespace
 
-std::vector<DictionaryWarning> CheckDictionary(const neu::Dictionary& dictionary) {
-    return Checker(dictionary).Run();
+std::vector<DictionaryWarning> CheckDictionary(const neu::Dictionary& dictionary,
+                                               std::string_view file_bytes) {
+    return Checker(dictionary, file_bytes).Run();
 }
 
 std::string FormatWarning(std::string_view path, const DictionaryWarning& warning) {

@@ -19,8 +19,10 @@ struct DictionaryWarning {
 // nothing; a class that is not 1 to 4; an empty headword, or one that does not begin with a letter
 // or digit; a field that runs over a line end; characters that could not be decoded; the first
 // NUL byte (a UTF-16 file); line ends that end no row (CR or LF alone where the file has a CR); a
-// header with fewer than three fields.
-std::vector<DictionaryWarning> CheckDictionary(const neu::Dictionary& dictionary);
+// header with fewer than three fields. Given the bytes of the dictionary's file, also the first
+// byte that is not UTF-8 in a file that was UTF-8 before it, which makes the whole file CP932.
+std::vector<DictionaryWarning> CheckDictionary(const neu::Dictionary& dictionary,
+                                               std::string_view file_bytes = {});
 
 // "PATH:LINE: warning: MESSAGE" and a line end, the form editors and CI jump to.
 std::string FormatWarning(std::string_view path, const DictionaryWarning& warning);

@@ -18,6 +18,7 @@
 #include "cli/output_file.h"
 #include "cli/translate_options.h"
 #include "engine/dictionary.h"
+#include "engine/regular_file.h"
 #include "engine/run_clock.h"
 #include "engine/run_codes.h"
 #include "engine/run_control.h"
@@ -133,11 +134,21 @@ int DumpDictionary(const kivo_cli::Options& options, kivo_cli::OutputFile& out) 
     return kExitSuccess;
 }
 
+// The file's bytes, for a dictionary that was read as CP932: the check looks for where UTF-8
+// stopped. Empty when it cannot be read again; the check then does without.
+std::string BytesOfCp932File(const std::string& path) {
+    std::string bytes;
+    if (neu::DefaultDictionary().FileEncoding() != neu::TextEncoding::kCp932) return bytes;
+    const neu::RegularFile file = neu::RegularFile::OpenForReading(path);
+    if (!file.IsOpen() || !neu::AppendAllBytes(file.Descriptor(), bytes)) bytes.clear();
+    return bytes;
+}
+
 int CheckDictionary(const kivo_cli::Options& options, kivo_cli::OutputFile& out) {
     const std::string path = DictionaryPath(options);
     if (!LoadDictionaryReportingErrors(path)) return kExitFailure;
     const std::vector<kivo_cli::DictionaryWarning> warnings =
-        kivo_cli::CheckDictionary(neu::DefaultDictionary());
+        kivo_cli::CheckDictionary(neu::DefaultDictionary(), BytesOfCp932File(path));
     for (const kivo_cli::DictionaryWarning& warning : warnings)
         out.Write(kivo_cli::FormatWarning(path, warning));
     return warnings.empty() ? kExitSuccess : kExitWarnings;

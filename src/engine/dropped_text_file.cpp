@@ -21,7 +21,6 @@ constexpr std::size_t kReadChunkBytes = std::size_t{64} * 1024;
 // most three bytes on a UTF-16 code unit and CP932 two; the slack covers a UTF-8 sequence that
 // the limit cuts in two.
 constexpr std::size_t kLineByteLimit = 3 * kDroppedLineLimit + 4;
-constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::u16string_view kLineSeparator = u"\r\n";
 
 enum class LineStatus { kLine, kCutLine, kEnd, kError };

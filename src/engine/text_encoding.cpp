@@ -270,8 +270,6 @@ std::size_t Utf8SequenceLength(std::string_view bytes, std::size_t at, char32_t&
     return length;
 }
 
-constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
-
 Cp932Table& SharedCp932Table() {
     static Cp932Table table;  // built on first use, shared by all threads
     return table;
@@ -285,14 +283,14 @@ std::u16string DecodeCp932(std::string_view bytes) {
     return out;
 }
 
-bool IsValidUtf8(std::string_view bytes) {
+std::size_t Utf8PrefixLength(std::string_view bytes) {
     char32_t code_point;
     for (std::size_t at = AsciiRunEnd(bytes, 0); at < bytes.size(); at = AsciiRunEnd(bytes, at)) {
         const std::size_t length = Utf8SequenceLength(bytes, at, code_point);
-        if (length == 0) return false;
+        if (length == 0) return at;
         at += length;
     }
-    return true;
+    return bytes.size();
 }
 
 namespace {

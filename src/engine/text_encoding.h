@@ -23,8 +23,13 @@ constexpr std::size_t WholeCharactersLength(std::u16string_view text, std::size_
 // A byte sequence that is not valid CP932 becomes U+FFFD; decoding never fails.
 std::u16string DecodeCp932(std::string_view bytes);
 
-// True when `bytes` is well-formed UTF-8 (no overlong forms, no surrogates, at most U+10FFFF).
-bool IsValidUtf8(std::string_view bytes);
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// How many bytes at the front of `bytes` are well-formed UTF-8 (no overlong forms, no
+// surrogates, at most U+10FFFF), up to the first byte that does not begin a whole sequence.
+std::size_t Utf8PrefixLength(std::string_view bytes);
+// True when all of `bytes` is well-formed UTF-8.
+inline bool IsValidUtf8(std::string_view bytes) { return Utf8PrefixLength(bytes) == bytes.size(); }
 // UTF-8 to UTF-16; an ill-formed sequence becomes U+FFFD.
 std::u16string DecodeUtf8(std::string_view bytes);
 

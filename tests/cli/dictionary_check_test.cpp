@@ -21,9 +21,10 @@ void PrintTo(const Warning& warning, std::ostream* out) {
     *out << warning.line << ": " << warning.message;
 }
 
-std::vector<Warning> Warnings(const neu::Dictionary& dictionary) {
+std::vector<Warning> Warnings(const neu::Dictionary& dictionary, std::string_view file_bytes = {}) {
     std::vector<Warning> warnings;
-    for (const kivo_cli::DictionaryWarning& warning : kivo_cli::CheckDictionary(dictionary))
+    for (const kivo_cli::DictionaryWarning& warning :
+         kivo_cli::CheckDictionary(dictionary, file_bytes))
         warnings.push_back({warning.line, warning.message});
     return warnings;
 }
@@ -40,7 +41,7 @@ std::vector<Warning> CheckFile(const std::string& bytes) {
     folder.Write("kivo.dic", bytes);
     neu::Dictionary dictionary;
     EXPECT_EQ(dictionary.Load(folder / "kivo.dic", neu::MissingFile::kLeaveAbsent), std::nullopt);
-    return Warnings(dictionary);
+    return Warnings(dictionary, bytes);
 }
 
 struct Case {
@@ -173,6 +174,39 @@ TEST(DictionaryCheck, ReplacementCharactersCountAsUndecodedOnlyInCp932) {
         {"\xef\xbb\xbfv\xef\xbf\xbd,r,c\ncat,ne\xef\xbf\xbdko,1\n", {}},
     };
     for (const auto& c : cases) EXPECT_EQ(CheckFile(c.bytes), c.expected) << c.bytes;
+}
+
+// A UTF-8 file with a byte that is not UTF-8 reads as CP932 as a whole; a CP932 file whose
+// half-width katakana happen to pair up as UTF-8 is no such file.
+TEST(DictionaryCheck, TheByteThatMakesAUtf8FileCp932IsNamed) {
+    const auto stray = [](int line, const char* byte, int more) {
+        return std::vector<Warning>{
+            {line,
+             std::string("byte ") + byte +
+                 (more == 0 ? " is" : " and " + std::to_string(more) + " bytes after it are") +
+                 " not UTF-8, but the rest of the file is, so the whole file is read as "
+                 "Shift-JIS (CP932): save it all as UTF-8"}};
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::vector<Warning> expected;
+    } cases[] = {
+        {"one Latin-1 byte after UTF-8 text, CR LF",
+         "v,r,c\r\ncat,\xe3\x81\xad\xe3\x81\x93\xe3\x81\x8c,3\r\neat,\xe3\x81\xad,4\r\n"
+         "caf\xe9s,x,3\r\n",
+         stray(4, "0xE9", 0)},
+        {"Latin-1 bytes before UTF-8 text, LF, with a byte-order mark",
+         "\xef\xbb\xbfv,r,c\nd\xe9j\xe0\xe8,x,3\ncat,\xe3\x81\xad\xe3\x81\x93,3\n"
+         "eat,\xe3\x81\xad\xe3\x81\x93\xe3\x81\xad,4\nfish,\xe3\x81\x95\xe3\x81\x8b\xe3\x81\xaa,"
+         "3\n",
+         stray(2, "0xE9", 2)},
+        {"CP932 with kanji", "v,r,c\r\ncat,\x82\xcb\x82\xb1,3\r\neat,\x90\x48,4\r\n", {}},
+        {"CP932 with half-width katakana that pair up as UTF-8",
+         "v,r,c\r\ncat,\xc8\xba,3\r\ndog,\xb2\xc7,3\r\neat,\x90\x48,4\r\n",
+         {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CheckFile(c.bytes), c.expected) << c.name;
 }
 
 // Saved as "Unicode" by a Windows editor: the first finding names the cause of the others.

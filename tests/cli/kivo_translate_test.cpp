@@ -299,6 +299,15 @@ TEST_F(KivoTranslate, CheckDictWarnsInTheFormEditorsReadAndExitsByWhatItFound) {
     EXPECT_EQ(clean.exit_status, 0) << clean.err;
     EXPECT_EQ(clean.out, "");
 
+    // The same file with one byte from another encoding: the check reads the file again to say
+    // which byte made it all CP932.
+    WriteFile("dics/mixed.dic", "v,r,c\ni,わたし,1\ncaf\xe9,c,3\n");
+    const Outcome mixed = Run({"--check-dict", "--dict", "dics/mixed.dic"});
+    EXPECT_EQ(mixed.exit_status, 1) << mixed.err;
+    EXPECT_EQ(mixed.out,
+              "dics/mixed.dic:3: warning: byte 0xE9 is not UTF-8, but the rest of the file is, so "
+              "the whole file is read as Shift-JIS (CP932): save it all as UTF-8\n");
+
     const Outcome missing = Run({"--check-dict", "-d", "none.dic"});
     EXPECT_EQ(missing.exit_status, 2);
     EXPECT_EQ(missing.out, "");

@@ -17,7 +17,7 @@ namespace {
 struct Utf8Case {
     const char* name;
     std::string bytes;
-    bool valid;
+    std::size_t valid_prefix;  // the bytes before the first one that begins no whole sequence
 };
 
 void PrintTo(const Utf8Case& c, std::ostream* os) { *os << c.name; }
@@ -25,20 +25,23 @@ void PrintTo(const Utf8Case& c, std::ostream* os) { *os << c.name; }
 class Utf8Validity : public testing::TestWithParam<Utf8Case> {};
 
 TEST_P(Utf8Validity, RejectsIllFormedSequences) {
-    EXPECT_EQ(neu::IsValidUtf8(GetParam().bytes), GetParam().valid);
+    EXPECT_EQ(neu::Utf8PrefixLength(GetParam().bytes), GetParam().valid_prefix);
+    EXPECT_EQ(neu::IsValidUtf8(GetParam().bytes),
+              GetParam().valid_prefix == GetParam().bytes.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(TextEncoding, Utf8Validity,
-                         testing::Values(Utf8Case{"Ascii", "plain text\r\n", true},
-                                         Utf8Case{"Japanese", "\xe7\xbf\xbb\xe8\xa8\xb3", true},
-                                         Utf8Case{"FourBytes", "\xf0\x9f\x98\x80", true},
-                                         Utf8Case{"Overlong", "\xc0\xaf", false},
-                                         Utf8Case{"OverlongThreeBytes", "\xe0\x80\xaf", false},
-                                         Utf8Case{"Surrogate", "\xed\xa0\x80", false},
-                                         Utf8Case{"AboveUnicode", "\xf4\x90\x80\x80", false},
-                                         Utf8Case{"Truncated", "\xe7\xbf", false},
-                                         Utf8Case{"LoneContinuation", "a\x80", false},
-                                         Utf8Case{"ShiftJisBytes", "\x82\xcb\x82\xb1", false}),
+                         testing::Values(Utf8Case{"Ascii", "plain text\r\n", 12},
+                                         Utf8Case{"Japanese", "\xe7\xbf\xbb\xe8\xa8\xb3", 6},
+                                         Utf8Case{"FourBytes", "\xf0\x9f\x98\x80", 4},
+                                         Utf8Case{"Overlong", "\xc0\xaf", 0},
+                                         Utf8Case{"OverlongThreeBytes", "\xe0\x80\xaf", 0},
+                                         Utf8Case{"Surrogate", "\xed\xa0\x80", 0},
+                                         Utf8Case{"AboveUnicode", "\xf4\x90\x80\x80", 0},
+                                         Utf8Case{"Truncated", "ab\xe7\xbf", 2},
+                                         Utf8Case{"LoneContinuation", "a\x80", 1},
+                                         Utf8Case{"StrayAfterText", "\xe3\x81\xadx\xe9y", 4},
+                                         Utf8Case{"ShiftJisBytes", "\x82\xcb\x82\xb1", 0}),
                          kivo_test::CaseName());
 
 TEST(TextEncoding, Utf8OrCp932PicksByValidity) {
