@@ -64,6 +64,20 @@ void PrintMistake(const std::string& what) {
     std::fprintf(stderr, "kivo-translate: %s\n", what.c_str());
 }
 
+bool IsDictionaryAction(Action action) {
+    return action == Action::kDumpDictionary || action == Action::kCheckDictionary;
+}
+
+// Each prints something else about the dictionary; with both, one would be dropped unseen.
+bool SetDictionaryAction(Action action, Options& options) {
+    if (IsDictionaryAction(options.action) && options.action != action) {
+        PrintMistake("--dump-dict and --check-dict cannot be given together");
+        return false;
+    }
+    options.action = action;
+    return true;
+}
+
 // Applies one option; false (after saying why) when its value is wrong.
 bool Apply(int option, const char* value, Options& options) {
     switch (option) {
@@ -81,11 +95,10 @@ bool Apply(int option, const char* value, Options& options) {
             options.stats = true;
             return true;
         case kDumpDictionary:
-            options.action = Action::kDumpDictionary;
-            return true;
         case kCheckDictionary:
-            options.action = Action::kCheckDictionary;
-            return true;
+            return SetDictionaryAction(
+                option == kDumpDictionary ? Action::kDumpDictionary : Action::kCheckDictionary,
+                options);
         case 'h':
             options.action = Action::kHelp;
             return true;
@@ -106,8 +119,7 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
     for (int option; (option = getopt_long(argc, argv, "d:l:h", kLongOptions, nullptr)) != -1;)
         if (!Apply(option, optarg, options)) return std::nullopt;
     if (optind < argc) {
-        if (options.action == Action::kDumpDictionary ||
-            options.action == Action::kCheckDictionary) {
+        if (IsDictionaryAction(options.action)) {
             PrintMistake(std::string("no FILE is read with --dump-dict or --check-dict, not '") +
                          argv[optind] + "'; name the dictionary with --dict");
             return std::nullopt;

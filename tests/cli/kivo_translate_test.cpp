@@ -393,6 +393,8 @@ TEST_F(KivoTranslate, MistakesGetOneLineWithTheReasonAndExitTwo) {
          "kivo-translate: no FILE is read with --dump-dict or --check-dict, not 'my.dic'; name "
          "the dictionary with --dict\n" +
              try_help},
+        {{"--dump-dict", "--check-dict"},
+         "kivo-translate: --dump-dict and --check-dict cannot be given together\n" + try_help},
     };
     for (const Case& c : cases) {
         const Outcome outcome = Run(c.arguments, "cat in ink, sleep.");
