@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "cli/one_line_text.h"
 #include "engine/text_encoding.h"
 #include "engine/word_characters.h"
 
@@ -15,12 +16,6 @@ constexpr std::int32_t kHeadwordColumn = 1;
 constexpr std::int32_t kClassColumn = 3;
 constexpr std::int32_t kEntryColumns = 3;
 constexpr std::size_t kLongestQuotedText = 40;
-
-std::string ControlEscape(char c) {
-    char escaped[8];
-    std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned>(c));
-    return escaped;
-}
 
 // A cell's text for a one-line message: in quotes, line ends and other control characters
 // escaped, a long text cut short.
@@ -298,8 +293,8 @@ std::vector<DictionaryWarning> CheckDictionary(const neu::Dictionary& dictionary
 }
 
 std::string FormatWarning(std::string_view path, const DictionaryWarning& warning) {
-    return std::string(path) + ":" + std::to_string(warning.line) +
-           ": warning: " + warning.message + "\n";
+    return OnOneLine(path) + ":" + std::to_string(warning.line) + ": warning: " + warning.message +
+           "\n";
 }
 
 }  // namespace kivo_cli

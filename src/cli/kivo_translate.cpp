@@ -15,6 +15,7 @@
 #include "cli/dictionary_location.h"
 #include "cli/input_text.h"
 #include "cli/interrupt.h"
+#include "cli/one_line_text.h"
 #include "cli/output_file.h"
 #include "cli/translate_options.h"
 #include "engine/dictionary.h"
@@ -76,7 +77,8 @@ bool LoadDictionaryReportingErrors(const std::string& path) {
     const std::optional<neu::LoadFailure> failure =
         neu::DefaultDictionary().Load(path, neu::MissingFile::kLeaveAbsent);
     if (!failure) return true;
-    PrintError(path + ": " + ForTerminal(failure->message) + " (" + failure->reason + ")");
+    PrintError(kivo_cli::OnOneLine(path) + ": " + ForTerminal(failure->message) + " (" +
+               failure->reason + ")");
     return false;
 }
 
@@ -104,7 +106,8 @@ int Translate(const kivo_cli::Options& options, kivo_cli::OutputFile& out) {
     if (!LoadDictionaryReportingErrors(DictionaryPath(options))) return kExitFailure;
     std::u16string text;
     if (const auto failure = kivo_cli::ReadInputText(options.input_paths, text)) {
-        PrintError("cannot read " + failure->path + ": " + std::strerror(failure->error));
+        PrintError("cannot read " + kivo_cli::OnOneLine(failure->path) + ": " +
+                   std::strerror(failure->error));
         return kExitFailure;
     }
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "cli/one_line_text.h"
 #include "engine/translation.h"
 
 namespace kivo_cli {
@@ -89,7 +90,7 @@ bool Apply(int option, const char* value, Options& options) {
                 options.level = *level;
                 return true;
             }
-            PrintMistake(std::string("--level takes 1 to 20 or inf, not '") + value + "'");
+            PrintMistake("--level takes 1 to 20 or inf, not '" + OnOneLine(value) + "'");
             return false;
         case kStats:
             options.stats = true;
@@ -120,8 +121,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
         if (!Apply(option, optarg, options)) return std::nullopt;
     if (optind < argc) {
         if (IsDictionaryAction(options.action)) {
-            PrintMistake(std::string("no FILE is read with --dump-dict or --check-dict, not '") +
-                         argv[optind] + "'; name the dictionary with --dict");
+            PrintMistake("no FILE is read with --dump-dict or --check-dict, not '" +
+                         OnOneLine(argv[optind]) + "'; name the dictionary with --dict");
             return std::nullopt;
         }
         options.input_paths.assign(argv + optind, argv + argc);

@@ -232,6 +232,9 @@ TEST(DictionaryCheck, TheFirstNulByteIsNamedAsALikelyUtf16File) {
 TEST(DictionaryCheck, WarningsTakeTheFormEditorsJumpTo) {
     EXPECT_EQ(kivo_cli::FormatWarning("dics/my.dic", {12, "empty headword"}),
               "dics/my.dic:12: warning: empty headword\n");
+    // A line end in the name would split the warning.
+    EXPECT_EQ(kivo_cli::FormatWarning("a\nb.dic", {3, "empty headword"}),
+              "a\\x0ab.dic:3: warning: empty headword\n");
 }
 
 }  // namespace

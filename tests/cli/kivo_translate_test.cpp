@@ -384,6 +384,14 @@ TEST_F(KivoTranslate, MistakesGetOneLineWithTheReasonAndExitTwo) {
          "kivo-translate: folder.dic: 有効な翻訳辞書データが見つかりません． (not a regular "
          "file)\n"},
         {{"story.txt"}, "kivo-translate: cannot read story.txt: No such file or directory\n"},
+        // A control character in a name is shown, and the error stays one line.
+        {{"no\nsuch\t.txt"},
+         "kivo-translate: cannot read no\\x0asuch\\x09.txt: No such file or directory\n"},
+        {{"--dict", "odd\r.dic"},
+         "kivo-translate: odd\\x0d.dic: 有効な翻訳辞書データが見つかりません． (No such file or "
+         "directory)\n"},
+        {{"--level", "2\n"},
+         "kivo-translate: --level takes 1 to 20 or inf, not '2\\x0a'\n" + try_help},
         {{"home"}, "kivo-translate: cannot read home: Is a directory\n"},
         {{"--level", "0"}, "kivo-translate: --level takes 1 to 20 or inf, not '0'\n" + try_help},
         {{"-l", "21"}, "kivo-translate: --level takes 1 to 20 or inf, not '21'\n" + try_help},
