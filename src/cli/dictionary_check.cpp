@@ -17,12 +17,21 @@ constexpr std::int32_t kClassColumn = 3;
 constexpr std::int32_t kEntryColumns = 3;
 constexpr std::size_t kLongestQuotedText = 40;
 
-// A cell's text for a one-line message: in quotes, line ends and other control characters
-// escaped, a long text cut short.
-std::string Quoted(std::u16string_view text) {
-    const bool cut = text.size() > kLongestQuotedText;
-    text = text.substr(0, neu::WholeCharactersLength(text, kLongestQuotedText));
-    std::string quoted = "\"";
+// Characters that a terminal shows as nothing, or as a mere blank: a byte-order mark left in the
+// middle of a file by joining two files, zero-width spaces and joiners, line and paragraph
+// separators, the no-break space and the soft hyphen.
+bool IsInvisible(char16_t c) {
+    return c == u'\uFEFF' || (c >= u'\u200B' && c <= u'\u200F') || c == u'\u2028' ||
+           c == u'\u2029' || c == u'\u2060' || c == u'\u00A0' || c == u'\u00AD';
+}
+
+std::string UnicodeEscape(char16_t c) {
+    char escaped[8];
+    std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned>(c));
+    return escaped;
+}
+
+void AppendEscapingControls(std::u16string_view text, std::string& quoted) {
     for (const char c : neu::EncodeUtf8(text)) {
         if (c == '\r')
             quoted += "\\r";
@@ -32,6 +41,23 @@ std::string Quoted(std::u16string_view text) {
             quoted += ControlEscape(c);
         else
             quoted.push_back(c);
+    }
+}
+
+// A cell's text for a one-line message: in quotes, line ends, other control characters and
+// invisible characters escaped, a long text cut short.
+std::string Quoted(std::u16string_view text) {
+    const bool cut = text.size() > kLongestQuotedText;
+    text = text.substr(0, neu::WholeCharactersLength(text, kLongestQuotedText));
+    std::string quoted = "\"";
+    for (std::size_t run = 0;;) {
+        const auto invisible =
+            std::find_if(text.begin() + static_cast<std::ptrdiff_t>(run), text.end(), IsInvisible);
+        const auto at = static_cast<std::size_t>(invisible - text.begin());
+        AppendEscapingControls(text.substr(run, at - run), quoted);
+        if (invisible == text.end()) break;
+        quoted += UnicodeEscape(*invisible);
+        run = at + 1;
     }
     return quoted + (cut ? "...\"" : "\"");
 }

@@ -137,6 +137,14 @@ TEST(DictionaryCheck, FindsWhatCannotWorkAsMeant) {
          {{1,
            "the header has 2 fields, so every row is cut to that many: entries need three "
            "(headword, rendering, class)"}}},
+        {"invisible characters shown",
+         u"v,r,c\r\n\ufeffcat,x,1\r\n\u00a0in,y,9\r\n",
+         {{2,
+           "headword \"\\uFEFFcat\" does not begin with a letter or digit: the row is never "
+           "looked up"},
+          {3,
+           "headword \"\\u00A0in\" does not begin with a letter or digit: the row is never "
+           "looked up"}}},
         {"names shown on one line and cut short",
          u"v,r,c\r\n\"\r\n\tx\",r,1\r\n" + std::u16string(50, u'z') + u",a,1\r\n" +
              std::u16string(50, u'z') + u",b,1\r\n" + kCutInsidePair + u",a,1\r\n" +
