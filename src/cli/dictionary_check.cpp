@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <optional>
+#include <utility>
 
 #include "cli/one_line_text.h"
 #include "engine/text_encoding.h"
@@ -131,8 +133,11 @@ class Checker {
     Checker(const neu::Dictionary& dictionary, std::string_view file_bytes)
         : dictionary_(dictionary), table_(dictionary.Table()), file_bytes_(file_bytes) {}
 
-    std::vector<DictionaryWarning> Run() {
-        if (!table_.HasDimensions()) return {};
+    // Reports the findings in line order as the rows are checked, so that a large dictionary with
+    // a finding on every row needs no memory for them. The findings about the whole file come
+    // first and wait for their lines; within one line they come before the rows' own.
+    void Run(const WarningReport& report) {
+        if (!table_.HasDimensions()) return;
         utf8_stops_ = WarnWhereUtf8Stops();
         SurveyRows();
         const std::int32_t columns = table_.ColumnUpper() - table_.ColumnLower() + 1;
@@ -143,13 +148,22 @@ class Checker {
                         "rendering, class)");
         // In UTF-16 no CR LF is a pair of bytes: the NUL finding alone names the cause.
         if (!WarnOfTheFirstNul() && HeaderOnly()) WarnOfLineEndsInTheHeader();
+        std::vector<DictionaryWarning> about_the_file = TakeWarningsInLineOrder();
+        auto next_about_the_file = about_the_file.begin();
+        const auto report_about_the_file_up_to = [&](std::int32_t line) {
+            for (; next_about_the_file != about_the_file.end() && next_about_the_file->line <= line;
+                 ++next_about_the_file)
+                report(*next_about_the_file);
+        };
         for (std::int32_t row = table_.RowLower(); row <= table_.RowUpper(); ++row) {
             CheckFields(row);
             if (row > table_.RowLower()) CheckEntry(row, columns >= kEntryColumns);
+            for (const DictionaryWarning& warning : TakeWarningsInLineOrder()) {
+                report_about_the_file_up_to(warning.line);
+                report(warning);
+            }
         }
-        std::stable_sort(warnings_.begin(), warnings_.end(),
-                         [](const auto& a, const auto& b) { return a.line < b.line; });
-        return std::move(warnings_);
+        report_about_the_file_up_to(std::numeric_limits<std::int32_t>::max());
     }
 
   private:
@@ -242,6 +256,12 @@ class Checker {
     void Warn(std::int32_t line, std::string message) {
         warnings_.push_back({line, std::move(message)});
     }
+    // The findings so far, each line's in the order they were found.
+    std::vector<DictionaryWarning> TakeWarningsInLineOrder() {
+        std::stable_sort(warnings_.begin(), warnings_.end(),
+                         [](const auto& a, const auto& b) { return a.line < b.line; });
+        return std::exchange(warnings_, {});
+    }
 
     // Each field begins on the line where the one before it ended.
     void CheckFields(std::int32_t row) {
@@ -313,9 +333,17 @@ class Checker {
 
 }  // namespace
 
+void CheckDictionary(const neu::Dictionary& dictionary, std::string_view file_bytes,
+                     const WarningReport& report) {
+    Checker(dictionary, file_bytes).Run(report);
+}
+
 std::vector<DictionaryWarning> CheckDictionary(const neu::Dictionary& dictionary,
                                                std::string_view file_bytes) {
-    return Checker(dictionary, file_bytes).Run();
+    std::vector<DictionaryWarning> warnings;
+    CheckDictionary(dictionary, file_bytes,
+                    [&warnings](const DictionaryWarning& warning) { warnings.push_back(warning); });
+    return warnings;
 }
 
 std::string FormatWarning(std::string_view path, const DictionaryWarning& warning) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,10 @@ struct DictionaryWarning {
 // byte that is not UTF-8 in a file that was UTF-8 before it, which makes the whole file CP932.
 std::vector<DictionaryWarning> CheckDictionary(const neu::Dictionary& dictionary,
                                                std::string_view file_bytes = {});
+// The same, handing each finding to `report` as soon as the lines before it are checked.
+using WarningReport = std::function<void(const DictionaryWarning&)>;
+void CheckDictionary(const neu::Dictionary& dictionary, std::string_view file_bytes,
+                     const WarningReport& report);
 
 // "PATH:LINE: warning: MESSAGE" and a line end, the form editors and CI jump to.
 std::string FormatWarning(std::string_view path, const DictionaryWarning& warning);

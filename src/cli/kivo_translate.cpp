@@ -150,11 +150,13 @@ std::string BytesOfCp932File(const std::string& path) {
 int CheckDictionary(const kivo_cli::Options& options, kivo_cli::OutputFile& out) {
     const std::string path = DictionaryPath(options);
     if (!LoadDictionaryReportingErrors(path)) return kExitFailure;
-    const std::vector<kivo_cli::DictionaryWarning> warnings =
-        kivo_cli::CheckDictionary(neu::DefaultDictionary(), BytesOfCp932File(path));
-    for (const kivo_cli::DictionaryWarning& warning : warnings)
-        out.Write(kivo_cli::FormatWarning(path, warning));
-    return warnings.empty() ? kExitSuccess : kExitWarnings;
+    bool warned = false;
+    kivo_cli::CheckDictionary(neu::DefaultDictionary(), BytesOfCp932File(path),
+                              [&](const kivo_cli::DictionaryWarning& warning) {
+                                  out.Write(kivo_cli::FormatWarning(path, warning));
+                                  warned = true;
+                              });
+    return warned ? kExitWarnings : kExitSuccess;
 }
 
 int Run(int argc, char** argv) {

@@ -651,6 +651,23 @@ TEST_F(KivoTranslate, OutputIsStreamedNotHeld) {
     EXPECT_EQ(first.substr(0, rendering.size() + 4), "x" + rendering + "\n\nx");
 }
 
+// 500,000 empty rows, each a finding, under a memory limit below what holding the findings until
+// the end took (about 75 MB): they must go out as the rows are checked.
+TEST_F(KivoTranslate, CheckDictFindingsAreStreamedNotHeld) {
+    if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer needs more address space";
+    constexpr int kRows = 500000;
+    std::string dictionary = "v,r,c\r\n";
+    for (int row = 0; row < kRows; ++row) dictionary += "\r\n";
+    WriteFile("empty-rows.dic", dictionary);
+    const Outcome outcome =
+        Run(Launch().Arguments({"--check-dict", "--dict", "empty-rows.dic"}).MemoryLimit(48 << 20));
+    EXPECT_EQ(outcome.exit_status, 1) << outcome.err;
+    const std::string last = "empty-rows.dic:" + std::to_string(kRows + 1) +
+                             ": warning: empty headword: the row is never looked up\n";
+    ASSERT_GE(outcome.out.size(), last.size());
+    EXPECT_EQ(outcome.out.substr(outcome.out.size() - last.size()), last);
+}
+
 // True once the child has ended; it is left to be waited for.
 bool HasEnded(pid_t pid) {
     siginfo_t info{};
