@@ -136,9 +136,12 @@ SaveTarget Inspect(const QString& file_name) {
     return target;
 }
 
+// Unbuffered, so that a full disk fails the write itself: QSaveFile takes no notice of a failure
+// when its buffer is flushed at the commit, and would put the empty file in the old one's place.
 std::optional<QString> Replace(const QString& file_name, const QByteArray& bytes) {
     QSaveFile file(file_name);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        file.write(bytes) != bytes.size() || !file.commit())
         return file.errorString();
     return std::nullopt;
 }
@@ -146,7 +149,8 @@ std::optional<QString> Replace(const QString& file_name, const QByteArray& bytes
 QString SystemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
 // Opened without following a link or waiting for a reader, and written only when it is still a
-// regular file once open.
+// regular file once open. Cut to its new length only after the new bytes are in, so that a write
+// that fails (a full disk) leaves the old level.
 std::optional<QString> WriteInPlace(const QString& file_name, const QByteArray& bytes) {
     const int fd = ::open(QFile::encodeName(file_name).constData(),
                           O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -157,8 +161,9 @@ std::optional<QString> WriteInPlace(const QString& file_name, const QByteArray& 
         error = SystemError();
     else if (!S_ISREG(facts.st_mode))
         error = QStringLiteral("not a regular file");
-    else if (::ftruncate(fd, 0) != 0 ||
-             ::write(fd, bytes.constData(), static_cast<std::size_t>(bytes.size())) != bytes.size())
+    else if (::pwrite(fd, bytes.constData(), static_cast<std::size_t>(bytes.size()), 0) !=
+                 bytes.size() ||
+             ::ftruncate(fd, bytes.size()) != 0)
         error = SystemError();
     if (::close(fd) != 0 && !error) error = SystemError();
     return error;

@@ -3,6 +3,7 @@
 #include "ui/settings_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -11,7 +12,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <csignal>
 #include <functional>
+#include <optional>
 
 #include "case_name.h"
 #include "window_fixture.h"
@@ -159,6 +162,48 @@ TEST_F(SettingsFileTest, PlainFileIsReplacedByACompleteNewOne) {
     EXPECT_EQ(WriteLevelFile(QStringLiteral("kivo.dat"), 7), std::nullopt);
     EXPECT_EQ(Read(QStringLiteral("kivo.dat")), kLevel7);
     EXPECT_NE(Facts(QStringLiteral("kivo.dat")).st_ino, old_file);
+}
+
+// Writes to regular files fail while it lives, as on a full disk: the process's file size limit
+// is 0 (and the signal that the limit raises is ignored).
+class WritesFail {
+  public:
+    WritesFail() {
+        ::getrlimit(RLIMIT_FSIZE, &saved_limit_);
+        const rlimit none{0, saved_limit_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &none);
+        saved_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~WritesFail() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_limit_);
+        std::signal(SIGXFSZ, saved_handler_);
+    }
+    WritesFail(const WritesFail&) = delete;
+    WritesFail& operator=(const WritesFail&) = delete;
+
+  private:
+    rlimit saved_limit_{};
+    void (*saved_handler_)(int) = SIG_DFL;
+};
+
+// A save that cannot write says so and leaves the old level, whether it replaces the file or
+// writes it in place.
+TEST_F(SettingsFileTest, ASaveThatCannotWriteKeepsTheOldLevel) {
+    for (const bool hard_linked : {false, true}) {
+        Write(QStringLiteral("kivo.dat"), " 3 \r\n");
+        if (hard_linked) {
+            ASSERT_EQ(::link("kivo.dat", "other.dat"), 0);
+        }
+        std::optional<QString> error;
+        {
+            const WritesFail full_disk;
+            error = WriteLevelFile(QStringLiteral("kivo.dat"), 7);
+        }
+        EXPECT_TRUE(error.has_value()) << hard_linked;
+        EXPECT_EQ(Read(QStringLiteral("kivo.dat")), " 3 \r\n") << hard_linked;
+        EXPECT_EQ(QDir().entryList(QDir::Files | QDir::Hidden).size(), hard_linked ? 2 : 1)
+            << "a temporary file was left behind";
+    }
 }
 
 // Root saving another user's file, or one that is read-only, as after `sudo kivo`: the file keeps
