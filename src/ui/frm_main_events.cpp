@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
@@ -310,6 +311,9 @@ void frmMain::TabStrip_Click() {
 
 void frmMain::cmdTrans_Click() {
     const std::uint32_t start = services_.clock();
+    // Locking the window moves the focus off the start button or the input box, on to the output
+    // box, where the next key would select all; unlocking gives it back.
+    const QPointer<QWidget> focus_before_run = QApplication::focusWidget();
     TextBoxSink out_box(*txtQ);
     out_box.SetText(u"");
     cmdTrans->setEnabled(false);
@@ -360,6 +364,9 @@ void frmMain::cmdTrans_Click() {
     cmdTrans->setEnabled(true);
     cmdCancel->hide();
     TabStrip->setEnabled(true);
+    if (focus_before_run && isAncestorOf(focus_before_run) && focus_before_run->isEnabled() &&
+        focus_before_run->isVisible())
+        focus_before_run->setFocus(Qt::OtherFocusReason);
 }
 
 void frmMain::cmdCancel_Click() {

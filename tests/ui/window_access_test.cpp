@@ -71,6 +71,22 @@ TEST_F(AccessTest, EnterOrSpaceOnAFocusedButtonClicksIt) {
     EXPECT_EQ(clicks, expected) << "Ctrl+Enter is not a click";
 }
 
+// Starting a run locks the control that has the focus; the focus is back on it after the run,
+// not left in the output box, where the next key (C) would select the whole output.
+TEST_F(AccessTest, TheFocusIsBackWhereItWasAfterARun) {
+    frmMain& form = StartWindow();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    SetInputText(QStringLiteral("cat in ink, sleep."));
+    for (QWidget* starter :
+         {static_cast<QWidget*>(form.cmdTrans), static_cast<QWidget*>(form.txtE)}) {
+        SCOPED_TRACE(starter->objectName().toStdString());
+        starter->setFocus();
+        form.cmdTrans->click();
+        EXPECT_EQ(QApplication::focusWidget(), starter);
+    }
+}
+
 // The widget that Qt hands a drag over `point` of the window: the deepest one there that accepts
 // drops, or the window itself.
 QWidget* DropReceiver(frmMain& form, QPoint point) {
