@@ -69,8 +69,12 @@ void Table::RebuildRowAtEnd(std::int32_t row, std::uint32_t index, std::u16strin
     }
     cells.first = static_cast<std::uint32_t>(cells_.size());
     cells.count = count;
-    for (const Cell& copy : copies)
-        AppendCell(copy ? std::optional<std::u16string_view>(*copy) : std::nullopt);
+    for (const Cell& copy : copies) {
+        if (copy)
+            AppendCell(*copy);
+        else
+            AppendNoValue();
+    }
 }
 
 void Table::ThrowTooMuchText() { throw std::length_error("table holds too much text"); }

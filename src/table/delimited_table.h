@@ -166,12 +166,20 @@ class Table {
     void RecordSourceLine(std::int32_t row, std::int32_t line);
     void ResizeRows(std::int32_t column_lower, std::int32_t column_upper, std::int32_t row_lower,
                     std::int32_t row_upper);
-    void AppendCell(std::optional<std::u16string_view> text) {
+    // The text by itself, not in a std::optional: the reader appends every cell of the file
+    // here, and an optional of a view goes to a call through memory, where writing its flag and
+    // reading it back in a wider word stalls the processor.
+    void AppendCell(std::u16string_view text) {
         const std::size_t start = arena_.size();
-        const std::size_t length = text ? text->size() : 0;
-        if (start + length > kLargestArena || cells_.size() >= kLargestArena) ThrowTooMuchText();
-        if (text) arena_.Append(*text);
-        cells_.push_back(static_cast<std::uint32_t>(start) | (text ? 0 : kNoValueBit));
+        if (start + text.size() > kLargestArena || cells_.size() >= kLargestArena)
+            ThrowTooMuchText();
+        arena_.Append(text);
+        cells_.push_back(static_cast<std::uint32_t>(start));
+    }
+    void AppendNoValue() {
+        const std::size_t start = arena_.size();
+        if (start > kLargestArena || cells_.size() >= kLargestArena) ThrowTooMuchText();
+        cells_.push_back(static_cast<std::uint32_t>(start) | kNoValueBit);
     }
     [[noreturn]] static void ThrowTooMuchText();
     void RebuildRowAtEnd(std::int32_t row, std::uint32_t index, std::u16string_view text);
