@@ -34,13 +34,14 @@ class CachedHeadwordLookup {
             while (length < size && IsWordCharacter(text[length])) ++length;
             if (length > kLongestCachedWord) {
                 word_length = length;
-                bool decided_by_word;
-                return index_.FindRow(text, length, decided_by_word);
+                HeadwordIndex::Reach reach;
+                return index_.FindRow(text, length, reach);
             }
         }
         word_length = length;
         const Slot& slot = slots_[SlotOf(key)];
-        return slot.key == key ? slot.row : FindAndRemember(text, length, key);
+        if (!(slot.key == key)) return FindAndRemember(text, length, key);
+        return slot.row == kDecidedByWhatFollows ? FindByWhatFollows(text, length) : slot.row;
     }
 
   private:
@@ -58,8 +59,15 @@ class CachedHeadwordLookup {
     static constexpr std::size_t kLongestCachedWord = 2 * kCharactersPerPart;
     struct Slot {
         WordKey key;
-        std::int32_t row = 0;
+        std::int32_t row = 0;  // or kDecidedByWhatFollows
     };
+    // The row of a word that some headword goes on past, with a separator ("a" in "a lot"),
+    // depends on what follows the word. Such a word's slot says so, and its rows are kept under
+    // keys of the word and the two characters after it, wherever those decide the row, as they
+    // mostly do: "a" followed by " b" finds "a" whatever comes next, when no headword goes on
+    // from "a b".
+    static constexpr std::int32_t kDecidedByWhatFollows = -1;
+    static constexpr std::size_t kFollowingCharacters = 2;
 
     // Per ASCII character: the word character case-folded, or 0 for a separator.
     static constexpr std::array<std::uint8_t, 128> kFoldedWordCharacters = [] {
@@ -90,6 +98,28 @@ class CachedHeadwordLookup {
         return static_cast<std::size_t>(mixed >> (64 - kSlotBits));
     }
 
+    // The word's key with the two characters after it, when both are there and ASCII. It is no
+    // word's own key: the character after the word is not a word character.
+    static bool KeyWithWhatFollows(std::u16string_view text, std::size_t word_length,
+                                   WordKey& key) {
+        const std::size_t length = word_length + kFollowingCharacters;
+        if (length > kLongestCachedWord || length > text.size()) return false;
+        key = WordKey{text[0], 0};
+        PackWord(text, 1, std::min(word_length, kCharactersPerPart), key.front);
+        if (word_length > kCharactersPerPart)
+            PackWord(text, kCharactersPerPart, word_length, key.back);
+        for (std::size_t at = word_length; at < length; ++at) {
+            const char16_t c = FoldAsciiCase(text[at]);
+            if (c == 0 || c >= kFoldedWordCharacters.size()) return false;
+            (at < kCharactersPerPart ? key.front : key.back) |= std::uint64_t{c}
+                                                                << (8 * (at % kCharactersPerPart));
+        }
+        return true;
+    }
+    std::int32_t FindByWhatFollows(std::u16string_view text, std::size_t word_length);
+    // Keeps the row under the word and what follows it, when those decided it.
+    void RememberByWhatFollows(std::u16string_view text, std::size_t word_length,
+                               const HeadwordIndex::Reach& reach, std::int32_t row);
     // The index's answer for a word the cache does not hold, kept when the word decides it.
     std::int32_t FindAndRemember(std::u16string_view text, std::size_t word_length,
                                  const WordKey& key);

@@ -428,13 +428,13 @@ bool HeadwordIndex::RowMatchesPath(std::int32_t row, std::int32_t deepest) const
 std::int32_t HeadwordIndex::FindRow(std::u16string_view text) const {
     std::size_t word_length = 0;
     while (word_length < text.size() && IsWordCharacter(text[word_length])) ++word_length;
-    bool decided_by_word;
-    return FindRow(text, word_length, decided_by_word);
+    Reach reach;
+    return FindRow(text, word_length, reach);
 }
 
 std::int32_t HeadwordIndex::FindRow(std::u16string_view text, std::size_t word_length,
-                                    bool& decided_by_word) const {
-    decided_by_word = true;
+                                    Reach& reach) const {
+    reach = Reach{true, 1};
     if (key_.empty() || text.empty()) return 0;
     // The first character compares exactly, the rest ignoring ASCII case.
     std::int32_t node = ChildOf(0, text[0]);
@@ -453,24 +453,33 @@ std::int32_t HeadwordIndex::FindRow(std::u16string_view text, std::size_t word_l
                 ++depth;
             }
             if (matched < tail.size()) {
-                decided_by_word =
+                reach.compared = depth < text.size() ? depth + 1 : std::u16string_view::npos;
+                reach.decided_by_word =
                     depth < word_length || (depth == word_length && IsWordCharacter(tail[matched]));
                 node = parent;
                 const std::int32_t first = first_row_on_path_[static_cast<std::size_t>(node)];
                 return first == 0 ? 0 : LastRowOfRun(first, node);
             }
+            reach.compared = depth;  // a whole tail ends its headword and the walk
             break;
         }
-        if (depth == text.size()) break;
+        if (depth == text.size()) {
+            reach.compared = std::u16string_view::npos;
+            break;
+        }
         const std::int32_t child = ChildOf(node, FoldAsciiCase(text[depth]));
-        if (child < 0) break;
+        if (child < 0) {
+            reach.compared = depth + 1;
+            break;
+        }
         parent = node;
         node = child;
         ++depth;
     }
     // A walk that left the trie inside the word saw nothing after it; one that reached the word's
     // end saw the next character only if some headword goes on with a separator there.
-    decided_by_word = depth < word_length || (depth == word_length && !ContinuesPastWord(node));
+    reach.decided_by_word =
+        depth < word_length || (depth == word_length && !ContinuesPastWord(node));
     const std::int32_t first = first_row_on_path_[static_cast<std::size_t>(node)];
     return first == 0 ? 0 : LastRowOfRun(first, node);
 }

@@ -50,12 +50,20 @@ class HeadwordIndex {
 
     // Row index of the found row, or 0 when no row matches. `text` must begin with a character.
     std::int32_t FindRow(std::u16string_view text) const;
+    // What a lookup's row depends on, for a cache in front of the index.
+    struct Reach {
+        // Every text that begins with the same word (same first character, the rest equal
+        // ignoring ASCII case), followed by a character that is not a word character or by
+        // nothing, finds the same row.
+        bool decided_by_word = true;
+        // Every text that begins with the same `compared` characters (compared alike) finds the
+        // same row; npos when the walk ran into the end of the text, which a longer one would
+        // not have.
+        std::size_t compared = 0;
+    };
     // The same for a text whose first `word_length` characters are word characters, telling also
-    // whether the row is decided by the word alone: then every text that begins with the same
-    // word (same first character, the rest equal ignoring ASCII case), followed by a character
-    // that is not a word character or by nothing, finds the same row.
-    std::int32_t FindRow(std::u16string_view text, std::size_t word_length,
-                         bool& decided_by_word) const;
+    // how far the text decided the row.
+    std::int32_t FindRow(std::u16string_view text, std::size_t word_length, Reach& reach) const;
     // Length of a row's headword (0 for a row without one).
     std::size_t HeadwordLength(std::int32_t row) const {
         return table_ == nullptr ? 0 : HeadwordOf(row).size();

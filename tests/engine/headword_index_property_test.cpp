@@ -149,7 +149,10 @@ TEST(HeadwordIndexProperty, HeadwordsAroundTheLongestShortTailAgree) {
 TEST(HeadwordIndexProperty, CachedLookupAgreesWhateverFollowsARepeatedWord) {
     // The same few words again and again, followed by different separators and words, so that
     // cached answers are reused where a headword with a blank or a dot could go on past them.
-    static constexpr const char16_t* kFollowers[] = {u"", u" ", u".", u"'", u" a", u".b", u"ね"};
+    // Some followers decide the row in their first two characters, some only later.
+    static constexpr const char16_t* kFollowers[] = {u"",    u" ",   u".",   u"'",    u" a",
+                                                     u".b",  u"ね",  u" ab", u" a.b", u"  a",
+                                                     u". A", u"'b'", u" ね", u".\r\n"};
     for (std::uint32_t seed = 1; seed <= 500; ++seed) {
         RandomDictionary random(seed);
         const Parts::Table table = random.MakeTable();
@@ -163,8 +166,9 @@ TEST(HeadwordIndexProperty, CachedLookupAgreesWhateverFollowsARepeatedWord) {
             while (word_length < word.size() && neu::IsWordCharacter(word[word_length]))
                 ++word_length;
             if (word_length == 0) continue;
-            const std::u16string text = word.substr(0, word_length) +
-                                        kFollowers[(static_cast<std::uint32_t>(i) / 4 + seed) % 7];
+            const std::u16string text =
+                word.substr(0, word_length) +
+                kFollowers[(static_cast<std::uint32_t>(i) / 4 + seed) % std::size(kFollowers)];
             std::size_t found_length = 0;
             ASSERT_EQ(lookup.FindRow(text, found_length), kivo_test::LinearLookup(table, text))
                 << "seed " << seed << ", pass " << i;
