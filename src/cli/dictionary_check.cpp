@@ -73,29 +73,28 @@ struct LineBreaks {
     std::int32_t lone_line_feeds = 0;  // of the lone ones
 };
 
-LineBreaks CountLineBreaks(std::u16string_view text) {
+// Of a field's characters, or of a file's bytes (no CP932 or UTF-8 sequence holds a CR or LF
+// byte).
+template <typename Char>
+LineBreaks CountLineBreaks(std::basic_string_view<Char> text) {
     LineBreaks breaks;
     for (std::size_t at = 0; at < text.size(); ++at) {
-        if (text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n') {
+        if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') {
             ++breaks.row_separators;
             ++at;
-        } else if (text[at] == u'\r' || text[at] == u'\n') {
+        } else if (text[at] == '\r' || text[at] == '\n') {
             ++breaks.lone;
-            if (text[at] == u'\n') ++breaks.lone_line_feeds;
+            if (text[at] == '\n') ++breaks.lone_line_feeds;
         }
     }
     return breaks;
 }
 
 // The line on which the byte at `offset` stands, counting each CR LF, lone CR and lone LF before
-// it as a line end, as an editor does. (No CP932 or UTF-8 sequence holds a CR or LF byte.)
+// it as a line end, as an editor does.
 std::int32_t LineOfByte(std::string_view bytes, std::size_t offset) {
-    std::int32_t line = 1;
-    for (std::size_t at = 0; at < offset; ++at) {
-        if (bytes[at] == '\r' && at + 1 < offset && bytes[at + 1] == '\n') ++at;
-        if (bytes[at] == '\r' || bytes[at] == '\n') ++line;
-    }
-    return line;
+    const LineBreaks before = CountLineBreaks(bytes.substr(0, offset));
+    return 1 + before.row_separators + before.lone;
 }
 
 // How much of a text reads as UTF-8: the characters of more than one byte in its well-formed

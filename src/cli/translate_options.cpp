@@ -96,10 +96,9 @@ bool Apply(int option, const char* value, Options& options) {
             options.stats = true;
             return true;
         case kDumpDictionary:
+            return SetDictionaryAction(Action::kDumpDictionary, options);
         case kCheckDictionary:
-            return SetDictionaryAction(
-                option == kDumpDictionary ? Action::kDumpDictionary : Action::kCheckDictionary,
-                options);
+            return SetDictionaryAction(Action::kCheckDictionary, options);
         case 'h':
             options.action = Action::kHelp;
             return true;

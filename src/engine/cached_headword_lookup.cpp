@@ -7,29 +7,31 @@ std::int32_t CachedHeadwordLookup::FindAndRemember(std::u16string_view text,
     HeadwordIndex::Reach reach;
     const std::int32_t row = index_.FindRow(text, word_length, reach);
     slots_[SlotOf(key)] = Slot{key, reach.decided_by_word ? row : kDecidedByWhatFollows};
-    if (!reach.decided_by_word) RememberByWhatFollows(text, word_length, reach, row);
+    if (!reach.decided_by_word)
+        RememberByWhatFollows(WithWhatFollows(key, text, word_length), word_length, reach, row);
     return row;
 }
 
 std::int32_t CachedHeadwordLookup::FindByWhatFollows(std::u16string_view text,
-                                                     std::size_t word_length) {
-    if (WordKey key; KeyWithWhatFollows(text, word_length, key)) {
-        const Slot& slot = slots_[SlotOf(key)];
-        if (slot.key == key) return slot.row;
+                                                     std::size_t word_length,
+                                                     const WordKey& word_key) {
+    const std::optional<WordKey> key = WithWhatFollows(word_key, text, word_length);
+    if (key) {
+        const Slot& slot = slots_[SlotOf(*key)];
+        if (slot.key == *key) return slot.row;
     }
     HeadwordIndex::Reach reach;
     const std::int32_t row = index_.FindRow(text, word_length, reach);
-    RememberByWhatFollows(text, word_length, reach, row);
+    RememberByWhatFollows(key, word_length, reach, row);
     return row;
 }
 
-void CachedHeadwordLookup::RememberByWhatFollows(std::u16string_view text, std::size_t word_length,
+void CachedHeadwordLookup::RememberByWhatFollows(const std::optional<WordKey>& key,
+                                                 std::size_t word_length,
                                                  const HeadwordIndex::Reach& reach,
                                                  std::int32_t row) {
-    WordKey key;
-    if (reach.compared <= word_length + kFollowingCharacters &&
-        KeyWithWhatFollows(text, word_length, key))
-        slots_[SlotOf(key)] = Slot{key, row};
+    if (key && reach.compared <= word_length + kFollowingCharacters)
+        slots_[SlotOf(*key)] = Slot{*key, row};
 }
 
 }  // namespace neu

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -41,7 +42,7 @@ class CachedHeadwordLookup {
         word_length = length;
         const Slot& slot = slots_[SlotOf(key)];
         if (!(slot.key == key)) return FindAndRemember(text, length, key);
-        return slot.row == kDecidedByWhatFollows ? FindByWhatFollows(text, length) : slot.row;
+        return slot.row == kDecidedByWhatFollows ? FindByWhatFollows(text, length, key) : slot.row;
     }
 
   private:
@@ -98,27 +99,24 @@ class CachedHeadwordLookup {
         return static_cast<std::size_t>(mixed >> (64 - kSlotBits));
     }
 
-    // The word's key with the two characters after it, when both are there and ASCII. It is no
-    // word's own key: the character after the word is not a word character.
-    static bool KeyWithWhatFollows(std::u16string_view text, std::size_t word_length,
-                                   WordKey& key) {
+    // The word's key extended by the two characters after it, when both are there and ASCII.
+    // It is no word's own key: the character after the word is not a word character.
+    static std::optional<WordKey> WithWhatFollows(WordKey key, std::u16string_view text,
+                                                  std::size_t word_length) {
         const std::size_t length = word_length + kFollowingCharacters;
-        if (length > kLongestCachedWord || length > text.size()) return false;
-        key = WordKey{text[0], 0};
-        PackWord(text, 1, std::min(word_length, kCharactersPerPart), key.front);
-        if (word_length > kCharactersPerPart)
-            PackWord(text, kCharactersPerPart, word_length, key.back);
+        if (length > kLongestCachedWord || length > text.size()) return std::nullopt;
         for (std::size_t at = word_length; at < length; ++at) {
             const char16_t c = FoldAsciiCase(text[at]);
-            if (c == 0 || c >= kFoldedWordCharacters.size()) return false;
+            if (c == 0 || c >= kFoldedWordCharacters.size()) return std::nullopt;
             (at < kCharactersPerPart ? key.front : key.back) |= std::uint64_t{c}
                                                                 << (8 * (at % kCharactersPerPart));
         }
-        return true;
+        return key;
     }
-    std::int32_t FindByWhatFollows(std::u16string_view text, std::size_t word_length);
+    std::int32_t FindByWhatFollows(std::u16string_view text, std::size_t word_length,
+                                   const WordKey& word_key);
     // Keeps the row under the word and what follows it, when those decided it.
-    void RememberByWhatFollows(std::u16string_view text, std::size_t word_length,
+    void RememberByWhatFollows(const std::optional<WordKey>& key, std::size_t word_length,
                                const HeadwordIndex::Reach& reach, std::int32_t row);
     // The index's answer for a word the cache does not hold, kept when the word decides it.
     std::int32_t FindAndRemember(std::u16string_view text, std::size_t word_length,
