@@ -206,6 +206,7 @@ HeadwordIndex::HeadwordIndex(const Parts::Table& table) : table_(&table) {
         if (headword.empty()) continue;
         rows.push_back(keyed.Make(headword, row));
         key_characters += headword.size();
+        longest_headword_ = std::max(longest_headword_, headword.size());
     }
     SortByKey(rows, keyed);
     // At most one node per key character: room for that many takes address space, and memory

@@ -68,6 +68,9 @@ class HeadwordIndex {
     std::size_t HeadwordLength(std::int32_t row) const {
         return table_ == nullptr ? 0 : HeadwordOf(row).size();
     }
+    // A lookup reads no further into its text than this many characters (the walk) and the
+    // word at the text's front.
+    std::size_t LongestHeadword() const { return longest_headword_; }
 
   private:
     std::u16string_view HeadwordOf(std::int32_t row) const {
@@ -135,6 +138,7 @@ class HeadwordIndex {
     std::vector<std::int32_t> node_of_row_;     // per table row; -1 for rows that never match
     const Parts::Table* table_ = nullptr;       // the indexed table, which must outlive the index
     std::int32_t last_row_ = 0;
+    std::size_t longest_headword_ = 0;
 
     // Rows r and r + 1 both match a walk exactly when the deeper of their two nodes lies on the
     // walked path (and one node lies above the other). Over long stretches of such links a

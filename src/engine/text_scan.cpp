@@ -31,16 +31,21 @@ void FormatProgress(std::int32_t sentences, std::u16string_view limit_text, std:
     std::copy(limit_text.begin(), limit_text.end(), out);
 }
 
-// The working text is the source from `position` on; it is consumed by moving the position.
+// The working text is the source from `position` on; it is consumed by moving the position. A
+// source given in pieces is read a piece at a time: only the text not yet scanned is kept.
 class TextScan {
   public:
     TextScan(const Dictionary& dictionary, const RunControl& control, std::u16string source,
-             TextSink& out_box, TextSink& progress_panel, std::int32_t level)
+             const TextSupply* more_text, TextSink& out_box, TextSink& progress_panel,
+             std::int32_t level)
         : dictionary_(dictionary),
           control_(control),
           assembler_(dictionary),
           lookup_(dictionary.Index()),
           source_(std::move(source)),
+          more_text_(more_text),
+          complete_(more_text == nullptr),
+          lookahead_(dictionary.Index().LongestHeadword() + kCharactersAfterWord),
           out_box_(out_box),
           progress_panel_(progress_panel),
           limit_(level == kUnlimitedLevel ? -1 : level),
@@ -51,9 +56,14 @@ class TextScan {
             if (yield_to_event_loop) yield_to_event_loop();
             if (sentences_ == limit_) return TranslateResult::kDone;
             SkipLeadingSpaces();
-            if (position_ == source_.size())
+            if (position_ == source_.size()) {
+                if (!complete_) {
+                    ReadMore();
+                    continue;
+                }
                 return sentences_ > 0 ? TranslateResult::kDone
                                       : TranslateResult::kNothingTranslated;
+            }
             if (const StopRequest request = control_.Requested(); request != StopRequest::kNone)
                 return request == StopRequest::kCancel ? TranslateResult::kCancelled
                                                        : TranslateResult::kDone;
@@ -61,11 +71,16 @@ class TextScan {
                 ++position_;
                 continue;
             }
-            TranslateWordAtFront();
+            if (!TranslateWordAtFront()) ReadMore();
         }
     }
 
   private:
+    // The lookup reads the word at the front, and its walk at most the longest headword; a word
+    // that a headword goes on past is shorter than that headword, and the cache reads the two
+    // characters after it.
+    static constexpr std::size_t kCharactersAfterWord = 2;
+
     void SkipLeadingSpaces() {
         // Mostly a single space between words: stepped over without a branch to guess.
         if (position_ < source_.size())
@@ -76,19 +91,28 @@ class TextScan {
         while (at < source_.size() && IsWordCharacter(source_[at])) ++at;
         return at;
     }
+    // Whether the text read so far decides a step that read up to `end`: it does once the whole
+    // source is there, or when the step stopped short of the end of what was read.
+    bool Decided(std::size_t end) const { return complete_ || end < source_.size(); }
 
     // Looks the word up and drops it: a match cuts the text so that the headword's last
     // character stands at the front, and then the word characters from there on go too (the rest
-    // of the word, or, for a headword that runs past the word, the word it ends in).
-    void TranslateWordAtFront() {
+    // of the word, or, for a headword that runs past the word, the word it ends in). Returns false,
+    // having changed nothing, when the text read so far does not decide the step.
+    bool TranslateWordAtFront() {
+        if (!Decided(position_ + lookahead_)) return false;
         const std::u16string_view working = std::u16string_view(source_).substr(position_);
         std::size_t word_length;
         const std::int32_t row = lookup_.FindRow(working, word_length);
         const std::size_t word_end = position_ + word_length;
+        if (!Decided(word_end)) return false;
         if (row == 0) {
             position_ = word_end;
-            return;
+            return true;
         }
+        const std::size_t cut = position_ + dictionary_.Index().HeadwordLength(row) - 1;
+        const std::size_t next = cut < word_end ? word_end : WordEndFrom(cut);
+        if (!Decided(next)) return false;
         const std::int32_t made = assembler_.AddWord(row, out_box_);
         sentences_ += made;
         // The panel shows the progress after every match. Its text only changes with the count,
@@ -97,16 +121,34 @@ class TextScan {
             FormatProgress(sentences_, limit_text_, progress_text_);
             progress_panel_.SetText(progress_text_);
         }
-        const std::size_t cut = position_ + dictionary_.Index().HeadwordLength(row) - 1;
-        position_ = cut < word_end ? word_end : WordEndFrom(cut);
+        position_ = next;
+        return true;
+    }
+
+    // Drops the text scanned so far and reads pieces until the text not yet scanned is at least
+    // twice as long as before, so that a word longer than a piece is looked at again only a few
+    // times, or until the source ends.
+    void ReadMore() {
+        source_.erase(0, position_);
+        position_ = 0;
+        const std::size_t wanted = 2 * source_.size() + 1;
+        do {
+            if (!(*more_text_)(source_)) {
+                complete_ = true;
+                return;
+            }
+        } while (source_.size() < wanted);
     }
 
     const Dictionary& dictionary_;
     const RunControl& control_;
     SentenceAssembler assembler_;  // its queues start empty
     CachedHeadwordLookup lookup_;
-    const std::u16string source_;
+    std::u16string source_;
     std::size_t position_ = 0;
+    const TextSupply* const more_text_;  // null for a source given whole
+    bool complete_;                      // the source is all in source_
+    const std::size_t lookahead_;
     TextSink& out_box_;
     TextSink& progress_panel_;
     const std::int32_t limit_;
@@ -124,7 +166,16 @@ std::u16string LevelLimitText(std::int32_t level) {
 TranslateResult TranslateText(const Dictionary& dictionary, const RunControl& control,
                               std::u16string SourceText, TextSink& OutBox, TextSink& ProgressPanel,
                               std::int32_t Level, const YieldHook& yield_to_event_loop) {
-    TextScan scan(dictionary, control, std::move(SourceText), OutBox, ProgressPanel, Level);
+    TextScan scan(dictionary, control, std::move(SourceText), nullptr, OutBox, ProgressPanel,
+                  Level);
+    return scan.Run(yield_to_event_loop);
+}
+
+TranslateResult TranslateText(const Dictionary& dictionary, const RunControl& control,
+                              const TextSupply& SourceText, TextSink& OutBox,
+                              TextSink& ProgressPanel, std::int32_t Level,
+                              const YieldHook& yield_to_event_loop) {
+    TextScan scan(dictionary, control, std::u16string(), &SourceText, OutBox, ProgressPanel, Level);
     return scan.Run(yield_to_event_loop);
 }
 

@@ -88,6 +88,17 @@ TranslateResult TranslateText(const Dictionary& dictionary, const RunControl& co
                               std::u16string SourceText, TextSink& OutBox, TextSink& ProgressPanel,
                               std::int32_t Level, const YieldHook& yield_to_event_loop = {});
 
+// Hands a run its source text in pieces: appends the next piece to `text` and returns true, or
+// returns false once the text has ended.
+using TextSupply = std::function<bool(std::u16string& text)>;
+
+// The same over a source read piece by piece, as the scan gets to it, with the same result as
+// over the whole text: a long input never has to be held whole.
+TranslateResult TranslateText(const Dictionary& dictionary, const RunControl& control,
+                              const TextSupply& SourceText, TextSink& OutBox,
+                              TextSink& ProgressPanel, std::int32_t Level,
+                              const YieldHook& yield_to_event_loop = {});
+
 // The same with the default dictionary and StopFlag.
 inline TranslateResult TranslateText(std::u16string SourceText, TextSink& OutBox,
                                      TextSink& ProgressPanel, std::int32_t Level,

@@ -296,17 +296,140 @@ class RandomScan {
     std::vector<std::u16string> words_;
 };
 
+// Hands out `text` in pieces of the given sizes, in turn, and counts the pieces taken.
+class PieceSupply {
+  public:
+    PieceSupply(std::u16string_view text, std::vector<std::size_t> sizes)
+        : text_(text), sizes_(std::move(sizes)) {}
+
+    neu::TextSupply Supply() {
+        return [this](std::u16string& text) {
+            if (at_ == text_.size()) return false;
+            const std::size_t size = sizes_[taken_++ % sizes_.size()];
+            text += text_.substr(at_, size);
+            at_ = std::min(at_ + size, text_.size());
+            return true;
+        };
+    }
+    std::size_t Taken() const { return taken_; }
+
+  private:
+    std::u16string_view text_;
+    std::vector<std::size_t> sizes_;
+    std::size_t at_ = 0;
+    std::size_t taken_ = 0;
+};
+
+struct RunOutcome {
+    neu::TranslateResult result;
+    std::u16string out;
+    std::u16string progress;
+    bool operator==(const RunOutcome&) const = default;
+};
+
+void PrintTo(const RunOutcome& outcome, std::ostream* os) {
+    *os << static_cast<int>(outcome.result) << " " << neu::EncodeUtf8(outcome.out) << " / "
+        << neu::EncodeUtf8(outcome.progress);
+}
+
+// A run over a whole text or over a supply of its pieces.
+template <typename Source>
+RunOutcome Translated(const neu::Dictionary& dictionary, const Source& source, std::int32_t level) {
+    neu::StringSink out, progress;
+    neu::RunControl control;
+    const neu::TranslateResult result =
+        neu::TranslateText(dictionary, control, source, out, progress, level);
+    return {result, out.Text(), progress.Text()};
+}
+
+RunOutcome RunWhole(const neu::Dictionary& dictionary, const std::u16string& text,
+                    std::int32_t level) {
+    return Translated(dictionary, text, level);
+}
+
+RunOutcome RunInPieces(const neu::Dictionary& dictionary, PieceSupply& pieces, std::int32_t level) {
+    return Translated(dictionary, pieces.Supply(), level);
+}
+
+// The whole text against the plain scan; and the same text handed out in pieces, cut anywhere
+// (inside words, inside phrases, between a word and the characters that decide its row, inside a
+// CR LF), against the whole text, at levels that end a run early too.
 TEST(ScanProperty, AgreesWithThePlainScanOnRandomDictionariesAndTexts) {
     for (std::uint32_t seed = 1; seed <= 300; ++seed) {
         RandomScan random(seed);
         neu::Dictionary dictionary;
         dictionary.LoadText(random.DictionaryText());
         const std::u16string text = random.Text();
-        neu::StringSink out, progress;
-        neu::RunControl control;
-        neu::TranslateText(dictionary, control, text, out, progress, neu::kUnlimitedLevel);
-        ASSERT_EQ(out.Text(), PlainScanOutput(dictionary, text)) << "seed " << seed;
+        const RunOutcome whole = RunWhole(dictionary, text, neu::kUnlimitedLevel);
+        ASSERT_EQ(whole.out, PlainScanOutput(dictionary, text)) << "seed " << seed;
+
+        std::mt19937 pick(seed);
+        std::vector<std::size_t> sizes;
+        for (int i = 0; i < 7; ++i)
+            sizes.push_back(std::uniform_int_distribution<std::size_t>(seed % 3, 40)(pick));
+        for (const std::int32_t level : {neu::kUnlimitedLevel, 1, 5}) {
+            PieceSupply pieces(text, sizes);
+            ASSERT_EQ(RunInPieces(dictionary, pieces, level), RunWhole(dictionary, text, level))
+                << "seed " << seed << ", level " << level;
+        }
     }
+}
+
+// Every place where a text can be cut in two: the phrases ("e.g.", "thank you") and the words they
+// end in, the words after a cut that the cut drops, and the words that end a text.
+TEST_F(Scan, ATextCutInTwoAnywhereGivesWhatTheWholeTextGives) {
+    const std::u16string text =
+        u"thank youcatinkink sleep, e.g.catin you is thank yo is. thank you\r\ni e.g cat is thank "
+        u"you";
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+        PieceSupply pieces(text, {cut, text.size()});
+        ASSERT_EQ(RunInPieces(neu::DefaultDictionary(), pieces, neu::kUnlimitedLevel),
+                  RunWhole(neu::DefaultDictionary(), text, neu::kUnlimitedLevel))
+            << "cut at " << cut;
+    }
+}
+
+TEST_F(Scan, WordsAndPhrasesLongerThanEveryPieceAreReadWhole) {
+    kivo_test::UseDictionary(
+        {u"cat,ねこ,4", u"i,わたし,2", u"i" + std::u16string(300, u'x') + u" love,あい,3"});
+    const std::u16string text = std::u16string(100000, u'c') + u" i" + std::u16string(300, u'x') +
+                                u" love cat i" + std::u16string(300, u'x') + u" cat";
+    for (const std::size_t size : {std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
+        PieceSupply pieces(text, {size});
+        EXPECT_EQ(RunInPieces(neu::DefaultDictionary(), pieces, neu::kUnlimitedLevel),
+                  RunWhole(neu::DefaultDictionary(), text, neu::kUnlimitedLevel))
+            << size;
+    }
+}
+
+// A word that runs past what was read is looked at again once the text not yet scanned is twice
+// as long, not after every piece: the scan steps a few dozen times, not once per character.
+TEST_F(Scan, AWordLongerThanAPieceIsLookedAtAgainOnlyAFewTimes) {
+    const std::u16string text = std::u16string(20000, u'c') + u" you sleep";
+    PieceSupply pieces(text, {1});
+    neu::RunControl control;
+    const neu::TranslateResult result =
+        neu::TranslateText(neu::DefaultDictionary(), control, pieces.Supply(), out, progress,
+                           neu::kUnlimitedLevel, [&] { ++steps; });
+    EXPECT_EQ(result, neu::TranslateResult::kDone);
+    EXPECT_EQ(out.Text(), u"きみねむる");
+    EXPECT_LT(steps, 100);
+}
+
+TEST_F(Scan, APieceWiseRunReadsNoFurtherThanItsLevelTakesIt) {
+    std::u16string text;
+    for (int i = 0; i < 1000; ++i) text += u"you sleep. ";
+    PieceSupply pieces(text, {11});
+    const RunOutcome outcome = RunInPieces(neu::DefaultDictionary(), pieces, 2);
+    EXPECT_EQ(outcome, RunWhole(neu::DefaultDictionary(), text, 2));
+    EXPECT_EQ(outcome.out, u"きみねむる\r\n\r\nきみねむる");
+    EXPECT_LT(pieces.Taken(), 10u);
+}
+
+TEST_F(Scan, AnEmptySupplyTranslatesNothing) {
+    PieceSupply pieces(u"", {1});
+    EXPECT_EQ(RunInPieces(neu::DefaultDictionary(), pieces, 3).result,
+              neu::TranslateResult::kNothingTranslated);
 }
 
 }  // namespace
