@@ -44,12 +44,13 @@ class TextScan {
           lookup_(dictionary.Index()),
           source_(std::move(source)),
           more_text_(more_text),
-          complete_(more_text == nullptr),
           lookahead_(dictionary.Index().LongestHeadword() + kCharactersAfterWord),
           out_box_(out_box),
           progress_panel_(progress_panel),
           limit_(level == kUnlimitedLevel ? -1 : level),
-          limit_text_(LevelLimitText(level)) {}
+          limit_text_(LevelLimitText(level)) {
+        if (more_text_ != nullptr) MarkWhatIsRead();
+    }
 
     TranslateResult Run(const YieldHook& yield_to_event_loop) {
         for (;;) {
@@ -57,7 +58,7 @@ class TextScan {
             if (sentences_ == limit_) return TranslateResult::kDone;
             SkipLeadingSpaces();
             if (position_ == source_.size()) {
-                if (!complete_) {
+                if (!Complete()) {
                     ReadMore();
                     continue;
                 }
@@ -91,16 +92,21 @@ class TextScan {
         while (at < source_.size() && IsWordCharacter(source_[at])) ++at;
         return at;
     }
+    bool Complete() const { return unread_from_ == kAllRead; }
     // Whether the text read so far decides a step that read up to `end`: it does once the whole
     // source is there, or when the step stopped short of the end of what was read.
-    bool Decided(std::size_t end) const { return complete_ || end < source_.size(); }
+    bool Decided(std::size_t end) const { return end < unread_from_; }
+    void MarkWhatIsRead() {
+        unread_from_ = source_.size();
+        step_limit_ = unread_from_ > lookahead_ ? unread_from_ - lookahead_ : 0;
+    }
 
     // Looks the word up and drops it: a match cuts the text so that the headword's last
     // character stands at the front, and then the word characters from there on go too (the rest
     // of the word, or, for a headword that runs past the word, the word it ends in). Returns false,
     // having changed nothing, when the text read so far does not decide the step.
     bool TranslateWordAtFront() {
-        if (!Decided(position_ + lookahead_)) return false;
+        if (position_ >= step_limit_) return false;
         const std::u16string_view working = std::u16string_view(source_).substr(position_);
         std::size_t word_length;
         const std::int32_t row = lookup_.FindRow(working, word_length);
@@ -134,10 +140,11 @@ class TextScan {
         const std::size_t wanted = 2 * source_.size() + 1;
         do {
             if (!(*more_text_)(source_)) {
-                complete_ = true;
+                unread_from_ = step_limit_ = kAllRead;
                 return;
             }
         } while (source_.size() < wanted);
+        MarkWhatIsRead();
     }
 
     const Dictionary& dictionary_;
@@ -147,8 +154,12 @@ class TextScan {
     std::u16string source_;
     std::size_t position_ = 0;
     const TextSupply* const more_text_;  // null for a source given whole
-    bool complete_;                      // the source is all in source_
     const std::size_t lookahead_;
+    // Where the text not read yet begins in source_, kAllRead once the source is all there; and
+    // where the first step that cannot see the lookahead begins.
+    static constexpr std::size_t kAllRead = std::u16string::npos;
+    std::size_t unread_from_ = kAllRead;
+    std::size_t step_limit_ = kAllRead;
     TextSink& out_box_;
     TextSink& progress_panel_;
     const std::int32_t limit_;
