@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "cli/huge_pages.h"
-#include "engine/line_ends.h"
 #include "engine/regular_file.h"
 #include "engine/text_encoding.h"
 
@@ -56,54 +55,30 @@ std::optional<ReadFailure> ReadEachInTurn(const std::vector<std::string>& paths,
     return std::nullopt;
 }
 
-// Files that say how long they are: their bytes are read into the back of the text's own buffer
-// and decoded into its front, so that the input is never held twice. A file that grew since it
-// was asked has the rest of its bytes, and every later file, read the ordinary way.
-std::optional<ReadFailure> ReadIntoTextBuffer(const std::vector<std::string>& paths,
-                                              std::size_t expected, std::u16string& text) {
-    // Room for some lone line ends to become CR LF while decoding; a text with more of them
-    // moves once.
-    const std::size_t room = expected + expected / 8 + 16;
-    text.reserve(room);
-    AskForHugePages(text.data(), room * sizeof(char16_t));  // before the pages are first touched
-    text.resize(room);
-    const std::size_t buffer_bytes = text.size() * sizeof(char16_t);
-    char* const raw = reinterpret_cast<char*>(text.data()) + (buffer_bytes - expected);
-    std::size_t got = 0;
-    std::string overflow;  // bytes beyond the sizes the files gave
-    if (auto failure = ReadEachInTurn(paths, [&](int fd) {
-            if (overflow.empty()) {
-                const long read = neu::ReadUpTo(fd, raw + got, expected - got);
-                if (read < 0) return false;
-                got += static_cast<std::size_t>(read);
-                if (got < expected) return true;
-            }
-            return neu::AppendAllBytes(fd, overflow);
-        }))
-        return failure;
-    if (!overflow.empty()) {
-        std::string bytes(raw, got);
-        bytes += overflow;
-        text = neu::DecodeWithLoneLineEndsAsCrLf(bytes, neu::CountLoneLineEnds(bytes));
-        return std::nullopt;
-    }
-    const std::string_view bytes(raw, got);
-    const std::size_t lone_ends = neu::CountLoneLineEnds(bytes);
-    // Decoding in place needs the bytes to lie that far behind the units it writes.
-    const std::size_t raw_offset = buffer_bytes - expected;
-    if (raw_offset >= got + 2 * lone_ends) {
-        text.resize(neu::DecodeUtf8OrCp932WithCrLfInto(bytes, lone_ends, text.data()));
-        return std::nullopt;
-    }
-    const std::size_t decoded = neu::DecodeUtf8OrCp932Into(bytes, text.data());
-    neu::ExpandLoneLineEnds(text, decoded, lone_ends);
-    return std::nullopt;
+// Files that say how long they are: their bytes are read into one buffer of that size, which is
+// not filled first. A file that grew since it was asked has the rest of its bytes, and every
+// later file, read the ordinary way.
+std::optional<ReadFailure> ReadStatedBytes(const std::vector<std::string>& paths,
+                                           std::size_t expected, std::unique_ptr<char[]>& buffer,
+                                           std::size_t& got, std::string& overflow) {
+    buffer = std::make_unique_for_overwrite<char[]>(expected);
+    AskForHugePages(buffer.get(), expected);  // before the pages are first touched
+    got = 0;
+    return ReadEachInTurn(paths, [&](int fd) {
+        if (overflow.empty()) {
+            const long read = neu::ReadUpTo(fd, buffer.get() + got, expected - got);
+            if (read < 0) return false;
+            got += static_cast<std::size_t>(read);
+            if (got < expected) return true;
+        }
+        return neu::AppendAllBytes(fd, overflow);
+    });
 }
 
 }  // namespace
 
-std::optional<ReadFailure> ReadInputText(const std::vector<std::string>& paths,
-                                         std::u16string& text) {
+std::optional<ReadFailure> ReadInputBytes(const std::vector<std::string>& paths,
+                                          InputBytes& bytes) {
     std::size_t expected = 0;
     bool all_sizes_known = true;
     for (const std::string& path : paths) {
@@ -111,14 +86,35 @@ std::optional<ReadFailure> ReadInputText(const std::vector<std::string>& paths,
         all_sizes_known = all_sizes_known && stated > 0;
         expected += stated;
     }
-    if (all_sizes_known && expected > 0) return ReadIntoTextBuffer(paths, expected, text);
-
-    std::string bytes;
-    if (auto failure =
-            ReadEachInTurn(paths, [&bytes](int fd) { return neu::AppendAllBytes(fd, bytes); }))
+    bytes = InputBytes();
+    if (all_sizes_known && expected > 0) {
+        std::size_t got = 0;
+        std::string overflow;  // bytes beyond the sizes the files gave
+        if (auto failure = ReadStatedBytes(paths, expected, bytes.stated_, got, overflow))
+            return failure;
+        if (overflow.empty()) {
+            bytes.stated_size_ = got;
+            return std::nullopt;
+        }
+        bytes.read_.reserve(got + overflow.size());
+        bytes.read_.append(bytes.stated_.get(), got).append(overflow);
+        bytes.stated_.reset();
+    } else if (auto failure = ReadEachInTurn(
+                   paths, [&bytes](int fd) { return neu::AppendAllBytes(fd, bytes.read_); })) {
         return failure;
-    text = neu::DecodeWithLoneLineEndsAsCrLf(bytes, neu::CountLoneLineEnds(bytes));
+    }
     return std::nullopt;
+}
+
+bool DecodedInput::AppendNextPiece(std::u16string& text) {
+    if (at_ == text_.bytes.size()) return false;
+    const std::size_t end = neu::PieceEnd(text_.bytes, at_, kPieceBytes);
+    const std::string_view piece = text_.bytes.substr(at_, end - at_);
+    at_ = end;
+    if (decoded_.size() < 2 * piece.size()) decoded_.resize(2 * piece.size());
+    text.append(decoded_.data(),
+                neu::DecodePieceWithCrLfInto(piece, text_.encoding, decoded_.data()));
+    return true;
 }
 
 }  // namespace kivo_cli

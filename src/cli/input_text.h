@@ -1,9 +1,15 @@
 // The English input of kivo-translate: files read in order as one text, the way cat joins them.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "engine/text_encoding.h"
+#include "engine/translation.h"
 
 namespace kivo_cli {
 
@@ -12,11 +18,49 @@ struct ReadFailure {
     int error;  // errno of the failed open or read
 };
 
+// All the bytes of the input. They are read before any is decoded, because which encoding they
+// are in is known only from all of them.
+class InputBytes {
+  public:
+    std::string_view View() const {
+        return stated_ ? std::string_view(stated_.get(), stated_size_) : std::string_view(read_);
+    }
+
+  private:
+    friend std::optional<ReadFailure> ReadInputBytes(const std::vector<std::string>& paths,
+                                                     InputBytes& bytes);
+    // Files that said how long they are, read into a buffer of that size that is not filled
+    // first; the other inputs, or all of them once one has grown, read the ordinary way.
+    std::unique_ptr<char[]> stated_;
+    std::size_t stated_size_ = 0;
+    std::string read_;
+};
+
 // Reads the files in `paths` ("-" is standard input) one after another, each opened only in its
-// turn, with plain reads, so a file that shrinks meanwhile only ends early. The bytes are decoded
-// as UTF-8 when they are valid UTF-8 throughout (a leading byte-order mark dropped), otherwise as
-// CP932, and every line end becomes CR LF, as the window's input box holds its lines.
-std::optional<ReadFailure> ReadInputText(const std::vector<std::string>& paths,
-                                         std::u16string& text);
+// turn, with plain reads, so a file that shrinks meanwhile only ends early.
+std::optional<ReadFailure> ReadInputBytes(const std::vector<std::string>& paths, InputBytes& bytes);
+
+// The input as the run reads it, decoded a piece at a time: as UTF-8 when the bytes are valid
+// UTF-8 throughout (a leading byte-order mark dropped), otherwise as CP932, with every line end
+// made CR LF, as the window's input box holds its lines. A piece is a small part of the input,
+// so the input is never held decoded whole.
+class DecodedInput {
+  public:
+    explicit DecodedInput(std::string_view bytes) : text_(neu::RecogniseEncoding(bytes)) {}
+    // Appends the next piece to `text`; false once all of the input was given.
+    bool AppendNextPiece(std::u16string& text);
+    neu::TextSupply Supply() {
+        return [this](std::u16string& text) { return AppendNextPiece(text); };
+    }
+
+  private:
+    static constexpr std::size_t kPieceBytes = std::size_t{16} * 1024;
+
+    const neu::RecognisedText text_;
+    std::size_t at_ = 0;
+    // Each piece is decoded here and then appended: a string would fill its new room with zeros
+    // first. Room for a piece of lone line ends, which become two code units each.
+    std::vector<char16_t> decoded_;
+};
 
 }  // namespace kivo_cli

@@ -104,8 +104,8 @@ int ExitStatusFor(neu::TranslateResult result) {
 int Translate(const kivo_cli::Options& options, kivo_cli::OutputFile& out) {
     kivo_cli::CatchInterrupts(CancelledBeforeFirstSentence());
     if (!LoadDictionaryReportingErrors(DictionaryPath(options))) return kExitFailure;
-    std::u16string text;
-    if (const auto failure = kivo_cli::ReadInputText(options.input_paths, text)) {
+    kivo_cli::InputBytes input;
+    if (const auto failure = kivo_cli::ReadInputBytes(options.input_paths, input)) {
         PrintError("cannot read " + kivo_cli::OnOneLine(failure->path) + ": " +
                    std::strerror(failure->error));
         return kExitFailure;
@@ -116,8 +116,10 @@ int Translate(const kivo_cli::Options& options, kivo_cli::OutputFile& out) {
     const std::uint32_t start = neu::MonotonicMilliseconds();
     neu::StopFlag.Request(neu::StopRequest::kNone);
     kivo_cli::LetInterruptsCancelTheRun();
+    kivo_cli::DecodedInput text(input.View());
     const neu::TranslateResult result =
-        neu::TranslateText(std::move(text), out_box, progress_panel, options.level);
+        neu::TranslateText(neu::DefaultDictionary(), neu::StopFlag, text.Supply(), out_box,
+                           progress_panel, options.level);
     neu::WriteClosingMessage(result, out_box);
     out_box.Finish();
     out.Write("\n");

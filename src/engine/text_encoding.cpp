@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <bit>
@@ -329,15 +330,40 @@ std::u16string DecodeUtf8(std::string_view bytes) {
     return out;
 }
 
-std::size_t DecodeUtf8OrCp932WithCrLfInto(std::string_view bytes, std::size_t lone_ends,
-                                          char16_t* out, TextEncoding* encoding) {
+RecognisedText RecogniseEncoding(std::string_view bytes) {
     std::string_view utf8 = bytes;
     if (utf8.starts_with(kUtf8ByteOrderMark)) utf8.remove_prefix(kUtf8ByteOrderMark.size());
-    const TextEncoding read = IsValidUtf8(utf8) ? TextEncoding::kUtf8 : TextEncoding::kCp932;
-    if (encoding != nullptr) *encoding = read;
-    if (read == TextEncoding::kUtf8)
-        return DecodeUtf8Units(utf8, out, LoneLineEnds(utf8, lone_ends));
-    return SharedCp932Table().Decode(bytes, out, LoneLineEnds(bytes, lone_ends));
+    if (IsValidUtf8(utf8)) return {TextEncoding::kUtf8, utf8};
+    return {TextEncoding::kCp932, bytes};
+}
+
+namespace {
+
+std::size_t DecodeWithLineEnds(std::string_view bytes, TextEncoding encoding, char16_t* out,
+                               LoneLineEnds line_ends) {
+    if (encoding == TextEncoding::kUtf8) return DecodeUtf8Units(bytes, out, line_ends);
+    return SharedCp932Table().Decode(bytes, out, line_ends);
+}
+
+}  // namespace
+
+std::size_t PieceEnd(std::string_view bytes, std::size_t from, std::size_t least) {
+    for (std::size_t end = from + std::max<std::size_t>(least, 1); end < bytes.size(); ++end) {
+        const auto before = static_cast<unsigned char>(bytes[end - 1]);
+        if (before < 0x40 && before != '\r') return end;
+    }
+    return bytes.size();
+}
+
+std::size_t DecodePieceWithCrLfInto(std::string_view piece, TextEncoding encoding, char16_t* out) {
+    return DecodeWithLineEnds(piece, encoding, out, LoneLineEnds(piece, piece.size()));
+}
+
+std::size_t DecodeUtf8OrCp932WithCrLfInto(std::string_view bytes, std::size_t lone_ends,
+                                          char16_t* out, TextEncoding* encoding) {
+    const RecognisedText text = RecogniseEncoding(bytes);
+    if (encoding != nullptr) *encoding = text.encoding;
+    return DecodeWithLineEnds(text.bytes, text.encoding, out, LoneLineEnds(text.bytes, lone_ends));
 }
 
 std::size_t DecodeUtf8OrCp932Into(std::string_view bytes, char16_t* out, TextEncoding* encoding) {

@@ -52,6 +52,23 @@ std::size_t DecodeUtf8OrCp932Into(std::string_view bytes, char16_t* out,
 std::size_t DecodeUtf8OrCp932WithCrLfInto(std::string_view bytes, std::size_t lone_ends,
                                           char16_t* out, TextEncoding* encoding = nullptr);
 
+// The encoding DecodeUtf8OrCp932 reads `bytes` in, and the bytes it decodes: those after a UTF-8
+// byte-order mark, or all of them.
+struct RecognisedText {
+    TextEncoding encoding;
+    std::string_view bytes;
+};
+RecognisedText RecogniseEncoding(std::string_view bytes);
+
+// A long text decoded a piece at a time: where the piece that begins at `from` ends, at least
+// `least` bytes on, or at the end of the text. A piece ends after a byte below 0x40 other than CR,
+// which is a character of its own in both encodings and never the first half of a CR LF.
+std::size_t PieceEnd(std::string_view bytes, std::size_t from, std::size_t least);
+// Decodes such a piece of a text recognised as a whole, with every lone CR or LF made CR LF, into
+// `out`, which has room for 2 * piece.size() code units; returns how many were written. The
+// pieces, one after another, decode as the whole text does.
+std::size_t DecodePieceWithCrLfInto(std::string_view piece, TextEncoding encoding, char16_t* out);
+
 enum class LineEnds { kKeep, kCrLfAsLf };
 
 // UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD. Each CR LF can be written as LF, as

@@ -668,6 +668,21 @@ TEST_F(KivoTranslate, CheckDictFindingsAreStreamedNotHeld) {
     EXPECT_EQ(outcome.out.substr(outcome.out.size() - last.size()), last);
 }
 
+// 21.6 MB of input under a memory limit below what decoding it whole took (about 48 MB): the
+// input is decoded a piece at a time as the run gets to it, and gives the same output.
+TEST_F(KivoTranslate, ALongInputIsNotHeldDecodedWhole) {
+    if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer needs more address space";
+    std::string text;
+    for (int i = 0; i < 21600; ++i) text += std::string(982, ' ') + "in sleep.\n";
+    WriteFile("long.txt", text);
+    const std::vector<std::string> arguments = {"--level=inf", "long.txt"};
+    const Outcome unlimited = Run(Launch().Arguments(arguments));
+    ASSERT_EQ(unlimited.exit_status, 0) << unlimited.err;
+    const Outcome limited = Run(Launch().Arguments(arguments).MemoryLimit(40 << 20));
+    EXPECT_EQ(limited.exit_status, 0) << limited.err;
+    EXPECT_TRUE(limited.out == unlimited.out);
+}
+
 // True once the child has ended; it is left to be waited for.
 bool HasEnded(pid_t pid) {
     siginfo_t info{};

@@ -116,8 +116,9 @@ std::string MarksAtEveryPlace(std::initializer_list<std::string_view> marks) {
 
 class LoneLineEndsWhileDecoding : public testing::TestWithParam<LineEndCase> {};
 
-// Into a buffer of its own, in place from the back of the buffer (as kivo-translate reads its
-// input) and through DecodeWithLoneLineEndsAsCrLf, the text is the one decoded and then expanded.
+// Into a buffer of its own, in place from the back of the buffer, through
+// DecodeWithLoneLineEndsAsCrLf and in pieces as short as they can be cut (as kivo-translate
+// decodes its input), the text is the one decoded and then expanded.
 TEST_P(LoneLineEndsWhileDecoding, GiveTheDecodedTextWithLoneEndsExpanded) {
     const std::string& bytes = GetParam().bytes;
     const std::size_t lone_ends = neu::CountLoneLineEnds(bytes);
@@ -140,6 +141,21 @@ TEST_P(LoneLineEndsWhileDecoding, GiveTheDecodedTextWithLoneEndsExpanded) {
     EXPECT_EQ(shared, expected);
 
     EXPECT_EQ(neu::DecodeWithLoneLineEndsAsCrLf(bytes, lone_ends), expected);
+
+    for (const std::size_t least : {std::size_t{1}, std::size_t{5}}) {
+        const neu::RecognisedText text = neu::RecogniseEncoding(bytes);
+        std::u16string pieces;
+        for (std::size_t at = 0, end; at < text.bytes.size(); at = end) {
+            end = neu::PieceEnd(text.bytes, at, least);
+            ASSERT_GT(end, at);
+            const std::string_view piece = text.bytes.substr(at, end - at);
+            const std::size_t old_size = pieces.size();
+            pieces.resize(old_size + 2 * piece.size());
+            pieces.resize(old_size + neu::DecodePieceWithCrLfInto(piece, text.encoding,
+                                                                  pieces.data() + old_size));
+        }
+        EXPECT_EQ(pieces, expected) << "pieces of at least " << least;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
