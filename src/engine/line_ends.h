@@ -15,10 +15,6 @@ namespace neu {
 // the decoded text.
 std::size_t CountLoneLineEnds(std::string_view bytes);
 
-// Makes every lone CR or LF among the first `decoded` units of `text` a CR LF, in place, working
-// from the back: `text` ends up `decoded + lone_ends` long.
-void ExpandLoneLineEnds(std::u16string& text, std::size_t decoded, std::size_t lone_ends);
-
 // `bytes` decoded as DecodeUtf8OrCp932 does, with its `lone_ends` lone line ends (all of them,
 // or 0 to keep every line end as it is) made CR LF, into one buffer of the final size.
 std::u16string DecodeWithLoneLineEndsAsCrLf(std::string_view bytes, std::size_t lone_ends,
