@@ -57,25 +57,38 @@ std::optional<ReadFailure> ReadEachInTurn(const std::vector<std::string>& paths,
 
 // Files that say how long they are: their bytes are read into one buffer of that size, which is
 // not filled first. A file that grew since it was asked has the rest of its bytes, and every
-// later file, read the ordinary way.
+// later file, read the ordinary way. `ends` gets where each input ends among the bytes.
 std::optional<ReadFailure> ReadStatedBytes(const std::vector<std::string>& paths,
                                            std::size_t expected, std::unique_ptr<char[]>& buffer,
-                                           std::size_t& got, std::string& overflow) {
+                                           std::size_t& got, std::string& overflow,
+                                           std::vector<std::size_t>& ends) {
     buffer = std::make_unique_for_overwrite<char[]>(expected);
     AskForHugePages(buffer.get(), expected);  // before the pages are first touched
     got = 0;
     return ReadEachInTurn(paths, [&](int fd) {
-        if (overflow.empty()) {
+        if (got < expected) {
             const long read = neu::ReadUpTo(fd, buffer.get() + got, expected - got);
             if (read < 0) return false;
             got += static_cast<std::size_t>(read);
-            if (got < expected) return true;
         }
-        return neu::AppendAllBytes(fd, overflow);
+        if (got == expected && !neu::AppendAllBytes(fd, overflow)) return false;
+        ends.push_back(got + overflow.size());
+        return true;
     });
 }
 
 }  // namespace
+
+std::vector<std::string_view> InputBytes::Inputs() const {
+    const std::string_view bytes = View();
+    std::vector<std::string_view> inputs;
+    std::size_t start = 0;
+    for (const std::size_t end : ends_) {
+        inputs.push_back(bytes.substr(start, end - start));
+        start = end;
+    }
+    return inputs;
+}
 
 std::optional<ReadFailure> ReadInputBytes(const std::vector<std::string>& paths,
                                           InputBytes& bytes) {
@@ -90,7 +103,8 @@ std::optional<ReadFailure> ReadInputBytes(const std::vector<std::string>& paths,
     if (all_sizes_known && expected > 0) {
         std::size_t got = 0;
         std::string overflow;  // bytes beyond the sizes the files gave
-        if (auto failure = ReadStatedBytes(paths, expected, bytes.stated_, got, overflow))
+        if (auto failure =
+                ReadStatedBytes(paths, expected, bytes.stated_, got, overflow, bytes.ends_))
             return failure;
         if (overflow.empty()) {
             bytes.stated_size_ = got;
@@ -99,15 +113,26 @@ std::optional<ReadFailure> ReadInputBytes(const std::vector<std::string>& paths,
         bytes.read_.reserve(got + overflow.size());
         bytes.read_.append(bytes.stated_.get(), got).append(overflow);
         bytes.stated_.reset();
-    } else if (auto failure = ReadEachInTurn(
-                   paths, [&bytes](int fd) { return neu::AppendAllBytes(fd, bytes.read_); })) {
+    } else if (auto failure = ReadEachInTurn(paths, [&bytes](int fd) {
+                   if (!neu::AppendAllBytes(fd, bytes.read_)) return false;
+                   bytes.ends_.push_back(bytes.read_.size());
+                   return true;
+               })) {
         return failure;
     }
     return std::nullopt;
 }
 
+DecodedInput::DecodedInput(std::vector<std::string_view> inputs) : inputs_(std::move(inputs)) {
+    if (!inputs_.empty()) text_ = neu::RecogniseEncoding(inputs_.front());
+}
+
 bool DecodedInput::AppendNextPiece(std::u16string& text) {
-    if (at_ == text_.bytes.size()) return false;
+    while (at_ == text_.bytes.size()) {
+        if (++input_ >= inputs_.size()) return false;
+        text_ = neu::RecogniseEncoding(inputs_[input_]);
+        at_ = 0;
+    }
     const std::size_t end = neu::PieceEnd(text_.bytes, at_, kPieceBytes);
     const std::string_view piece = text_.bytes.substr(at_, end - at_);
     at_ = end;

@@ -25,6 +25,8 @@ class InputBytes {
     std::string_view View() const {
         return stated_ ? std::string_view(stated_.get(), stated_size_) : std::string_view(read_);
     }
+    // The bytes of each input, in order.
+    std::vector<std::string_view> Inputs() const;
 
   private:
     friend std::optional<ReadFailure> ReadInputBytes(const std::vector<std::string>& paths,
@@ -34,19 +36,21 @@ class InputBytes {
     std::unique_ptr<char[]> stated_;
     std::size_t stated_size_ = 0;
     std::string read_;
+    std::vector<std::size_t> ends_;  // where each input ends in View()
 };
 
 // Reads the files in `paths` ("-" is standard input) one after another, each opened only in its
 // turn, with plain reads, so a file that shrinks meanwhile only ends early.
 std::optional<ReadFailure> ReadInputBytes(const std::vector<std::string>& paths, InputBytes& bytes);
 
-// The input as the run reads it, decoded a piece at a time: as UTF-8 when the bytes are valid
-// UTF-8 throughout (a leading byte-order mark dropped), otherwise as CP932, with every line end
-// made CR LF, as the window's input box holds its lines. A piece is a small part of the input,
-// so the input is never held decoded whole.
+// The input as the run reads it, decoded a piece at a time, each file on its own as the window
+// decodes a dropped file: as UTF-8 when its bytes are valid UTF-8 throughout (a leading
+// byte-order mark dropped), otherwise as CP932, with every line end made CR LF, as the window's
+// input box holds its lines. The decoded files follow one another as one text. A piece is a small
+// part of the input, so the input is never held decoded whole.
 class DecodedInput {
   public:
-    explicit DecodedInput(std::string_view bytes) : text_(neu::RecogniseEncoding(bytes)) {}
+    explicit DecodedInput(std::vector<std::string_view> inputs);
     // Appends the next piece to `text`; false once all of the input was given.
     bool AppendNextPiece(std::u16string& text);
     neu::TextSupply Supply() {
@@ -56,7 +60,9 @@ class DecodedInput {
   private:
     static constexpr std::size_t kPieceBytes = std::size_t{16} * 1024;
 
-    const neu::RecognisedText text_;
+    const std::vector<std::string_view> inputs_;
+    std::size_t input_ = 0;
+    neu::RecognisedText text_{};  // of the input being decoded
     std::size_t at_ = 0;
     // Each piece is decoded here and then appended: a string would fill its new room with zeros
     // first. Room for a piece of lone line ends, which become two code units each.

@@ -116,7 +116,7 @@ int Translate(const kivo_cli::Options& options, kivo_cli::OutputFile& out) {
     const std::uint32_t start = neu::MonotonicMilliseconds();
     neu::StopFlag.Request(neu::StopRequest::kNone);
     kivo_cli::LetInterruptsCancelTheRun();
-    kivo_cli::DecodedInput text(input.View());
+    kivo_cli::DecodedInput text(input.Inputs());
     const neu::TranslateResult result =
         neu::TranslateText(neu::DefaultDictionary(), neu::StopFlag, text.Supply(), out_box,
                            progress_panel, options.level);

@@ -346,6 +346,17 @@ TEST_F(KivoTranslate, SeveralFilesAreReadInOrderAsOneText) {
     EXPECT_EQ(outcome.out, "ねこなかでねむる\n\nなかでインクねむる\n");
 }
 
+// Each file is decoded on its own, as the window decodes dropped files. Read with the CP932 file
+// as one text, the UTF-8 file's curly quotes would swallow the letter after them ("“in" became
+// "窶彿n") and lose the word.
+TEST_F(KivoTranslate, EachFileIsDecodedInItsOwnEncoding) {
+    WriteFile("utf-8.txt", "\xef\xbb\xbf\xe2\x80\x9cin\xe2\x80\x9d sleep. ");
+    WriteFile("cp932.txt", "\x82\xcb in sleep.");
+    const Outcome outcome = Run({"--level=inf", "utf-8.txt", "cp932.txt"});
+    EXPECT_EQ(outcome.exit_status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, "なかでねむる\n\nなかでねむる\n");
+}
+
 TEST_F(KivoTranslate, FilesAreOpenedInTurnSoTheirNumberHasNoLimit) {
     // Far more files than the program may hold open at once; a missing one is named when its
     // turn comes.
