@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <string_view>
@@ -52,6 +53,22 @@ int ToolkitArgumentCount(int argc, const char* const argv[]) {
     for (int at = 1; at < argc; ++at)
         if (std::string_view(argv[at]) == "--") return at;
     return argc;
+}
+
+std::optional<CommandLineAnswer> NoDisplayAnswer(int toolkit_argc, const char* const argv[]) {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM"})
+        if (const char* value = std::getenv(name); value != nullptr && *value != '\0')
+            return std::nullopt;
+    for (int at = 1; at < toolkit_argc; ++at) {
+        const std::string_view argument = argv[at];
+        if (argument.starts_with("-platform") || argument.starts_with("--platform"))
+            return std::nullopt;
+    }
+    return CommandLineAnswer{kExitUsage,
+                             QStringLiteral("kivo: cannot open the window: no display (DISPLAY and "
+                                            "WAYLAND_DISPLAY are not set); kivo-translate "
+                                            "translates in a terminal\n"),
+                             true};
 }
 
 KivoCommandLine ParseKivoCommandLine(const std::vector<std::string>& arguments) {

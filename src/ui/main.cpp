@@ -28,6 +28,8 @@ int main(int argc, char* argv[]) {
     kivo::ui::KeepFreedMemoryForReuse();
     // The toolkit takes its own options out of the arguments before any "--".
     int toolkit_argc = kivo::ui::ToolkitArgumentCount(argc, argv);
+    if (const auto answer = kivo::ui::NoDisplayAnswer(toolkit_argc, argv))
+        return kivo::ui::PrintCommandLineAnswer(*answer);
     std::vector<std::string> arguments(argv + toolkit_argc, argv + argc);
     QApplication app(toolkit_argc, argv);
     arguments.insert(arguments.begin(), argv, argv + toolkit_argc);

@@ -250,6 +250,15 @@ TEST(KivoProgramTest, AnswersItsOptionsWithoutAWindowOrAFile) {
         {{"--version"}, 0, "kivo 4.", "", Display::kNone},
         {{"--version"}, 2, "", "kivo: write error: ", Display::kNone, true},
         {{"--help"}, 2, "", "kivo: write error: ", Display::kOffscreen, true},
+        // Without a display the window cannot open, whatever else the command line says; a
+        // platform of the toolkit's own may need none.
+        {{}, 2, "", "kivo: cannot open the window: no display (DISPLAY", Display::kNone},
+        {{"some.txt"}, 2, "", "kivo: cannot open the window: no display", Display::kNone},
+        {{"-platform", "offscreen", "--no-such-option"},
+         2,
+         "",
+         "kivo: Unknown option 'no-such-option'.",
+         Display::kNone},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString() +
