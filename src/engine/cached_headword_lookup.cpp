@@ -2,36 +2,38 @@
 
 namespace neu {
 
-std::int32_t CachedHeadwordLookup::FindAndRemember(std::u16string_view text,
-                                                   std::size_t word_length, const WordKey& key) {
+CachedHeadwordLookup::Found CachedHeadwordLookup::FindAndRemember(std::u16string_view text,
+                                                                  std::size_t word_length,
+                                                                  const WordKey& key) {
     HeadwordIndex::Reach reach;
-    const std::int32_t row = index_.FindRow(text, word_length, reach);
-    slots_[SlotOf(key)] = Slot{key, reach.decided_by_word ? row : kDecidedByWhatFollows};
+    const Found found = Lengthened(index_.FindRow(text, word_length, reach));
+    slots_[SlotOf(key)] =
+        Slot{key, reach.decided_by_word ? found : Found{kDecidedByWhatFollows, 0}};
     if (!reach.decided_by_word)
-        RememberByWhatFollows(WithWhatFollows(key, text, word_length), word_length, reach, row);
-    return row;
+        RememberByWhatFollows(WithWhatFollows(key, text, word_length), word_length, reach, found);
+    return found;
 }
 
-std::int32_t CachedHeadwordLookup::FindByWhatFollows(std::u16string_view text,
-                                                     std::size_t word_length,
-                                                     const WordKey& word_key) {
+CachedHeadwordLookup::Found CachedHeadwordLookup::FindByWhatFollows(std::u16string_view text,
+                                                                    std::size_t word_length,
+                                                                    const WordKey& word_key) {
     const std::optional<WordKey> key = WithWhatFollows(word_key, text, word_length);
     if (key) {
         const Slot& slot = slots_[SlotOf(*key)];
-        if (slot.key == *key) return slot.row;
+        if (slot.key == *key) return slot.found;
     }
     HeadwordIndex::Reach reach;
-    const std::int32_t row = index_.FindRow(text, word_length, reach);
-    RememberByWhatFollows(key, word_length, reach, row);
-    return row;
+    const Found found = Lengthened(index_.FindRow(text, word_length, reach));
+    RememberByWhatFollows(key, word_length, reach, found);
+    return found;
 }
 
 void CachedHeadwordLookup::RememberByWhatFollows(const std::optional<WordKey>& key,
                                                  std::size_t word_length,
                                                  const HeadwordIndex::Reach& reach,
-                                                 std::int32_t row) {
+                                                 const Found& found) {
     if (key && reach.compared <= word_length + kFollowingCharacters)
-        slots_[SlotOf(*key)] = Slot{*key, row};
+        slots_[SlotOf(*key)] = Slot{*key, found};
 }
 
 }  // namespace neu

@@ -20,10 +20,17 @@ class CachedHeadwordLookup {
   public:
     explicit CachedHeadwordLookup(const HeadwordIndex& index) : index_(index), slots_(kSlots) {}
 
+    // A row found, with the length of its headword (0 for no row), which the scan cuts the
+    // text by: remembered with the row, it is not looked up in the table for every word.
+    struct Found {
+        std::int32_t row = 0;
+        std::uint32_t headword_length = 0;
+    };
+
     // As HeadwordIndex::FindRow for a `text` that begins with a word character, and sets
     // `word_length` to the length of the run of word characters at its front. Inline: the scan
     // calls it for every word.
-    std::int32_t FindRow(std::u16string_view text, std::size_t& word_length) {
+    Found FindRow(std::u16string_view text, std::size_t& word_length) {
         // One pass finds the word's end and, for a word short enough to remember, its key. The
         // first character is a word character and keeps its case.
         WordKey key{text[0], 0};
@@ -36,13 +43,14 @@ class CachedHeadwordLookup {
             if (length > kLongestCachedWord) {
                 word_length = length;
                 HeadwordIndex::Reach reach;
-                return index_.FindRow(text, length, reach);
+                return Lengthened(index_.FindRow(text, length, reach));
             }
         }
         word_length = length;
         const Slot& slot = slots_[SlotOf(key)];
         if (!(slot.key == key)) return FindAndRemember(text, length, key);
-        return slot.row == kDecidedByWhatFollows ? FindByWhatFollows(text, length, key) : slot.row;
+        return slot.found.row == kDecidedByWhatFollows ? FindByWhatFollows(text, length, key)
+                                                       : slot.found;
     }
 
   private:
@@ -60,7 +68,7 @@ class CachedHeadwordLookup {
     static constexpr std::size_t kLongestCachedWord = 2 * kCharactersPerPart;
     struct Slot {
         WordKey key;
-        std::int32_t row = 0;  // or kDecidedByWhatFollows
+        Found found;  // its row may be kDecidedByWhatFollows
     };
     // The row of a word that some headword goes on past, with a separator ("a" in "a lot"),
     // depends on what follows the word. Such a word's slot says so, and its rows are kept under
@@ -113,14 +121,16 @@ class CachedHeadwordLookup {
         }
         return key;
     }
-    std::int32_t FindByWhatFollows(std::u16string_view text, std::size_t word_length,
-                                   const WordKey& word_key);
+    Found Lengthened(std::int32_t row) const {
+        return {row, static_cast<std::uint32_t>(index_.HeadwordLength(row))};
+    }
+    Found FindByWhatFollows(std::u16string_view text, std::size_t word_length,
+                            const WordKey& word_key);
     // Keeps the row under the word and what follows it, when those decided it.
     void RememberByWhatFollows(const std::optional<WordKey>& key, std::size_t word_length,
-                               const HeadwordIndex::Reach& reach, std::int32_t row);
+                               const HeadwordIndex::Reach& reach, const Found& found);
     // The index's answer for a word the cache does not hold, kept when the word decides it.
-    std::int32_t FindAndRemember(std::u16string_view text, std::size_t word_length,
-                                 const WordKey& key);
+    Found FindAndRemember(std::u16string_view text, std::size_t word_length, const WordKey& key);
 
     const HeadwordIndex& index_;
     std::vector<Slot> slots_;

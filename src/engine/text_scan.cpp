@@ -38,8 +38,7 @@ class TextScan {
     TextScan(const Dictionary& dictionary, const RunControl& control, std::u16string source,
              const TextSupply* more_text, TextSink& out_box, TextSink& progress_panel,
              std::int32_t level)
-        : dictionary_(dictionary),
-          control_(control),
+        : control_(control),
           assembler_(dictionary),
           lookup_(dictionary.Index()),
           source_(std::move(source)),
@@ -109,14 +108,15 @@ class TextScan {
         if (position_ >= step_limit_) return false;
         const std::u16string_view working = std::u16string_view(source_).substr(position_);
         std::size_t word_length;
-        const std::int32_t row = lookup_.FindRow(working, word_length);
+        const CachedHeadwordLookup::Found found = lookup_.FindRow(working, word_length);
+        const std::int32_t row = found.row;
         const std::size_t word_end = position_ + word_length;
         if (!Decided(word_end)) return false;
         if (row == 0) {
             position_ = word_end;
             return true;
         }
-        const std::size_t cut = position_ + dictionary_.Index().HeadwordLength(row) - 1;
+        const std::size_t cut = position_ + found.headword_length - 1;
         const std::size_t next = cut < word_end ? word_end : WordEndFrom(cut);
         if (!Decided(next)) return false;
         const std::int32_t made = assembler_.AddWord(row, out_box_);
@@ -147,7 +147,6 @@ class TextScan {
         MarkWhatIsRead();
     }
 
-    const Dictionary& dictionary_;
     const RunControl& control_;
     SentenceAssembler assembler_;  // its queues start empty
     CachedHeadwordLookup lookup_;

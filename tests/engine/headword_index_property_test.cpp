@@ -170,8 +170,10 @@ TEST(HeadwordIndexProperty, CachedLookupAgreesWhateverFollowsARepeatedWord) {
                 word.substr(0, word_length) +
                 kFollowers[(static_cast<std::uint32_t>(i) / 4 + seed) % std::size(kFollowers)];
             std::size_t found_length = 0;
-            ASSERT_EQ(lookup.FindRow(text, found_length), kivo_test::LinearLookup(table, text))
+            const neu::CachedHeadwordLookup::Found found = lookup.FindRow(text, found_length);
+            ASSERT_EQ(found.row, kivo_test::LinearLookup(table, text))
                 << "seed " << seed << ", pass " << i;
+            ASSERT_EQ(found.headword_length, index.HeadwordLength(found.row));
             ASSERT_EQ(found_length, word_length);
         }
     }
