@@ -14,8 +14,10 @@ namespace {
 
 constexpr std::u16string_view kProgressPrefix = u"TransLv: ";
 
-// "TransLv: 3/5", written into a buffer that is reused for every sentence of the run.
-void FormatProgress(std::int32_t sentences, std::u16string_view limit_text, std::u16string& text) {
+// "TransLv: 3/5", written into a buffer that is reused for every sentence of the run; returns
+// where the count ends.
+std::size_t FormatProgress(std::int32_t sentences, std::u16string_view limit_text,
+                           std::u16string& text) {
     char16_t digits[10];
     char16_t* first = std::end(digits);
     auto n = static_cast<std::uint32_t>(sentences);
@@ -29,6 +31,21 @@ void FormatProgress(std::int32_t sentences, std::u16string_view limit_text, std:
     out = std::copy(first, std::end(digits), out);
     *out++ = u'/';
     std::copy(limit_text.begin(), limit_text.end(), out);
+    return kProgressPrefix.size() + count;
+}
+
+// Counts one more sentence in a text that FormatProgress wrote, whose count ends at `count_end`
+// (moved on when the count gains a digit): the digits step as an odometer's do, mostly only the
+// last one.
+void CountOneMoreSentence(std::u16string& text, std::size_t& count_end) {
+    std::size_t at = count_end;
+    while (at > kProgressPrefix.size() && text[at - 1] == u'9') text[--at] = u'0';
+    if (at == kProgressPrefix.size()) {
+        text.insert(at, 1, u'1');
+        ++count_end;
+    } else {
+        ++text[at - 1];
+    }
 }
 
 // The working text is the source from `position` on; it is consumed by moving the position. A
@@ -123,8 +140,11 @@ class TextScan {
         sentences_ += made;
         // The panel shows the progress after every match. Its text only changes with the count,
         // and nothing else writes the panel while a run goes, so it is written only then.
-        if (made != 0 || progress_text_.empty()) {
-            FormatProgress(sentences_, limit_text_, progress_text_);
+        if (progress_text_.empty()) {
+            progress_count_end_ = FormatProgress(sentences_, limit_text_, progress_text_);
+            progress_panel_.SetText(progress_text_);
+        } else if (made != 0) {
+            CountOneMoreSentence(progress_text_, progress_count_end_);
             progress_panel_.SetText(progress_text_);
         }
         position_ = next;
@@ -165,6 +185,7 @@ class TextScan {
     const std::u16string limit_text_;
     std::int32_t sentences_ = 0;
     std::u16string progress_text_;
+    std::size_t progress_count_end_ = 0;
 };
 
 }  // namespace

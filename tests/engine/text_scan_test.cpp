@@ -84,6 +84,21 @@ TEST_F(Scan, WholeRunGluesWordsInClassOrder) {
               (std::vector<std::u16string>{u"before", u"TransLv: 0/5", u"TransLv: 1/5"}));
 }
 
+// The panel counts every sentence, past every power of ten.
+TEST_F(Scan, TheProgressCountsEverySentence) {
+    std::u16string text;
+    for (int i = 0; i < 1005; ++i) text += u"you sleep. ";
+    std::vector<std::u16string> progress_texts;
+    Run(text, neu::kUnlimitedLevel, [&] {
+        if (progress_texts.empty() || progress_texts.back() != progress.Text())
+            progress_texts.push_back(progress.Text());
+    });
+    std::vector<std::u16string> expected{u"before"};
+    for (int count = 0; count <= 1005; ++count)
+        expected.push_back(u"TransLv: " + neu::DecimalText(count) + u"/∞");
+    EXPECT_EQ(progress_texts, expected);
+}
+
 struct RunCase {
     const char* name;
     std::u16string text;
