@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <string_view>
 
-#include "cli/huge_pages.h"
 #include "engine/regular_file.h"
 #include "engine/text_encoding.h"
 
@@ -59,11 +58,10 @@ std::optional<ReadFailure> ReadEachInTurn(const std::vector<std::string>& paths,
 // not filled first. A file that grew since it was asked has the rest of its bytes, and every
 // later file, read the ordinary way. `ends` gets where each input ends among the bytes.
 std::optional<ReadFailure> ReadStatedBytes(const std::vector<std::string>& paths,
-                                           std::size_t expected, std::unique_ptr<char[]>& buffer,
+                                           std::size_t expected, HugePageBuffer& buffer,
                                            std::size_t& got, std::string& overflow,
                                            std::vector<std::size_t>& ends) {
-    buffer = std::make_unique_for_overwrite<char[]>(expected);
-    AskForHugePages(buffer.get(), expected);  // before the pages are first touched
+    buffer = AllocateInHugePages(expected);
     got = 0;
     return ReadEachInTurn(paths, [&](int fd) {
         if (got < expected) {

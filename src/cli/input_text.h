@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/huge_pages.h"
 #include "engine/text_encoding.h"
 #include "engine/translation.h"
 
@@ -33,7 +34,7 @@ class InputBytes {
                                                      InputBytes& bytes);
     // Files that said how long they are, read into a buffer of that size that is not filled
     // first; the other inputs, or all of them once one has grown, read the ordinary way.
-    std::unique_ptr<char[]> stated_;
+    HugePageBuffer stated_;
     std::size_t stated_size_ = 0;
     std::string read_;
     std::vector<std::size_t> ends_;  // where each input ends in View()
