@@ -2,6 +2,7 @@
 #include <iconv.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -65,7 +66,28 @@ void BM_LoadDictionary100kRows(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadDictionary100kRows)->Unit(benchmark::kMillisecond);
 
-void TranslateTenMegabytes(benchmark::State& state) {
+// The text whole, as the window hands it over, or in pieces of 16,384 characters, as
+// kivo-translate decodes its input.
+enum class Handed { kWhole, kInPieces };
+
+neu::TranslateResult Translate(std::u16string source, Handed handed, neu::TextSink& out,
+                               neu::TextSink& progress) {
+    if (handed == Handed::kWhole)
+        return neu::TranslateText(std::move(source), out, progress, neu::kUnlimitedLevel, [] {});
+    constexpr std::size_t kPiece = 16384;
+    std::size_t at = 0;
+    const neu::TextSupply pieces = [&](std::u16string& text) {
+        if (at == source.size()) return false;
+        const std::size_t size = std::min(kPiece, source.size() - at);
+        text.append(source, at, size);
+        at += size;
+        return true;
+    };
+    return neu::TranslateText(neu::DefaultDictionary(), neu::StopFlag, pieces, out, progress,
+                              neu::kUnlimitedLevel, [] {});
+}
+
+void TranslateTenMegabytes(benchmark::State& state, Handed handed = Handed::kWhole) {
     const std::u16string text = kivo_bench::EnglishText(kTenMegabytes);
     std::size_t output_chars = 0;
     for (auto _ : state) {
@@ -74,8 +96,7 @@ void TranslateTenMegabytes(benchmark::State& state) {
         neu::StringSink out, progress;
         neu::StopFlag.Request(neu::StopRequest::kNone);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(
-            neu::TranslateText(std::move(source), out, progress, neu::kUnlimitedLevel, [] {}));
+        benchmark::DoNotOptimize(Translate(std::move(source), handed, out, progress));
         state.PauseTiming();
         output_chars = out.Text().size();
         state.ResumeTiming();
@@ -84,15 +105,23 @@ void TranslateTenMegabytes(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kTenMegabytes));
 }
 
-void BM_TranslateText10MB_ShippedDictionary(benchmark::State& state) {
+bool LoadShippedDictionary(benchmark::State& state) {
     if (neu::LoadDictionary(neu::DecodeUtf8(KIVO_DATA_DIR "/kivo.dic"), {},
-                            neu::MissingFile::kLeaveAbsent) != neu::LoadResult::kLoaded) {
-        state.SkipWithError("the shipped dictionary did not load");
-        return;
-    }
-    TranslateTenMegabytes(state);
+                            neu::MissingFile::kLeaveAbsent) == neu::LoadResult::kLoaded)
+        return true;
+    state.SkipWithError("the shipped dictionary did not load");
+    return false;
+}
+
+void BM_TranslateText10MB_ShippedDictionary(benchmark::State& state) {
+    if (LoadShippedDictionary(state)) TranslateTenMegabytes(state);
 }
 BENCHMARK(BM_TranslateText10MB_ShippedDictionary)->Unit(benchmark::kMillisecond);
+
+void BM_TranslateText10MB_ShippedDictionary_InPieces(benchmark::State& state) {
+    if (LoadShippedDictionary(state)) TranslateTenMegabytes(state, Handed::kInPieces);
+}
+BENCHMARK(BM_TranslateText10MB_ShippedDictionary_InPieces)->Unit(benchmark::kMillisecond);
 
 void BM_TranslateText10MB_100kRowDictionary(benchmark::State& state) {
     neu::LoadDictionaryText(LargeDictionary());
