@@ -1,11 +1,12 @@
 // The decoders accept any bytes; CP932 decodes as iconv itself would; valid UTF-8 survives a
-// round trip through UTF-16.
+// round trip through UTF-16; a text decoded in pieces is the text decoded whole.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "engine/cp932_reference.h"
+#include "engine/line_ends.h"
 #include "engine/text_encoding.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -17,5 +18,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (neu::IsValidUtf8(bytes) && neu::EncodeUtf8(decoded) != bytes) std::abort();
     // Whatever was decoded encodes to valid UTF-8.
     if (!neu::IsValidUtf8(neu::EncodeUtf8(neu::DecodeUtf8OrCp932(bytes)))) std::abort();
+
+    const neu::RecognisedText text = neu::RecogniseEncoding(bytes);
+    const std::size_t least = size == 0 ? 1 : 1 + data[0] % 16;
+    std::u16string pieces;
+    for (std::size_t at = 0, end; at < text.bytes.size(); at = end) {
+        end = neu::PieceEnd(text.bytes, at, least);
+        if (end <= at) std::abort();
+        const std::size_t old_size = pieces.size();
+        pieces.resize(old_size + 2 * (end - at));
+        pieces.resize(old_size + neu::DecodePieceWithCrLfInto(text.bytes.substr(at, end - at),
+                                                              text.encoding,
+                                                              pieces.data() + old_size));
+    }
+    if (pieces != neu::DecodeWithLoneLineEndsAsCrLf(bytes, neu::CountLoneLineEnds(bytes)))
+        std::abort();
     return 0;
 }

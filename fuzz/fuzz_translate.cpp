@@ -1,5 +1,7 @@
 // A dictionary file and a text from the input: the load never fails on content, the headword
-// index finds what the row-by-row lookup finds, and a run ends with a valid result.
+// index finds what the row-by-row lookup finds, a run ends with a valid result, and the text
+// handed over in pieces gives what it gives whole.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -60,5 +62,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           result == neu::TranslateResult::kNothingTranslated ||
           result == neu::TranslateResult::kCancelled);
     Check(result != neu::TranslateResult::kNothingTranslated || out.IsEmpty());
+    if (result == neu::TranslateResult::kCancelled) return 0;
+
+    const std::size_t piece = 1 + data[0] / 22 % 8;
+    std::size_t at = 0;
+    const neu::TextSupply pieces = [&](std::u16string& text) {
+        if (at == source.size()) return false;
+        text += std::u16string_view(source).substr(at, piece);
+        at = std::min(at + piece, source.size());
+        return true;
+    };
+    neu::StringSink pieces_out, pieces_progress;
+    Check(neu::TranslateText(dictionary, control, pieces, pieces_out, pieces_progress, level) ==
+          result);
+    Check(pieces_out.Text() == out.Text() && pieces_progress.Text() == progress.Text());
     return 0;
 }
