@@ -19,17 +19,17 @@ struct ReadFailure {
     int error;  // errno of the failed open or read
 };
 
-// All the bytes of the input. They are read before any is decoded, because which encoding they
-// are in is known only from all of them.
+// All the bytes of the input. They are read before any is decoded, because which encoding a
+// file is in is known only from all of its bytes.
 class InputBytes {
   public:
-    std::string_view View() const {
-        return stated_ ? std::string_view(stated_.get(), stated_size_) : std::string_view(read_);
-    }
     // The bytes of each input, in order.
     std::vector<std::string_view> Inputs() const;
 
   private:
+    std::string_view View() const {
+        return stated_ ? std::string_view(stated_.get(), stated_size_) : std::string_view(read_);
+    }
     friend std::optional<ReadFailure> ReadInputBytes(const std::vector<std::string>& paths,
                                                      InputBytes& bytes);
     // Files that said how long they are, read into a buffer of that size that is not filled
