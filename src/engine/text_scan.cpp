@@ -120,7 +120,9 @@ class TextScan {
     // Looks the word up and drops it: a match cuts the text so that the headword's last
     // character stands at the front, and then the word characters from there on go too (the rest
     // of the word, or, for a headword that runs past the word, the word it ends in). Returns false,
-    // having changed nothing, when the text read so far does not decide the step.
+    // having changed nothing, when the text read so far does not hold the lookahead. With it in
+    // view the row is decided even where the word runs on past what was read: the word is then
+    // longer than every headword. Its rest is dropped as it is read, so no word is held whole.
     bool TranslateWordAtFront() {
         if (position_ >= step_limit_) return false;
         const std::u16string_view working = std::u16string_view(source_).substr(position_);
@@ -128,14 +130,12 @@ class TextScan {
         const CachedHeadwordLookup::Found found = lookup_.FindRow(working, word_length);
         const std::int32_t row = found.row;
         const std::size_t word_end = position_ + word_length;
-        if (!Decided(word_end)) return false;
         if (row == 0) {
-            position_ = word_end;
+            DropWordCharactersTo(word_end);
             return true;
         }
         const std::size_t cut = position_ + found.headword_length - 1;
-        const std::size_t next = cut < word_end ? word_end : WordEndFrom(cut);
-        if (!Decided(next)) return false;
+        DropWordCharactersTo(cut < word_end ? word_end : WordEndFrom(cut));
         const std::int32_t made = assembler_.AddWord(row, out_box_);
         sentences_ += made;
         // The panel shows the progress after every match. Its text only changes with the count,
@@ -147,24 +147,29 @@ class TextScan {
             CountOneMoreSentence(progress_text_, progress_count_end_);
             progress_panel_.SetText(progress_text_);
         }
-        position_ = next;
         return true;
+    }
+    // Moves the front to `end`, where a run of word characters stops; or, where the run goes on
+    // past what was read, remembers to drop the rest of it as it is read.
+    void DropWordCharactersTo(std::size_t end) {
+        position_ = end;
+        dropping_word_ = !Decided(end);
     }
 
     // Drops the text scanned so far and reads pieces until the text not yet scanned is at least
-    // twice as long as before, so that a word longer than a piece is looked at again only a few
-    // times, or until the source ends.
+    // twice as long as before, so that a lookahead longer than a piece (a long phrase) takes a
+    // few rounds, or until the source ends; then drops what is left of a word being dropped.
     void ReadMore() {
         source_.erase(0, position_);
         position_ = 0;
         const std::size_t wanted = 2 * source_.size() + 1;
-        do {
-            if (!(*more_text_)(source_)) {
-                unread_from_ = step_limit_ = kAllRead;
-                return;
-            }
-        } while (source_.size() < wanted);
-        MarkWhatIsRead();
+        bool more = true;
+        while (more && source_.size() < wanted) more = (*more_text_)(source_);
+        if (more)
+            MarkWhatIsRead();
+        else
+            unread_from_ = step_limit_ = kAllRead;
+        if (dropping_word_) DropWordCharactersTo(WordEndFrom(0));
     }
 
     const RunControl& control_;
@@ -179,6 +184,7 @@ class TextScan {
     static constexpr std::size_t kAllRead = std::u16string::npos;
     std::size_t unread_from_ = kAllRead;
     std::size_t step_limit_ = kAllRead;
+    bool dropping_word_ = false;  // the word at the end of what was read goes on past it
     TextSink& out_box_;
     TextSink& progress_panel_;
     const std::int32_t limit_;

@@ -311,7 +311,8 @@ class RandomScan {
     std::vector<std::u16string> words_;
 };
 
-// Hands out `text` in pieces of the given sizes, in turn, and counts the pieces taken.
+// Hands out `text` in pieces of the given sizes, in turn, and counts the pieces taken and the
+// most text the run held.
 class PieceSupply {
   public:
     PieceSupply(std::u16string_view text, std::vector<std::size_t> sizes)
@@ -323,16 +324,20 @@ class PieceSupply {
             const std::size_t size = sizes_[taken_++ % sizes_.size()];
             text += text_.substr(at_, size);
             at_ = std::min(at_ + size, text_.size());
+            longest_text_ = std::max(longest_text_, text.size());
             return true;
         };
     }
     std::size_t Taken() const { return taken_; }
+    // The most text the run held at once, its newest piece included.
+    std::size_t LongestText() const { return longest_text_; }
 
   private:
     std::u16string_view text_;
     std::vector<std::size_t> sizes_;
     std::size_t at_ = 0;
     std::size_t taken_ = 0;
+    std::size_t longest_text_ = 0;
 };
 
 struct RunOutcome {
@@ -417,18 +422,17 @@ TEST_F(Scan, WordsAndPhrasesLongerThanEveryPieceAreReadWhole) {
     }
 }
 
-// A word that runs past what was read is looked at again once the text not yet scanned is twice
-// as long, not after every piece: the scan steps a few dozen times, not once per character.
-TEST_F(Scan, AWordLongerThanAPieceIsLookedAtAgainOnlyAFewTimes) {
-    const std::u16string text = std::u16string(20000, u'c') + u" you sleep";
-    PieceSupply pieces(text, {1});
-    neu::RunControl control;
-    const neu::TranslateResult result =
-        neu::TranslateText(neu::DefaultDictionary(), control, pieces.Supply(), out, progress,
-                           neu::kUnlimitedLevel, [&] { ++steps; });
-    EXPECT_EQ(result, neu::TranslateResult::kDone);
-    EXPECT_EQ(out.Text(), u"きみねむる");
-    EXPECT_LT(steps, 100);
+// A word longer than every headword is decided by what the lookahead shows, and dropped as it is
+// read: the run never holds it whole, however long it is.
+TEST_F(Scan, AWordLongerThanWhatWasReadIsDroppedAsItIsRead) {
+    const std::u16string text = u"you " + std::u16string(200000, u'c') + u" sleep";
+    for (const std::size_t size : {std::size_t{1}, std::size_t{4096}}) {
+        PieceSupply pieces(text, {size});
+        EXPECT_EQ(RunInPieces(neu::DefaultDictionary(), pieces, neu::kUnlimitedLevel).out,
+                  u"きみねむる")
+            << size;
+        EXPECT_LT(pieces.LongestText(), 3 * size + 100) << size;
+    }
 }
 
 TEST_F(Scan, APieceWiseRunReadsNoFurtherThanItsLevelTakesIt) {
