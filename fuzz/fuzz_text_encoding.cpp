@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t least = size == 0 ? 1 : 1 + data[0] % 16;
     std::u16string pieces;
     for (std::size_t at = 0, end; at < text.bytes.size(); at = end) {
-        end = neu::PieceEnd(text.bytes, at, least);
+        end = neu::PieceEnd(text.bytes, text.encoding, at, least);
         if (end <= at) std::abort();
         const std::size_t old_size = pieces.size();
         pieces.resize(old_size + 2 * (end - at));

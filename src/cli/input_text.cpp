@@ -131,7 +131,7 @@ bool DecodedInput::AppendNextPiece(std::u16string& text) {
         text_ = neu::RecogniseEncoding(inputs_[input_]);
         at_ = 0;
     }
-    const std::size_t end = neu::PieceEnd(text_.bytes, at_, kPieceBytes);
+    const std::size_t end = neu::PieceEnd(text_.bytes, text_.encoding, at_, kPieceBytes);
     const std::string_view piece = text_.bytes.substr(at_, end - at_);
     at_ = end;
     if (decoded_.size() < 2 * piece.size()) decoded_.resize(2 * piece.size());

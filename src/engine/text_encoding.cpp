@@ -177,6 +177,13 @@ class Cp932Table {
         return static_cast<std::size_t>(write - out);
     }
 
+    // How many bytes the character at `at` takes, as Decode reads it: 2 for a pair, else 1.
+    std::size_t CharacterLength(std::string_view bytes, std::size_t at) {
+        const auto lead = static_cast<unsigned char>(bytes[at]);
+        if (single_[lead] != kIncomplete || at + 1 >= bytes.size()) return 1;
+        return PairsOf(lead)[static_cast<unsigned char>(bytes[at + 1])] != 0 ? 2 : 1;
+    }
+
   private:
     static constexpr std::size_t kBytes = 256;
     static constexpr std::uint32_t kLastCodeUnit = 0xFFFF;
@@ -347,12 +354,28 @@ std::size_t DecodeWithLineEnds(std::string_view bytes, TextEncoding encoding, ch
 
 }  // namespace
 
-std::size_t PieceEnd(std::string_view bytes, std::size_t from, std::size_t least) {
-    for (std::size_t end = from + std::max<std::size_t>(least, 1); end < bytes.size(); ++end) {
-        const auto before = static_cast<unsigned char>(bytes[end - 1]);
-        if (before < 0x40 && before != '\r') return end;
+std::size_t PieceEnd(std::string_view bytes, TextEncoding encoding, std::size_t from,
+                     std::size_t least) {
+    const std::size_t size = bytes.size();
+    const auto byte = [bytes](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
+    const auto inside_cr_lf = [&](std::size_t at) {
+        return bytes[at - 1] == '\r' && bytes[at] == '\n';
+    };
+    std::size_t end = from + std::max<std::size_t>(least, 1);
+    if (end >= size) return size;
+    if (encoding == TextEncoding::kUtf8) {
+        // The bytes are valid UTF-8: a character begins at every byte but a continuation byte.
+        while (end < size && ((byte(end) & 0xC0) == 0x80 || inside_cr_lf(end))) ++end;
+        return end;
     }
-    return bytes.size();
+    // In CP932 a byte below 0x40 is a character of its own, as it is never a pair's second byte.
+    for (std::size_t at = end, last = std::min(size, end + least); at < last; ++at)
+        if (byte(at - 1) < 0x40 && !inside_cr_lf(at)) return at;
+    // Text without such a byte (Japanese without line ends) is walked character by character.
+    Cp932Table& table = SharedCp932Table();
+    std::size_t at = from;
+    while (at < size && (at < end || inside_cr_lf(at))) at += table.CharacterLength(bytes, at);
+    return std::min(at, size);
 }
 
 std::size_t DecodePieceWithCrLfInto(std::string_view piece, TextEncoding encoding, char16_t* out) {

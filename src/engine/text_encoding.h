@@ -60,10 +60,11 @@ struct RecognisedText {
 };
 RecognisedText RecogniseEncoding(std::string_view bytes);
 
-// A long text decoded a piece at a time: where the piece that begins at `from` ends, at least
-// `least` bytes on, or at the end of the text. A piece ends after a byte below 0x40 other than CR,
-// which is a character of its own in both encodings and never the first half of a CR LF.
-std::size_t PieceEnd(std::string_view bytes, std::size_t from, std::size_t least);
+// A long text decoded a piece at a time: where the piece of `bytes` (read in `encoding`) that
+// begins at `from` ends, at least `least` bytes on, or at the end of the text. A piece ends
+// between two characters, never inside a CR LF.
+std::size_t PieceEnd(std::string_view bytes, TextEncoding encoding, std::size_t from,
+                     std::size_t least);
 // Decodes such a piece of a text recognised as a whole, with every lone CR or LF made CR LF, into
 // `out`, which has room for 2 * piece.size() code units; returns how many were written. The
 // pieces, one after another, decode as the whole text does.

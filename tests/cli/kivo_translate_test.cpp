@@ -679,19 +679,34 @@ TEST_F(KivoTranslate, CheckDictFindingsAreStreamedNotHeld) {
     EXPECT_EQ(outcome.out.substr(outcome.out.size() - last.size()), last);
 }
 
-// 21.6 MB of input under a memory limit below what decoding it whole took (about 48 MB): the
-// input is decoded a piece at a time as the run gets to it, and gives the same output.
+// 21.6 MB of input under a memory limit below what decoding it whole takes (about 48 MB): the
+// input is decoded a piece at a time as the run gets to it, whatever its shape.
 TEST_F(KivoTranslate, ALongInputIsNotHeldDecodedWhole) {
     if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer needs more address space";
-    std::string text;
-    for (int i = 0; i < 21600; ++i) text += std::string(982, ' ') + "in sleep.\n";
-    WriteFile("long.txt", text);
-    const std::vector<std::string> arguments = {"--level=inf", "long.txt"};
-    const Outcome unlimited = Run(Launch().Arguments(arguments));
-    ASSERT_EQ(unlimited.exit_status, 0) << unlimited.err;
-    const Outcome limited = Run(Launch().Arguments(arguments).MemoryLimit(40 << 20));
-    EXPECT_EQ(limited.exit_status, 0) << limited.err;
-    EXPECT_TRUE(limited.out == unlimited.out);
+    constexpr std::size_t kBytes = 21600000;
+    const auto repeated = [](std::string_view part) {
+        std::string text;
+        text.reserve(kBytes + 16);
+        while (text.size() < kBytes) text += part;
+        return text + " in sleep.";
+    };
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"blanks", repeated(std::string(982, ' ') + "xx.\n")},
+        // Nothing to end a piece after but letters or two-byte characters.
+        {"one word", repeated("x")},
+        {"CP932 without a line end", repeated("\x82\xcb\x82\xb1")},
+        {"CR line ends", repeated("xx\ryy\r")},
+    };
+    for (const auto& c : cases) {
+        WriteFile("long.txt", c.text);
+        const Outcome outcome =
+            Run(Launch().Arguments({"--level=inf", "long.txt"}).MemoryLimit(40 << 20));
+        EXPECT_EQ(outcome.exit_status, 0) << c.name << outcome.err;
+        EXPECT_EQ(outcome.out, "なかでねむる\n") << c.name;
+    }
 }
 
 // True once the child has ended; it is left to be waited for.

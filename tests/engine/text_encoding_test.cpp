@@ -146,7 +146,7 @@ TEST_P(LoneLineEndsWhileDecoding, GiveTheDecodedTextWithLoneEndsExpanded) {
         const neu::RecognisedText text = neu::RecogniseEncoding(bytes);
         std::u16string pieces;
         for (std::size_t at = 0, end; at < text.bytes.size(); at = end) {
-            end = neu::PieceEnd(text.bytes, at, least);
+            end = neu::PieceEnd(text.bytes, text.encoding, at, least);
             ASSERT_GT(end, at);
             const std::string_view piece = text.bytes.substr(at, end - at);
             const std::size_t old_size = pieces.size();
@@ -160,25 +160,31 @@ TEST_P(LoneLineEndsWhileDecoding, GiveTheDecodedTextWithLoneEndsExpanded) {
 
 INSTANTIATE_TEST_SUITE_P(
     TextEncoding, LoneLineEndsWhileDecoding,
-    testing::Values(LineEndCase{"LfOnly", "a\nb\n"}, LineEndCase{"CrOnly", "\ra\rb\r"},
-                    LineEndCase{"CrLfStays", "a\r\nb\r\n"},
-                    LineEndCase{"Mixed", "\n\r\n\r\r\n\n\n\r\r"},
-                    // Line ends on either side of the eight-byte steps, and other control bytes.
-                    LineEndCase{"AtEveryPlaceOfAStep",
-                                "abcdefg\nhijklmno\r\npqrstuvwxyz\n0123456\r\r89\t\x01\x0e\x0c."
-                                "the quick brown fox\njumps"},
-                    LineEndCase{"AtEveryPlaceOfASixteenByteStep",
-                                MarksAtEveryPlace({"\n", "\r", "\r\n", "\n\r", "\t"})},
-                    LineEndCase{"Utf8AtEveryPlaceOfASixteenByteStep",
-                                MarksAtEveryPlace({"\r\n", "\xe3\x81\xad", "\n", "\xc3\xa9"})},
-                    LineEndCase{"Cp932AtEveryPlaceOfASixteenByteStep",
-                                MarksAtEveryPlace({"\r\n", "\x82\xcb", "\r", "\xb1"})},
-                    LineEndCase{"ByteOrderMarkThenLf", "\xef\xbb\xbf\nx\r"},
-                    LineEndCase{"Utf8", "\xe3\x81\xad\ncat\r\xe3\x81\x93\r\n"},
-                    LineEndCase{"Cp932", "\x82\xcb\n\x82\xb1\rcat\r\n"},
-                    // A stray lead byte never takes the line end after it.
-                    LineEndCase{"Cp932LeadByteBeforeLineEnd", "\x82\n\x82\r\x82"},
-                    LineEndCase{"Empty", ""}),
+    testing::Values(
+        LineEndCase{"LfOnly", "a\nb\n"}, LineEndCase{"CrOnly", "\ra\rb\r"},
+        LineEndCase{"CrLfStays", "a\r\nb\r\n"}, LineEndCase{"Mixed", "\n\r\n\r\r\n\n\n\r\r"},
+        // Line ends on either side of the eight-byte steps, and other control bytes.
+        LineEndCase{"AtEveryPlaceOfAStep",
+                    "abcdefg\nhijklmno\r\npqrstuvwxyz\n0123456\r\r89\t\x01\x0e\x0c."
+                    "the quick brown fox\njumps"},
+        LineEndCase{"AtEveryPlaceOfASixteenByteStep",
+                    MarksAtEveryPlace({"\n", "\r", "\r\n", "\n\r", "\t"})},
+        LineEndCase{"Utf8AtEveryPlaceOfASixteenByteStep",
+                    MarksAtEveryPlace({"\r\n", "\xe3\x81\xad", "\n", "\xc3\xa9"})},
+        LineEndCase{"Cp932AtEveryPlaceOfASixteenByteStep",
+                    MarksAtEveryPlace({"\r\n", "\x82\xcb", "\r", "\xb1"})},
+        // No byte below 0x40 to end a piece after: pairs whose second byte is a
+        // letter, stray lead bytes, kana, letters.
+        LineEndCase{"Cp932WithoutAByteBelow0x40",
+                    MarksAtEveryPlace({"\x82\xcb", "\x83\x41", "\x81", "\xb1", "\xe0", "\xfd"})},
+        LineEndCase{"Utf8WithoutAByteBelow0x40",
+                    MarksAtEveryPlace({"\xe3\x81\xad", "\xc3\xa9", "\xf0\x9f\x98\x80"})},
+        LineEndCase{"CrOnlyLineEnds", MarksAtEveryPlace({"\r", "\r\r", "\r\n\r"})},
+        LineEndCase{"ByteOrderMarkThenLf", "\xef\xbb\xbf\nx\r"},
+        LineEndCase{"Utf8", "\xe3\x81\xad\ncat\r\xe3\x81\x93\r\n"},
+        LineEndCase{"Cp932", "\x82\xcb\n\x82\xb1\rcat\r\n"},
+        // A stray lead byte never takes the line end after it.
+        LineEndCase{"Cp932LeadByteBeforeLineEnd", "\x82\n\x82\r\x82"}, LineEndCase{"Empty", ""}),
     kivo_test::CaseName());
 
 TEST(TextEncoding, LoneLineEndsBeyondTheRoomGivenStayAsTheyAre) {
