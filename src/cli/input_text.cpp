@@ -129,15 +129,31 @@ bool DecodedInput::AppendNextPiece(std::u16string& text) {
     while (at_ == text_.bytes.size()) {
         if (++input_ >= inputs_.size()) return false;
         text_ = neu::RecogniseEncoding(inputs_[input_]);
-        at_ = 0;
+        at_ = input_ == lf_already_given_ ? 1 : 0;
     }
     const std::size_t end = neu::PieceEnd(text_.bytes, text_.encoding, at_, kPieceBytes);
-    const std::string_view piece = text_.bytes.substr(at_, end - at_);
+    std::string_view piece = text_.bytes.substr(at_, end - at_);
     at_ = end;
+    // A CR that ends one input and an LF that begins the next are one line end, as in the text
+    // that the inputs make together.
+    const bool cr_lf_across = end == text_.bytes.size() && piece.ends_with('\r') && LfBeginsNext();
+    if (cr_lf_across) piece.remove_suffix(1);
     if (decoded_.size() < 2 * piece.size()) decoded_.resize(2 * piece.size());
     text.append(decoded_.data(),
                 neu::DecodePieceWithCrLfInto(piece, text_.encoding, decoded_.data()));
+    if (cr_lf_across) text += u"\r\n";
     return true;
+}
+
+bool DecodedInput::LfBeginsNext() {
+    for (std::size_t next = input_ + 1; next < inputs_.size(); ++next) {
+        const std::string_view bytes = neu::RecogniseEncoding(inputs_[next]).bytes;
+        if (bytes.empty()) continue;
+        if (!bytes.starts_with('\n')) return false;
+        lf_already_given_ = next;
+        return true;
+    }
+    return false;
 }
 
 }  // namespace kivo_cli

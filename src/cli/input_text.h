@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,9 +62,13 @@ class DecodedInput {
   private:
     static constexpr std::size_t kPieceBytes = std::size_t{16} * 1024;
 
+    // Whether the next input with any bytes begins with an LF; if so, that LF is given already.
+    bool LfBeginsNext();
+
     const std::vector<std::string_view> inputs_;
     std::size_t input_ = 0;
-    neu::RecognisedText text_{};  // of the input being decoded
+    std::size_t lf_already_given_ = SIZE_MAX;  // the input whose first byte, an LF, is given
+    neu::RecognisedText text_{};               // of the input being decoded
     std::size_t at_ = 0;
     // Each piece is decoded here and then appended: a string would fill its new room with zeros
     // first. Room for a piece of lone line ends, which become two code units each.

@@ -357,6 +357,26 @@ TEST_F(KivoTranslate, EachFileIsDecodedInItsOwnEncoding) {
     EXPECT_EQ(outcome.out, "なかでねむる\n\nなかでねむる\n");
 }
 
+// A CR that ends one file and an LF that begins the next (an empty file between them or not)
+// are one line end, as in the text the files make together: "a\r\nb" is one headword here.
+TEST_F(KivoTranslate, ACrLfSplitBetweenFilesIsOneLineEnd) {
+    WriteFile("line-end.dic", "T,x,y\r\na,A,3\r\n\"a\r\nb\",AB,3\r\neat,EAT,4\r\nwith,W,2\r\n");
+    WriteFile("first.txt", "eat with a\r");
+    WriteFile("empty.txt", "");
+    WriteFile("second.txt", "\nb eat\n");
+    const Outcome joined = Run({"--level=inf", "-d", "line-end.dic"}, "eat with a\r\nb eat\n");
+    EXPECT_EQ(joined.out, "WEAT\n\nABEAT\n");
+    for (const std::vector<std::string>& files :
+         {std::vector<std::string>{"first.txt", "second.txt"},
+          {"first.txt", "empty.txt", "second.txt"}}) {
+        std::vector<std::string> arguments = {"--level=inf", "-d", "line-end.dic"};
+        arguments.insert(arguments.end(), files.begin(), files.end());
+        const Outcome outcome = Run(arguments);
+        EXPECT_EQ(outcome.exit_status, 0) << outcome.err;
+        EXPECT_EQ(outcome.out, joined.out) << files.size() << " files";
+    }
+}
+
 TEST_F(KivoTranslate, FilesAreOpenedInTurnSoTheirNumberHasNoLimit) {
     // Far more files than the program may hold open at once; a missing one is named when its
     // turn comes.
