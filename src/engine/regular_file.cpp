@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -38,9 +39,10 @@ std::size_t KnownRemainingBytes(int fd) {
 }
 
 long ReadUpTo(int fd, char* into, std::size_t size) {
+    constexpr std::size_t kLargestRead = std::size_t{4} << 20;
     std::size_t got = 0;
     while (got < size) {
-        const ssize_t read = ::read(fd, into + got, size - got);
+        const ssize_t read = ::read(fd, into + got, std::min(size - got, kLargestRead));
         if (read == 0) break;
         if (read < 0) {
             if (errno == EINTR) continue;

@@ -41,7 +41,8 @@ class RegularFile {
 std::size_t KnownRemainingBytes(int fd);
 
 // Reads up to `size` bytes, fewer only at the end of the file; returns how many, or -1 with
-// errno set.
+// errno set. A few megabytes at a time: a signal waits for the read under way to end, and one
+// read of a whole large file into fresh memory takes long.
 long ReadUpTo(int fd, char* into, std::size_t size);
 
 // Reads from the descriptor to its end; false on a read error.
