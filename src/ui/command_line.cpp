@@ -59,10 +59,12 @@ std::optional<CommandLineAnswer> NoDisplayAnswer(int toolkit_argc, const char* c
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM"})
         if (const char* value = std::getenv(name); value != nullptr && *value != '\0')
             return std::nullopt;
-    for (int at = 1; at < toolkit_argc; ++at) {
-        const std::string_view argument = argv[at];
-        if (argument.starts_with("-platform") || argument.starts_with("--platform"))
-            return std::nullopt;
+    // The toolkit's own -platform NAME and -display NAME (either with two dashes) may open a
+    // window where the environment names no display.
+    for (int at = 1; at + 1 < toolkit_argc; ++at) {
+        std::string_view option = argv[at];
+        if (option.starts_with("--")) option.remove_prefix(1);
+        if (option == "-platform" || option == "-display") return std::nullopt;
     }
     return CommandLineAnswer{kExitUsage,
                              QStringLiteral("kivo: cannot open the window: no display (DISPLAY and "

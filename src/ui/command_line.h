@@ -29,9 +29,10 @@ struct KivoCommandLine {
 // argument after it is a file name, even one that looks like a toolkit option ("-style").
 int ToolkitArgumentCount(int argc, const char* const argv[]);
 
-// The answer when no window can be opened: no display in the environment and no platform of the
-// toolkit's named there or among main's first `toolkit_argc` arguments (-platform offscreen may
-// need none). The toolkit itself would end the program with an abort and a page of advice.
+// The answer when no window can be opened: no display in the environment, and no platform or
+// display of the toolkit's named there or among main's first `toolkit_argc` arguments
+// (-platform offscreen may need none, -display :1 names one). The toolkit itself would end the
+// program with an abort and a page of advice.
 std::optional<CommandLineAnswer> NoDisplayAnswer(int toolkit_argc, const char* const argv[]);
 
 // `arguments` as main's argv holds them once the toolkit has taken its own options out: the

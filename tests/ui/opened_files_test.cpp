@@ -9,7 +9,11 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTextCursor>
+#include <cstdlib>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "ui/command_line.h"
 #include "ui/window_settings.h"
@@ -176,6 +180,60 @@ TEST(KivoCommandLineTest, TheToolkitSeesOnlyTheArgumentsBeforeTheEndOfOptions) {
         EXPECT_EQ(kivo::ui::ToolkitArgumentCount(static_cast<int>(c.argv.size()), c.argv.data()),
                   c.toolkit_argc)
             << c.argv.size();
+}
+
+// Sets the display variables for one test and puts back what the process had.
+class DisplayEnvironment {
+  public:
+    explicit DisplayEnvironment(std::optional<std::string> display) {
+        for (const char* name : kNames) {
+            if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
+            ::unsetenv(name);
+        }
+        if (display) ::setenv("DISPLAY", display->c_str(), 1);
+    }
+    DisplayEnvironment(const DisplayEnvironment&) = delete;
+    DisplayEnvironment& operator=(const DisplayEnvironment&) = delete;
+    ~DisplayEnvironment() {
+        for (const char* name : kNames) ::unsetenv(name);
+        for (const auto& [name, value] : saved_) ::setenv(name.c_str(), value.c_str(), 1);
+    }
+
+  private:
+    static constexpr const char* kNames[] = {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET",
+                                             "QT_QPA_PLATFORM"};
+    std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+TEST(KivoCommandLineTest, WithoutADisplayOnlyTheToolkitsOwnPlatformOrDisplayOpensTheWindow) {
+    const struct {
+        std::vector<const char*> argv;
+        std::optional<std::string> display;
+        bool refused;
+    } cases[] = {
+        {{"kivo"}, std::nullopt, true},
+        {{"kivo", "a.txt"}, "", true},  // set but empty
+        {{"kivo"}, ":0", false},
+        {{"kivo", "-platform", "offscreen"}, std::nullopt, false},
+        {{"kivo", "--platform", "offscreen", "a.txt"}, std::nullopt, false},
+        {{"kivo", "-display", ":1"}, std::nullopt, false},
+        {{"kivo", "--display", ":1"}, std::nullopt, false},
+        // Not the toolkit's platform or display: other options, no name, a file.
+        {{"kivo", "-platformtheme", "gtk3"}, std::nullopt, true},
+        {{"kivo", "-platform=offscreen"}, std::nullopt, true},
+        {{"kivo", "a.txt", "-platform"}, std::nullopt, true},
+        {{"kivo", "-displays", ":1"}, std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        const DisplayEnvironment environment(c.display);
+        const auto answer =
+            kivo::ui::NoDisplayAnswer(static_cast<int>(c.argv.size()), c.argv.data());
+        EXPECT_EQ(answer.has_value(), c.refused) << c.argv.size() << " " << c.argv.back();
+        if (answer) {
+            EXPECT_EQ(answer->exit_status, 2);
+            EXPECT_TRUE(answer->text.startsWith(QStringLiteral("kivo: cannot open the window")));
+        }
+    }
 }
 
 TEST(KivoCommandLineTest, HelpAndVersionNameTheProgramAndItsVersion) {
