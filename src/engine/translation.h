@@ -99,7 +99,7 @@ TranslateResult TranslateText(const Dictionary& dictionary, const RunControl& co
                               TextSink& ProgressPanel, std::int32_t Level,
                               const YieldHook& yield_to_event_loop = {});
 
-// The same with the default dictionary and StopFlag.
+// The run over a whole text with the default dictionary and StopFlag.
 inline TranslateResult TranslateText(std::u16string SourceText, TextSink& OutBox,
                                      TextSink& ProgressPanel, std::int32_t Level,
                                      const YieldHook& yield_to_event_loop = {}) {
