@@ -2,6 +2,7 @@
 
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "case_name.h"
@@ -433,6 +434,26 @@ TEST_F(Scan, AWordLongerThanWhatWasReadIsDroppedAsItIsRead) {
             << size;
         EXPECT_LT(pieces.LongestText(), 3 * size + 100) << size;
     }
+}
+
+// A headword longer than a piece makes every step look that far ahead: the text is read in rounds
+// that double what is not yet scanned, not one piece per round, so the run takes few more steps
+// than over the whole text.
+TEST_F(Scan, ALongLookaheadIsReadInFewRounds) {
+    kivo_test::UseDictionary(
+        {u"you,きみ,3", u"sleep,ねむる,4", u"q" + std::u16string(1000, u'x') + u",q,1"});
+    std::u16string text;
+    for (int i = 0; i < 500; ++i) text += u"you sleep. ";
+    Run(text, neu::kUnlimitedLevel);
+    const int whole_steps = std::exchange(steps, 0);
+    const std::u16string whole_out = out.Text();
+    PieceSupply pieces(text, {1});
+    neu::StringSink pieces_out;
+    neu::RunControl control;
+    neu::TranslateText(neu::DefaultDictionary(), control, pieces.Supply(), pieces_out, progress,
+                       neu::kUnlimitedLevel, [&] { ++steps; });
+    EXPECT_EQ(pieces_out.Text(), whole_out);
+    EXPECT_LT(steps, whole_steps + 100) << whole_steps;
 }
 
 TEST_F(Scan, APieceWiseRunReadsNoFurtherThanItsLevelTakesIt) {
