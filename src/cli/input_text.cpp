@@ -128,8 +128,9 @@ DecodedInput::DecodedInput(std::vector<std::string_view> inputs) : inputs_(std::
 bool DecodedInput::AppendNextPiece(std::u16string& text) {
     while (at_ == text_.bytes.size()) {
         if (++input_ >= inputs_.size()) return false;
-        text_ = neu::RecogniseEncoding(inputs_[input_]);
-        at_ = input_ == lf_already_given_ ? 1 : 0;
+        const bool looked_at = input_ == lf_already_given_;
+        text_ = looked_at ? next_text_ : neu::RecogniseEncoding(inputs_[input_]);
+        at_ = looked_at ? 1 : 0;
     }
     const std::size_t end = neu::PieceEnd(text_.bytes, text_.encoding, at_, kPieceBytes);
     std::string_view piece = text_.bytes.substr(at_, end - at_);
@@ -147,9 +148,10 @@ bool DecodedInput::AppendNextPiece(std::u16string& text) {
 
 bool DecodedInput::LfBeginsNext() {
     for (std::size_t next = input_ + 1; next < inputs_.size(); ++next) {
-        const std::string_view bytes = neu::RecogniseEncoding(inputs_[next]).bytes;
-        if (bytes.empty()) continue;
-        if (!bytes.starts_with('\n')) return false;
+        if (inputs_[next].empty()) continue;
+        next_text_ = neu::RecogniseEncoding(inputs_[next]);
+        if (next_text_.bytes.empty()) continue;  // a byte-order mark alone
+        if (!next_text_.bytes.starts_with('\n')) return false;
         lf_already_given_ = next;
         return true;
     }

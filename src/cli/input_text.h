@@ -62,12 +62,14 @@ class DecodedInput {
   private:
     static constexpr std::size_t kPieceBytes = std::size_t{16} * 1024;
 
-    // Whether the next input with any bytes begins with an LF; if so, that LF is given already.
+    // Whether the next input with any bytes begins with an LF; if so, that LF is given already,
+    // and the input's encoding, which it took to tell, is kept for when its turn comes.
     bool LfBeginsNext();
 
     const std::vector<std::string_view> inputs_;
     std::size_t input_ = 0;
     std::size_t lf_already_given_ = SIZE_MAX;  // the input whose first byte, an LF, is given
+    neu::RecognisedText next_text_{};          // that input's text
     neu::RecognisedText text_{};               // of the input being decoded
     std::size_t at_ = 0;
     // Each piece is decoded here and then appended: a string would fill its new room with zeros
