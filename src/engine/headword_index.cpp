@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+#include "engine/parallel_tasks.h"
+
 namespace neu {
 
 namespace {
@@ -113,30 +115,38 @@ bool WholeKeyLess(std::u16string_view a, std::int32_t row_a, std::u16string_view
     }
 }
 
-// Sorts by prefix in place, a byte at a time from the most significant (a radix sort that
-// needs no second buffer); short ranges by insertion. Equal prefixes end up in any order.
-void SortByPrefix(KeyedRow* first, KeyedRow* last, int shift) {
-    constexpr std::ptrdiff_t kInsertionSortBelow = 32;
+constexpr std::ptrdiff_t kInsertionSortBelow = 32;
+
+void InsertionSortByPrefix(KeyedRow* first, KeyedRow* last) {
+    for (KeyedRow* next = first + 1; next < last; ++next)
+        for (KeyedRow* at = next; at > first && at->Prefix() < (at - 1)->Prefix(); --at)
+            std::swap(*at, *(at - 1));
+}
+
+// A range put in buckets by one byte of the prefix.
+struct PrefixBuckets {
+    int shift = 0;                       // of that byte; the prefixes agree in every byte above it
+    std::array<std::size_t, 256> end{};  // of each bucket, counted from the range's start
+};
+
+// Puts the range in buckets by the most significant byte, at or below `shift`, in which its
+// prefixes differ, in place (a radix step that needs no second buffer). Bytes that the whole
+// range shares (common leading letters, the zeros of short keys) need no pass. False, having
+// moved nothing, when the prefixes agree in every byte.
+bool SplitByPrefixByte(KeyedRow* first, KeyedRow* last, int shift, PrefixBuckets& buckets) {
     const auto digit = [&shift](const KeyedRow& keyed) {
         return static_cast<std::size_t>((keyed.Prefix() >> shift) & 0xFF);
     };
     std::array<std::size_t, 256> count;
     for (;;) {
-        if (last - first < kInsertionSortBelow) {
-            for (KeyedRow* next = first + 1; next < last; ++next)
-                for (KeyedRow* at = next; at > first && at->Prefix() < (at - 1)->Prefix(); --at)
-                    std::swap(*at, *(at - 1));
-            return;
-        }
         count.fill(0);
         for (const KeyedRow* keyed = first; keyed < last; ++keyed) ++count[digit(*keyed)];
-        // Bytes that the whole range shares (common leading letters, the zeros of short keys)
-        // need no pass.
         if (count[digit(*first)] != static_cast<std::size_t>(last - first)) break;
-        if (shift == 0) return;
+        if (shift == 0) return false;
         shift -= 8;
     }
-    std::array<std::size_t, 256> head, end;
+    std::array<std::size_t, 256> head;
+    std::array<std::size_t, 256>& end = buckets.end;
     for (std::size_t bucket = 0, start = 0; bucket < 256; ++bucket) {
         head[bucket] = start;
         start += count[bucket];
@@ -150,16 +160,27 @@ void SortByPrefix(KeyedRow* first, KeyedRow* last, int shift) {
             first[head[bucket]++] = moving;
         }
     }
-    if (shift == 0) return;
-    for (std::size_t bucket = 0, start = 0; bucket < 256; start = end[bucket++])
-        if (end[bucket] - start > 1) SortByPrefix(first + start, first + end[bucket], shift - 8);
+    buckets.shift = shift;
+    return true;
 }
 
-// Rows ordered by their headwords' trie keys, equal keys in row order. Runs of one prefix are
-// put in row order when the prefix holds the keys whole (it ends in a zero byte), else sorted by
-// their whole keys.
-void SortByKey(std::vector<KeyedRow>& rows, const KeyedRows& keyed) {
-    SortByPrefix(rows.data(), rows.data() + rows.size(), 56);
+// Sorts by prefix, a byte at a time from the most significant; short ranges by insertion. Equal
+// prefixes end up in any order.
+void SortByPrefix(KeyedRow* first, KeyedRow* last, int shift) {
+    if (last - first < kInsertionSortBelow) {
+        InsertionSortByPrefix(first, last);
+        return;
+    }
+    PrefixBuckets buckets;
+    if (!SplitByPrefixByte(first, last, shift, buckets) || buckets.shift == 0) return;
+    for (std::size_t bucket = 0, start = 0; bucket < 256; start = buckets.end[bucket++])
+        if (buckets.end[bucket] - start > 1)
+            SortByPrefix(first + start, first + buckets.end[bucket], buckets.shift - 8);
+}
+
+// Puts each run of one prefix in order: by row when the prefix holds the keys whole (it ends in
+// a zero byte), else by the whole keys.
+void OrderRunsOfOnePrefix(KeyedRow* first, KeyedRow* last, const KeyedRows& keyed) {
     const auto prefix_changes = [](const KeyedRow& a, const KeyedRow& b) {
         return a.Prefix() != b.Prefix();
     };
@@ -167,9 +188,9 @@ void SortByKey(std::vector<KeyedRow>& rows, const KeyedRows& keyed) {
     const auto by_whole_key = [&keyed](const KeyedRow& a, const KeyedRow& b) {
         return WholeKeyLess(keyed.Headword(a), a.row, keyed.Headword(b), b.row);
     };
-    for (auto run = rows.begin(); run != rows.end();) {
-        const auto last = std::adjacent_find(run, rows.end(), prefix_changes);
-        const auto end = last == rows.end() ? last : last + 1;
+    for (KeyedRow* run = first; run != last;) {
+        KeyedRow* const run_last = std::adjacent_find(run, last, prefix_changes);
+        KeyedRow* const end = run_last == last ? last : run_last + 1;
         if (end - run > 1) {
             if ((run->Prefix() & 0xFF) == 0)
                 std::sort(run, end, by_row);
@@ -178,6 +199,52 @@ void SortByKey(std::vector<KeyedRow>& rows, const KeyedRows& keyed) {
         }
         run = end;
     }
+}
+
+// A stretch of the rows that SortByKey sorts on its own: every prefix in it lies outside the
+// stretches before and after it, so that no run of one prefix crosses two.
+struct SortPart {
+    std::size_t start, end;
+    int shift;        // of the highest byte in which its prefixes may still differ
+    bool equal_keys;  // its prefixes are all the same, or it is sorted by prefix already
+};
+
+// Rows ordered by their headwords' trie keys, equal keys in row order. A large dictionary is
+// put in buckets by the first bytes that tell its prefixes apart until no part holds more than
+// an eighth of the rows, and the parts are sorted on several threads.
+void SortByKey(std::span<KeyedRow> rows, const KeyedRows& keyed) {
+    constexpr std::size_t kSplitFrom = 32768;
+    constexpr std::size_t kPartsOfLargest = 8;
+    constexpr int kFirstByte = 56;
+    KeyedRow* const first = rows.data();
+    const auto sort_part = [&](const SortPart& part) {
+        if (!part.equal_keys) SortByPrefix(first + part.start, first + part.end, part.shift);
+        OrderRunsOfOnePrefix(first + part.start, first + part.end, keyed);
+    };
+    std::vector<SortPart> parts{{0, rows.size(), kFirstByte, false}};
+    if (rows.size() < kSplitFrom) {
+        sort_part(parts.front());
+        return;
+    }
+    for (std::size_t i = 0; i < parts.size();) {
+        const SortPart part = parts[i];
+        PrefixBuckets buckets;
+        if (part.equal_keys || part.end - part.start <= rows.size() / kPartsOfLargest) {
+            ++i;
+        } else if (!SplitByPrefixByte(first + part.start, first + part.end, part.shift, buckets)) {
+            parts[i++].equal_keys = true;
+        } else {
+            parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(i));
+            for (std::size_t bucket = 0, start = 0; bucket < 256; start = buckets.end[bucket++])
+                if (buckets.end[bucket] - start > 1)
+                    parts.push_back({part.start + start, part.start + buckets.end[bucket],
+                                     buckets.shift - 8, buckets.shift == 0});
+        }
+    }
+    std::sort(parts.begin(), parts.end(), [](const SortPart& a, const SortPart& b) {
+        return a.end - a.start > b.end - b.start;  // the largest first, for an even share
+    });
+    RunTasks(parts.size(), ThreadsForSplitJob(), [&](std::size_t part) { sort_part(parts[part]); });
 }
 
 // How many leading characters two headwords share as trie keys.
@@ -191,28 +258,65 @@ std::size_t CommonKeyLength(std::u16string_view a, std::u16string_view b) {
     return depth;
 }
 
+// The keyed rows of the rows that have a headword, in row order, with the number of their
+// characters; a large table's are made on several threads, a slice of rows each.
+struct KeyedHeadwords {
+    std::vector<KeyedRow, UnwrittenAllocator<KeyedRow>> rows;
+    std::size_t characters = 0;
+    std::size_t longest = 0;
+};
+
+KeyedHeadwords CollectKeyedHeadwords(const Parts::Table& table, std::int32_t last_row) {
+    constexpr std::size_t kRowsPerSlice = 16384;
+    constexpr std::int32_t kFirstRow = 2;
+    struct Slice {
+        std::size_t kept = 0, characters = 0, longest = 0;
+    };
+    KeyedHeadwords keyed;
+    if (last_row < kFirstRow) return keyed;
+    const auto rows = static_cast<std::size_t>(last_row - kFirstRow) + 1;
+    std::vector<Slice> slices((rows + kRowsPerSlice - 1) / kRowsPerSlice);
+    keyed.rows.resize(rows);  // each slice's rows first go where its own rows begin
+    const KeyedRows keyed_rows(table);
+    RunTasks(slices.size(), ThreadsForSplitJob(), [&](std::size_t index) {
+        Slice& slice = slices[index];
+        KeyedRow* const out = keyed.rows.data() + index * kRowsPerSlice;
+        const std::size_t end = std::min(rows, (index + 1) * kRowsPerSlice);
+        for (std::size_t i = index * kRowsPerSlice; i < end; ++i) {
+            const std::int32_t row = kFirstRow + static_cast<std::int32_t>(i);
+            const std::u16string_view headword = table.Find(1, row).value_or(std::u16string_view());
+            if (headword.empty()) continue;
+            out[slice.kept++] = keyed_rows.Make(headword, row);
+            slice.characters += headword.size();
+            slice.longest = std::max(slice.longest, headword.size());
+        }
+    });
+    // Each slice's rows to the end of those before it.
+    std::size_t kept = 0;
+    for (std::size_t index = 0; index < slices.size(); ++index) {
+        const KeyedRow* const from = keyed.rows.data() + index * kRowsPerSlice;
+        std::copy(from, from + slices[index].kept, keyed.rows.data() + kept);
+        kept += slices[index].kept;
+        keyed.characters += slices[index].characters;
+        keyed.longest = std::max(keyed.longest, slices[index].longest);
+    }
+    keyed.rows.resize(kept);
+    return keyed;
+}
+
 }  // namespace
 
 HeadwordIndex::HeadwordIndex(const Parts::Table& table) : table_(&table) {
     if (!table.HasDimensions()) return;
     last_row_ = table.RowUpper();
     node_of_row_.assign(static_cast<std::size_t>(std::max(last_row_, 0)) + 1, -1);
-    const KeyedRows keyed(table);
-    std::vector<KeyedRow> rows;
-    rows.reserve(node_of_row_.size());
-    std::size_t key_characters = 0;
-    for (std::int32_t row = 2; row <= last_row_; ++row) {
-        const std::u16string_view headword = HeadwordOf(row);
-        if (headword.empty()) continue;
-        rows.push_back(keyed.Make(headword, row));
-        key_characters += headword.size();
-        longest_headword_ = std::max(longest_headword_, headword.size());
-    }
-    SortByKey(rows, keyed);
+    KeyedHeadwords keyed = CollectKeyedHeadwords(table, last_row_);
+    longest_headword_ = keyed.longest;
+    SortByKey(keyed.rows, KeyedRows(table));
     // At most one node per key character: room for that many takes address space, and memory
     // only for the nodes made.
     std::vector<std::int32_t> upper_nodes;
-    BuildTrie(rows, key_characters + 1, upper_nodes);
+    BuildTrie(keyed.rows, keyed.characters + 1, upper_nodes);
     BuildDenseTables(upper_nodes);
     BuildRunTree();
 }
@@ -356,7 +460,7 @@ void HeadwordIndex::ResizeNodeArrays(std::size_t nodes) {
     tail_length_.resize(nodes);
 }
 
-void HeadwordIndex::BuildTrie(const std::vector<KeyedRow>& sorted_rows, std::size_t most_nodes,
+void HeadwordIndex::BuildTrie(std::span<const KeyedRow> sorted_rows, std::size_t most_nodes,
                               std::vector<std::int32_t>& upper_nodes) {
     TrieBuilder builder(*this, most_nodes, upper_nodes);
     const KeyedRows keyed_rows(*table_);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -84,7 +85,7 @@ class HeadwordIndex {
     bool RowMatchesPath(std::int32_t row, std::int32_t deepest) const;
     std::int32_t LastRowOfRun(std::int32_t first, std::int32_t deepest) const;
     class TrieBuilder;
-    void BuildTrie(const std::vector<KeyedRow>& sorted_rows, std::size_t most_nodes,
+    void BuildTrie(std::span<const KeyedRow> sorted_rows, std::size_t most_nodes,
                    std::vector<std::int32_t>& upper_nodes);
     void BuildDenseTables(const std::vector<std::int32_t>& upper_nodes);
     void BuildRunTree();

@@ -30,8 +30,8 @@ class RandomDictionary {
           long_runs_(seed % 5 == 0),
           long_stems_(seed % 7 == 0) {}
 
-    Parts::Table MakeTable() {
-        const int rows = long_runs_ ? Pick(20, 300) : Pick(1, 60);
+    Parts::Table MakeTable() { return MakeTable(long_runs_ ? Pick(20, 300) : Pick(1, 60)); }
+    Parts::Table MakeTable(int rows) {
         Parts::Table table;
         table.Recreate(1, 3, 1, rows + 1);
         table.Store(1, 1, u"header");
@@ -88,6 +88,21 @@ TEST(HeadwordIndexProperty, AgreesWithTheLinearPassOnRandomDictionaries) {
         const Parts::Table table = random.MakeTable();
         const neu::HeadwordIndex index(table);
         for (int i = 0; i < 50; ++i) {
+            const std::u16string text = random.Text();
+            ASSERT_EQ(index.FindRow(text), kivo_test::LinearLookup(table, text))
+                << "seed " << seed << ", text of " << text.size() << " characters";
+        }
+    }
+}
+
+// A dictionary this large has its headwords keyed and sorted in parts on several threads, the
+// parts split by as many bytes of their sort keys as it takes.
+TEST(HeadwordIndexProperty, LargeDictionariesSortedInPartsAgree) {
+    for (const std::uint32_t seed : {1u, 3u, 5u, 7u, 15u}) {
+        RandomDictionary random(seed);
+        const Parts::Table table = random.MakeTable(40000);
+        const neu::HeadwordIndex index(table);
+        for (int i = 0; i < 150; ++i) {
             const std::u16string text = random.Text();
             ASSERT_EQ(index.FindRow(text), kivo_test::LinearLookup(table, text))
                 << "seed " << seed << ", text of " << text.size() << " characters";

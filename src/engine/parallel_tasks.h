@@ -1,0 +1,18 @@
+// Running independent pieces of one job on several threads.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace neu {
+
+// Runs task(0) to task(count - 1), each once, on up to `threads` threads, the calling one among
+// them, and returns when all have run. Tasks must not throw. Where no further thread can be
+// started, the calling thread runs the rest.
+void RunTasks(std::size_t count, std::size_t threads, const std::function<void(std::size_t)>& task);
+
+// How many threads a job that is worth splitting should use: a few, as starting each costs
+// about a tenth of a millisecond.
+std::size_t ThreadsForSplitJob();
+
+}  // namespace neu
