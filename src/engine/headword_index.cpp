@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "engine/parallel_tasks.h"
@@ -211,8 +212,10 @@ struct SortPart {
 
 // Rows ordered by their headwords' trie keys, equal keys in row order. A large dictionary is
 // put in buckets by the first bytes that tell its prefixes apart until no part holds more than
-// an eighth of the rows, and the parts are sorted on several threads.
-void SortByKey(std::span<KeyedRow> rows, const KeyedRows& keyed) {
+// an eighth of the rows, and the parts are sorted on several threads. Runs `alongside` too, on
+// one of them.
+void SortByKey(std::span<KeyedRow> rows, const KeyedRows& keyed,
+               const std::function<void()>& alongside) {
     constexpr std::size_t kSplitFrom = 32768;
     constexpr std::size_t kPartsOfLargest = 8;
     constexpr int kFirstByte = 56;
@@ -224,6 +227,7 @@ void SortByKey(std::span<KeyedRow> rows, const KeyedRows& keyed) {
     std::vector<SortPart> parts{{0, rows.size(), kFirstByte, false}};
     if (rows.size() < kSplitFrom) {
         sort_part(parts.front());
+        alongside();
         return;
     }
     for (std::size_t i = 0; i < parts.size();) {
@@ -244,7 +248,12 @@ void SortByKey(std::span<KeyedRow> rows, const KeyedRows& keyed) {
     std::sort(parts.begin(), parts.end(), [](const SortPart& a, const SortPart& b) {
         return a.end - a.start > b.end - b.start;  // the largest first, for an even share
     });
-    RunTasks(parts.size(), ThreadsForSplitJob(), [&](std::size_t part) { sort_part(parts[part]); });
+    RunTasks(parts.size() + 1, ThreadsForSplitJob(), [&](std::size_t task) {
+        if (task == 0)
+            alongside();
+        else
+            sort_part(parts[task - 1]);
+    });
 }
 
 // How many leading characters two headwords share as trie keys.
@@ -312,11 +321,18 @@ HeadwordIndex::HeadwordIndex(const Parts::Table& table) : table_(&table) {
     node_of_row_.assign(static_cast<std::size_t>(std::max(last_row_, 0)) + 1, -1);
     KeyedHeadwords keyed = CollectKeyedHeadwords(table, last_row_);
     longest_headword_ = keyed.longest;
-    SortByKey(keyed.rows, KeyedRows(table));
     // At most one node per key character: room for that many takes address space, and memory
     // only for the nodes made.
+    const std::size_t most_nodes = keyed.characters + 1;
+    ResizeNodeArrays(most_nodes);
+    // Most headwords end in a tail of their own, so the trie will have about a node per row.
+    // While the rows are sorted, another thread takes that many nodes' memory from the system,
+    // so that the trie's build does not wait on the kernel at each new page.
+    SortByKey(
+        keyed.rows, KeyedRows(table),
+        [this, nodes = std::min(most_nodes, keyed.rows.size() + 1)] { TouchNodeArrays(nodes); });
     std::vector<std::int32_t> upper_nodes;
-    BuildTrie(keyed.rows, keyed.characters + 1, upper_nodes);
+    BuildTrie(keyed.rows, most_nodes, upper_nodes);
     BuildDenseTables(upper_nodes);
     BuildRunTree();
 }
@@ -332,7 +348,7 @@ class HeadwordIndex::TrieBuilder {
     TrieBuilder(HeadwordIndex& index, std::size_t most_nodes,
                 std::vector<std::int32_t>& upper_nodes)
         : index_(index), upper_nodes_(upper_nodes), text_(index.table_->CellText()) {
-        index_.ResizeNodeArrays(most_nodes);
+        index_.ResizeNodeArrays(most_nodes);  // the room for them is taken already
         path_.push_back(AddNode(0, 0));
     }
 
@@ -449,6 +465,21 @@ std::size_t HeadwordIndex::LongTailLength(std::int32_t node) const {
                long_tails_.begin(), long_tails_.end(), node,
                [](const auto& tail, std::int32_t wanted) { return tail.first < wanted; })
         ->second;
+}
+
+void HeadwordIndex::TouchNodeArrays(std::size_t nodes) {
+    constexpr std::size_t kPageBytes = 4096;
+    const auto touch = [nodes](auto& array) {
+        using Element = std::remove_reference_t<decltype(array[0])>;
+        for (std::size_t node = 0; node < nodes; node += kPageBytes / sizeof(Element))
+            array[node] = Element{};
+    };
+    touch(key_);
+    touch(first_row_on_path_);
+    touch(subtree_end_);
+    touch(node_flags_);
+    touch(tail_offset_);
+    touch(tail_length_);
 }
 
 void HeadwordIndex::ResizeNodeArrays(std::size_t nodes) {
