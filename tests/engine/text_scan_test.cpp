@@ -411,8 +411,8 @@ TEST_F(Scan, ATextCutInTwoAnywhereGivesWhatTheWholeTextGives) {
 }
 
 TEST_F(Scan, WordsAndPhrasesLongerThanEveryPieceAreReadWhole) {
-    kivo_test::UseDictionary(
-        {u"cat,ねこ,4", u"i,わたし,2", u"i" + std::u16string(300, u'x') + u" love,あい,3"});
+    kivo_test::UseDictionary({u"cat,ねこ,4", u"i,わたし,2",
+                              std::u16string(u"i") + std::u16string(300, u'x') + u" love,あい,3"});
     const std::u16string text = std::u16string(100000, u'c') + u" i" + std::u16string(300, u'x') +
                                 u" love cat i" + std::u16string(300, u'x') + u" cat";
     for (const std::size_t size : {std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
@@ -440,8 +440,8 @@ TEST_F(Scan, AWordLongerThanWhatWasReadIsDroppedAsItIsRead) {
 // that double what is not yet scanned, not one piece per round, so the run takes few more steps
 // than over the whole text.
 TEST_F(Scan, ALongLookaheadIsReadInFewRounds) {
-    kivo_test::UseDictionary(
-        {u"you,きみ,3", u"sleep,ねむる,4", u"q" + std::u16string(1000, u'x') + u",q,1"});
+    kivo_test::UseDictionary({u"you,きみ,3", u"sleep,ねむる,4",
+                              std::u16string(u"q") + std::u16string(1000, u'x') + u",q,1"});
     std::u16string text;
     for (int i = 0; i < 500; ++i) text += u"you sleep. ";
     Run(text, neu::kUnlimitedLevel);
