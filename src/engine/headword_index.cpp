@@ -275,7 +275,9 @@ struct KeyedHeadwords {
     std::size_t longest = 0;
 };
 
-KeyedHeadwords CollectKeyedHeadwords(const Parts::Table& table, std::int32_t last_row) {
+// Marks each row as ending at no node yet, as it goes.
+KeyedHeadwords CollectKeyedHeadwords(const Parts::Table& table, std::int32_t last_row,
+                                     std::span<std::int32_t> node_of_row) {
     constexpr std::size_t kRowsPerSlice = 16384;
     constexpr std::int32_t kFirstRow = 2;
     struct Slice {
@@ -293,6 +295,7 @@ KeyedHeadwords CollectKeyedHeadwords(const Parts::Table& table, std::int32_t las
         const std::size_t end = std::min(rows, (index + 1) * kRowsPerSlice);
         for (std::size_t i = index * kRowsPerSlice; i < end; ++i) {
             const std::int32_t row = kFirstRow + static_cast<std::int32_t>(i);
+            node_of_row[static_cast<std::size_t>(row)] = -1;
             const std::u16string_view headword = table.Find(1, row).value_or(std::u16string_view());
             if (headword.empty()) continue;
             out[slice.kept++] = keyed_rows.Make(headword, row);
@@ -318,8 +321,9 @@ KeyedHeadwords CollectKeyedHeadwords(const Parts::Table& table, std::int32_t las
 HeadwordIndex::HeadwordIndex(const Parts::Table& table) : table_(&table) {
     if (!table.HasDimensions()) return;
     last_row_ = table.RowUpper();
-    node_of_row_.assign(static_cast<std::size_t>(std::max(last_row_, 0)) + 1, -1);
-    KeyedHeadwords keyed = CollectKeyedHeadwords(table, last_row_);
+    node_of_row_.resize(static_cast<std::size_t>(std::max(last_row_, 0)) + 1);
+    std::fill_n(node_of_row_.begin(), std::min<std::size_t>(node_of_row_.size(), 2), -1);
+    KeyedHeadwords keyed = CollectKeyedHeadwords(table, last_row_, node_of_row_);
     longest_headword_ = keyed.longest;
     // At most one node per key character: room for that many takes address space, and memory
     // only for the nodes made.

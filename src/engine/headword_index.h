@@ -138,7 +138,7 @@ class HeadwordIndex {
         return (node_flags_[static_cast<std::size_t>(node)] & kContinuesPastWord) != 0;
     }
     std::vector<std::int32_t> dense_children_;  // kAsciiKeys entries per table, -1 for none
-    std::vector<std::int32_t> node_of_row_;     // per table row; -1 for rows that never match
+    NodeArray<std::int32_t> node_of_row_;       // per table row; -1 for rows that never match
     const Parts::Table* table_ = nullptr;       // the indexed table, which must outlive the index
     std::int32_t last_row_ = 0;
     std::size_t longest_headword_ = 0;

@@ -49,6 +49,20 @@ void RunTasks(std::size_t count, std::size_t threads,
     for (std::size_t i = 0; i < started; ++i) pthread_join(helpers[i], nullptr);
 }
 
+void RunAlongside(const std::function<void()>& side, const std::function<void()>& main) {
+    pthread_t helper;
+    if (!StartHelper(side, helper)) {
+        main();
+        side();
+        return;
+    }
+    struct JoinAtEnd {
+        pthread_t thread;
+        ~JoinAtEnd() { pthread_join(thread, nullptr); }
+    } join{helper};
+    main();
+}
+
 std::size_t ThreadsForSplitJob() {
     constexpr std::size_t kMostThreads = 4;
     return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostThreads);

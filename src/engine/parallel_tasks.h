@@ -11,6 +11,11 @@ namespace neu {
 // started, the calling thread runs the rest.
 void RunTasks(std::size_t count, std::size_t threads, const std::function<void(std::size_t)>& task);
 
+// Runs `side` on another thread while the calling thread runs `main`, and returns when both
+// have run; where no thread can be started, `side` runs after `main`. `side` must not throw; an
+// exception from `main` leaves once `side` is done.
+void RunAlongside(const std::function<void()>& side, const std::function<void()>& main);
+
 // How many threads a job that is worth splitting should use: a few, as starting each costs
 // about a tenth of a millisecond.
 std::size_t ThreadsForSplitJob();

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -206,6 +208,38 @@ TEST_F(LoadDictionaryTest, RunningOutOfMemoryIsReportedAsThat) {
     EXPECT_EXIT(load_under_limit(), testing::ExitedWithCode(0), "");
 }
 #endif
+
+// A dictionary this large has its word classes read on a thread of their own while its
+// headwords are indexed.
+TEST_F(LoadDictionaryTest, ALargeDictionaryGivesEveryRowItsWordClass) {
+    struct ClassCell {
+        const char* text;
+        std::optional<std::int32_t> word_class;
+    };
+    const ClassCell cells[] = {{"1", 1},
+                               {"4", 4},
+                               {" 2 ", 2},
+                               {"0", std::nullopt},
+                               {"5", std::nullopt},
+                               {"x", std::nullopt},
+                               {"", std::nullopt},
+                               {"03", 3}};
+    constexpr int kRows = 40000;
+    const auto cell_of = [&](int row) {
+        return cells[static_cast<std::size_t>(row) % std::size(cells)];
+    };
+    std::string text = "v,r,c\r\n";
+    for (int row = 2; row <= kRows + 1; ++row)
+        text += "w" + std::to_string(row) + "z,r," + cell_of(row).text + "\r\n";
+    ASSERT_EQ(Load(Write("large.dic", text)), kLoaded);
+    for (int row = 2; row <= kRows + 1; ++row) {
+        ASSERT_EQ(neu::DefaultDictionary().WordClass(row), cell_of(row).word_class)
+            << "row " << row;
+        ASSERT_EQ(
+            neu::DefaultDictionary().FindRow(u"w" + neu::DecodeUtf8(std::to_string(row)) + u"z"),
+            row);
+    }
+}
 
 TEST_F(LoadDictionaryTest, EmptyLineGivesEntryWithEmptyHeadword) {
     ASSERT_EQ(Load(Write("kivo.dic", "v,a,b\r\n\r\ncat,x\r\n")), kLoaded);
