@@ -57,7 +57,8 @@ class TextArena {
     }
     // `text` may lie in the room, at or after the end of the cells.
     void Append(std::u16string_view text) {
-        if (capacity_ - size_ < text.size()) MoveTo(std::max(2 * capacity_, size_ + text.size()));
+        if (capacity_ - size_ < text.size()) [[unlikely]]
+            GrowFor(text.size());
         char16_t* const end = characters_ + size_;
         // Most cells are a few characters, fewer than a call to memmove costs.
         if (text.size() <= kLongestShortText)
@@ -96,6 +97,10 @@ class TextArena {
             *to = text[0];
     }
 
+    // Out of line, so that an append (a few characters for every cell) keeps its registers.
+    [[gnu::noinline]] void GrowFor(std::size_t more) {
+        MoveTo(std::max(2 * capacity_, size_ + more));
+    }
     void MoveTo(std::size_t capacity) {
         if (capacity > SIZE_MAX / sizeof(char16_t)) throw std::bad_alloc();
         // Growing or shrinking in place where the allocator can; unwritten room stays untouched.
