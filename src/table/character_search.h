@@ -14,26 +14,46 @@
 
 namespace Parts {
 
-// The first of the characters `a`, `b` and `c` in [at, end), or `end`.
-inline const char16_t* FindAnyOf(const char16_t* at, const char16_t* const end, char16_t a,
-                                 char16_t b, char16_t c) {
+// Finds the first of three characters, eight at a time. The characters are spread over vector
+// lanes once, not at every search: a table's reader searches a few characters per field.
+class AnyOfThree {
+  public:
+    AnyOfThree(char16_t a, char16_t b, char16_t c)
+        : a_(a),
+          b_(b),
+          c_(c)
 #ifdef __SSE2__
-    const __m128i want_a = _mm_set1_epi16(static_cast<short>(a));
-    const __m128i want_b = _mm_set1_epi16(static_cast<short>(b));
-    const __m128i want_c = _mm_set1_epi16(static_cast<short>(c));
-    for (; end - at >= 8; at += 8) {
-        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        const __m128i found = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi16(eight, want_a), _mm_cmpeq_epi16(eight, want_b)),
-            _mm_cmpeq_epi16(eight, want_c));
-        if (const int marks = _mm_movemask_epi8(found); marks != 0)
-            return at + std::countr_zero(static_cast<unsigned>(marks)) / 2;
-    }
+          ,
+          lanes_a_(_mm_set1_epi16(static_cast<short>(a))),
+          lanes_b_(_mm_set1_epi16(static_cast<short>(b))),
+          lanes_c_(_mm_set1_epi16(static_cast<short>(c)))
 #endif
-    for (; at != end; ++at)
-        if (*at == a || *at == b || *at == c) return at;
-    return end;
-}
+    {
+    }
+
+    // The first of the characters in [at, end), or `end`.
+    const char16_t* FindIn(const char16_t* at, const char16_t* const end) const {
+#ifdef __SSE2__
+        for (; end - at >= 8; at += 8) {
+            const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            const __m128i found = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi16(eight, lanes_a_), _mm_cmpeq_epi16(eight, lanes_b_)),
+                _mm_cmpeq_epi16(eight, lanes_c_));
+            if (const int marks = _mm_movemask_epi8(found); marks != 0)
+                return at + std::countr_zero(static_cast<unsigned>(marks)) / 2;
+        }
+#endif
+        for (; at != end; ++at)
+            if (*at == a_ || *at == b_ || *at == c_) return at;
+        return end;
+    }
+
+  private:
+    char16_t a_, b_, c_;
+#ifdef __SSE2__
+    __m128i lanes_a_, lanes_b_, lanes_c_;
+#endif
+};
 
 // How often `c` occurs in [at, end), eight characters at a time: each 16-bit lane counts the
 // matches at its place, for at most 0xFFFF steps before the lanes are added up.

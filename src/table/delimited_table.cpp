@@ -107,7 +107,8 @@ class TableReader {
           table_(table),
           field_separator_(field_separator.empty() ? u'\0' : field_separator.front()),
           row_separator_(row_separator),
-          quote_(quote) {}
+          quote_(quote),
+          line_marks_(row_separator.front(), quote, field_separator_) {}
 
     std::int32_t Read() {
         ProbeTable();
@@ -176,7 +177,7 @@ class TableReader {
         const char16_t* field_start = text.data() + start;
         const char16_t* line_end = field_start;
         for (;; ++line_end) {
-            line_end = FindAnyOf(line_end, end, row_separator_.front(), quote_, field_separator_);
+            line_end = line_marks_.FindIn(line_end, end);
             if (line_end == end) break;
             if (*line_end == row_separator_.front() &&
                 field_ending_at(line_end, end).starts_with(row_separator_))
@@ -312,6 +313,7 @@ class TableReader {
     std::u16string value_;
     std::u16string_view field_value_;  // the field just read: a slice of the line, or value_
     std::vector<std::u16string_view> fields_;  // of the row being read without quotes
+    const AnyOfThree line_marks_;  // where a row without quotes ends or is cut into fields
 };
 
 }  // namespace

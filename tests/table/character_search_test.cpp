@@ -15,9 +15,10 @@ const char16_t* End(const std::u16string& text) { return text.data() + text.size
 // at every place: the vector steps, their edges and the character-by-character rest must agree
 // with a plain search and count.
 TEST(CharacterSearchTest, FindsAndCountsAtEveryPlace) {
+    const Parts::AnyOfThree marks(u'\r', u'"', u',');
     for (std::size_t length = 0; length <= 35; ++length) {
         const std::u16string plain(length, u'x');
-        EXPECT_EQ(Parts::FindAnyOf(Begin(plain), End(plain), u'\r', u'"', u','), End(plain));
+        EXPECT_EQ(marks.FindIn(Begin(plain), End(plain)), End(plain));
         EXPECT_EQ(Parts::CountOf(Begin(plain), End(plain), u'\r'), 0u);
         for (std::size_t place = 0; place < length; ++place) {
             for (const char16_t mark : {u'\r', u'"', u','}) {
@@ -25,8 +26,7 @@ TEST(CharacterSearchTest, FindsAndCountsAtEveryPlace) {
                 text[place] = mark;
                 if (place + 3 < length) text[place + 3] = u'\r';  // a later one is not first
                 SCOPED_TRACE(testing::Message() << "length " << length << ", place " << place);
-                EXPECT_EQ(Parts::FindAnyOf(Begin(text), End(text), u'\r', u'"', u','),
-                          Begin(text) + place);
+                EXPECT_EQ(marks.FindIn(Begin(text), End(text)), Begin(text) + place);
                 EXPECT_EQ(Parts::CountOf(Begin(text), End(text), u'\r'),
                           static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\r')));
             }
