@@ -179,9 +179,7 @@ class TableReader {
         for (;; ++line_end) {
             line_end = line_marks_.FindIn(line_end, end);
             if (line_end == end) break;
-            if (*line_end == row_separator_.front() &&
-                field_ending_at(line_end, end).starts_with(row_separator_))
-                break;
+            if (*line_end == row_separator_.front() && RowSeparatorAt(line_end, end)) break;
             if (*line_end == quote_) return false;
             if (*line_end == field_separator_ && columns_left != 0) {
                 --columns_left;
@@ -192,12 +190,18 @@ class TableReader {
         if (columns_left != 0) fields_.push_back(field_ending_at(field_start, line_end));
         const auto line_end_at = static_cast<std::size_t>(line_end - text.data());
         ++line_number_;
-        table_.ResizeRowsKeeping(column_lower_, column_upper_, row_lower_, row_index_);
-        table_.SetSourceLine(row_index_, line_number_);
-        table_.StoreRow(row_index_, fields_);
+        table_.AppendRow(row_index_, line_number_, fields_);
         read_position_ =
             line_end_at < text.size() ? line_end_at + row_separator_.size() + 1 : text.size() + 1;
         ++row_index_;
+        return true;
+    }
+
+    // Whether the row separator begins at `at`, whose character is its first.
+    bool RowSeparatorAt(const char16_t* at, const char16_t* end) const {
+        for (std::size_t i = 1; i < row_separator_.size(); ++i)
+            if (end - at <= static_cast<std::ptrdiff_t>(i) || at[i] != row_separator_[i])
+                return false;
         return true;
     }
 

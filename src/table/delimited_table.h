@@ -87,6 +87,24 @@ class Table {
         std::int32_t column = column_lower_;
         for (const std::u16string_view text : texts) Store(column++, row, text);
     }
+    // As ResizeRowsKeeping to `row`, SetSourceLine(row, line) and StoreRow(row, texts), one after
+    // another; in one step for the reader's every row after the first, which lies just past
+    // the last.
+    void AppendRow(std::int32_t row, std::int32_t line,
+                   std::span<const std::u16string_view> texts) {
+        if (!has_dimensions_ || row != row_upper_ + 1 || texts.empty() ||
+            texts.size() > static_cast<std::size_t>(column_upper_ - column_lower_) + 1) {
+            ResizeRowsKeeping(column_lower_, column_upper_, row_lower_, row);
+            SetSourceLine(row, line);
+            StoreRow(row, texts);
+            return;
+        }
+        rows_.push_back(
+            {static_cast<std::uint32_t>(cells_.size()), static_cast<std::uint32_t>(texts.size())});
+        ++row_upper_;
+        SetSourceLine(row, line);
+        for (const std::u16string_view text : texts) AppendCell(text);
+    }
     // Throws std::out_of_range outside the bounds.
     CellView At(std::int32_t column, std::int32_t row) const {
         if (!Contains(column, row)) throw std::out_of_range("table cell out of range");
