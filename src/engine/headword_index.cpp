@@ -6,9 +6,9 @@
 #include <cstring>
 #include <functional>
 #include <string>
-#include <type_traits>
 #include <utility>
 
+#include "engine/page_mapping.h"
 #include "engine/parallel_tasks.h"
 
 namespace neu {
@@ -334,7 +334,7 @@ HeadwordIndex::HeadwordIndex(const Parts::Table& table) : table_(&table) {
     // so that the trie's build does not wait on the kernel at each new page.
     SortByKey(
         keyed.rows, KeyedRows(table),
-        [this, nodes = std::min(most_nodes, keyed.rows.size() + 1)] { TouchNodeArrays(nodes); });
+        [this, nodes = std::min(most_nodes, keyed.rows.size() + 1)] { MapNodeArrayPages(nodes); });
     std::vector<std::int32_t> upper_nodes;
     BuildTrie(keyed.rows, most_nodes, upper_nodes);
     BuildDenseTables(upper_nodes);
@@ -471,19 +471,14 @@ std::size_t HeadwordIndex::LongTailLength(std::int32_t node) const {
         ->second;
 }
 
-void HeadwordIndex::TouchNodeArrays(std::size_t nodes) {
-    constexpr std::size_t kPageBytes = 4096;
-    const auto touch = [nodes](auto& array) {
-        using Element = std::remove_reference_t<decltype(array[0])>;
-        for (std::size_t node = 0; node < nodes; node += kPageBytes / sizeof(Element))
-            array[node] = Element{};
-    };
-    touch(key_);
-    touch(first_row_on_path_);
-    touch(subtree_end_);
-    touch(node_flags_);
-    touch(tail_offset_);
-    touch(tail_length_);
+void HeadwordIndex::MapNodeArrayPages(std::size_t nodes) {
+    const auto map = [nodes](auto& array) { MapPagesOf(array.data(), nodes * sizeof(array[0])); };
+    map(key_);
+    map(first_row_on_path_);
+    map(subtree_end_);
+    map(node_flags_);
+    map(tail_offset_);
+    map(tail_length_);
 }
 
 void HeadwordIndex::ResizeNodeArrays(std::size_t nodes) {

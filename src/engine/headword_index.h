@@ -78,8 +78,8 @@ class HeadwordIndex {
         return table_->Find(1, row).value_or(std::u16string_view());
     }
     void ResizeNodeArrays(std::size_t nodes);
-    // Writes a node on every page of the first `nodes` of each node array.
-    void TouchNodeArrays(std::size_t nodes);
+    // Maps the pages of the first `nodes` of each node array.
+    void MapNodeArrayPages(std::size_t nodes);
     inline std::int32_t ChildOf(std::int32_t node, char16_t key) const;
     std::int32_t NextSibling(std::int32_t node) const {
         return subtree_end_[static_cast<std::size_t>(node)] + 1;

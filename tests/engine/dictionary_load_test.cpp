@@ -209,8 +209,8 @@ TEST_F(LoadDictionaryTest, RunningOutOfMemoryIsReportedAsThat) {
 }
 #endif
 
-// A dictionary this large has its word classes read on a thread of their own while its
-// headwords are indexed.
+// A dictionary this large (1.4 MB) is read while another thread maps the pages its decoding
+// fills, and has its word classes read on a thread of their own while its headwords are indexed.
 TEST_F(LoadDictionaryTest, ALargeDictionaryGivesEveryRowItsWordClass) {
     struct ClassCell {
         const char* text;
@@ -225,16 +225,18 @@ TEST_F(LoadDictionaryTest, ALargeDictionaryGivesEveryRowItsWordClass) {
                                {"", std::nullopt},
                                {"03", 3}};
     constexpr int kRows = 40000;
+    const std::string kRendering(20, 'r');
     const auto cell_of = [&](int row) {
         return cells[static_cast<std::size_t>(row) % std::size(cells)];
     };
     std::string text = "v,r,c\r\n";
     for (int row = 2; row <= kRows + 1; ++row)
-        text += "w" + std::to_string(row) + "z,r," + cell_of(row).text + "\r\n";
+        text += "w" + std::to_string(row) + "z," + kRendering + "," + cell_of(row).text + "\r\n";
     ASSERT_EQ(Load(Write("large.dic", text)), kLoaded);
     for (int row = 2; row <= kRows + 1; ++row) {
         ASSERT_EQ(neu::DefaultDictionary().WordClass(row), cell_of(row).word_class)
             << "row " << row;
+        ASSERT_EQ(neu::DefaultDictionary().Rendering(row), neu::DecodeUtf8(kRendering));
         ASSERT_EQ(
             neu::DefaultDictionary().FindRow(u"w" + neu::DecodeUtf8(std::to_string(row)) + u"z"),
             row);
