@@ -113,7 +113,10 @@ class TableReader {
     std::int32_t Read() {
         ProbeTable();
         while (read_position_ <= text_.size()) {
-            if (!counting_pass_ && ReadRowWithoutQuotes()) continue;
+            if (!counting_pass_) {
+                ReadRowsWithoutQuotes();
+                if (read_position_ > text_.size()) break;
+            }
             CutLine();
             table_.ResizeRowsKeeping(column_lower_, column_upper_, row_lower_, row_index_);
             table_.SetSourceLine(row_index_, line_number_);
@@ -162,39 +165,52 @@ class TableReader {
     }
 
     // The common row: no quote anywhere in its line, so every field is plain and the line is cut
-    // at each field separator, as the field-by-field reading below would cut it. Reads such a
-    // row in one pass over its characters; returns false, having read nothing, for any other.
-    bool ReadRowWithoutQuotes() {
-        const std::size_t start = read_position_ - 1;
+    // at each field separator, as the field-by-field reading below would cut it. Reads such rows
+    // one after another, each in one pass over its characters, and stops before any other row
+    // (having read nothing of it) or at the end of the text.
+    void ReadRowsWithoutQuotes() {
         const std::u16string_view text = text_;
         const char16_t* const end = text.data() + text.size();
         const auto field_ending_at = [](const char16_t* first, const char16_t* last) {
             return std::u16string_view(first, static_cast<std::size_t>(last - first));
         };
-        // Fields past the last column are dropped, and not even kept meanwhile.
-        std::size_t columns_left = Extent(column_lower_, column_upper_);
-        fields_.clear();
-        const char16_t* field_start = text.data() + start;
-        const char16_t* line_end = field_start;
-        for (;; ++line_end) {
-            line_end = line_marks_.FindIn(line_end, end);
-            if (line_end == end) break;
-            if (*line_end == row_separator_.front() && RowSeparatorAt(line_end, end)) break;
-            if (*line_end == quote_) return false;
-            if (*line_end == field_separator_ && columns_left != 0) {
-                --columns_left;
-                fields_.push_back(field_ending_at(field_start, line_end));
-                field_start = line_end + 1;
+        const std::size_t columns = Extent(column_lower_, column_upper_);
+        // Kept in locals while the rows go by, and back in the members when they stop.
+        std::int32_t row = row_index_, line = line_number_;
+        const char16_t* line_start = text.data() + (read_position_ - 1);
+        for (;;) {
+            // Fields past the last column are dropped, and not even kept meanwhile.
+            std::size_t columns_left = columns;
+            fields_.clear();
+            const char16_t* field_start = line_start;
+            const char16_t* line_end = line_start;
+            for (;; ++line_end) {
+                line_end = line_marks_.FindIn(line_end, end);
+                if (line_end == end) break;
+                if (*line_end == row_separator_.front() && RowSeparatorAt(line_end, end)) break;
+                if (*line_end == quote_) {
+                    row_index_ = row;
+                    line_number_ = line;
+                    read_position_ = static_cast<std::size_t>(line_start - text.data()) + 1;
+                    return;
+                }
+                if (*line_end == field_separator_ && columns_left != 0) {
+                    --columns_left;
+                    fields_.push_back(field_ending_at(field_start, line_end));
+                    field_start = line_end + 1;
+                }
+            }
+            if (columns_left != 0) fields_.push_back(field_ending_at(field_start, line_end));
+            table_.AppendRow(row++, ++line, fields_);
+            // A row separator that ends the text begins no row.
+            line_start = line_end == end ? end : line_end + row_separator_.size();
+            if (line_start == end) {
+                row_index_ = row;
+                line_number_ = line;
+                read_position_ = text.size() + 1;
+                return;
             }
         }
-        if (columns_left != 0) fields_.push_back(field_ending_at(field_start, line_end));
-        const auto line_end_at = static_cast<std::size_t>(line_end - text.data());
-        ++line_number_;
-        table_.AppendRow(row_index_, line_number_, fields_);
-        read_position_ =
-            line_end_at < text.size() ? line_end_at + row_separator_.size() + 1 : text.size() + 1;
-        ++row_index_;
-        return true;
     }
 
     // Whether the row separator begins at `at`, whose character is its first.
