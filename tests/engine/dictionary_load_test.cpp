@@ -229,17 +229,26 @@ TEST_F(LoadDictionaryTest, ALargeDictionaryGivesEveryRowItsWordClass) {
     const auto cell_of = [&](int row) {
         return cells[static_cast<std::size_t>(row) % std::size(cells)];
     };
+    const auto headword_of = [](int row) {
+        std::string headword(1, 'w');  // appended, not added up: GCC 12 warns on the latter
+        headword += std::to_string(row);
+        headword += 'z';
+        return headword;
+    };
     std::string text = "v,r,c\r\n";
     for (int row = 2; row <= kRows + 1; ++row)
-        text += "w" + std::to_string(row) + "z," + kRendering + "," + cell_of(row).text + "\r\n";
+        text.append(headword_of(row))
+            .append(",")
+            .append(kRendering)
+            .append(",")
+            .append(cell_of(row).text)
+            .append("\r\n");
     ASSERT_EQ(Load(Write("large.dic", text)), kLoaded);
     for (int row = 2; row <= kRows + 1; ++row) {
         ASSERT_EQ(neu::DefaultDictionary().WordClass(row), cell_of(row).word_class)
             << "row " << row;
         ASSERT_EQ(neu::DefaultDictionary().Rendering(row), neu::DecodeUtf8(kRendering));
-        ASSERT_EQ(
-            neu::DefaultDictionary().FindRow(u"w" + neu::DecodeUtf8(std::to_string(row)) + u"z"),
-            row);
+        ASSERT_EQ(neu::DefaultDictionary().FindRow(neu::DecodeUtf8(headword_of(row))), row);
     }
 }
 
