@@ -6,10 +6,10 @@
 #include <new>
 
 #include "engine/line_ends.h"
-#include "engine/page_mapping.h"
 #include "engine/parallel_tasks.h"
 #include "engine/regular_file.h"
 #include "engine/text_encoding.h"
+#include "table/page_mapping.h"
 
 namespace neu {
 
@@ -58,10 +58,6 @@ void CopyInto(DecodedText& decoded, std::u16string_view text) {
     decoded.length = text.size();
 }
 
-// A large file's bytes are read while another thread maps the pages that their decoding fills
-// first, so that neither waits for the other's page faults.
-constexpr std::size_t kBytesWorthMappingAhead = std::size_t{1} << 20;
-
 // Reads the whole file and decodes it. A file that states its size is read into the back half of
 // the room for its text and decoded into the front, so that its bytes take no room of their own;
 // one that grows meanwhile is read the ordinary way, and one whose lone line ends become CR LF
@@ -71,12 +67,13 @@ bool ReadText(int fd, DecodedText& decoded) {
     if (const std::size_t stated = KnownRemainingBytes(fd); stated > 0) {
         char16_t* const room = decoded.characters.Room(stated);
         char* const back_half = reinterpret_cast<char*>(room) + stated;
-        long got = 0;
-        const auto read_bytes = [&] { got = ReadUpTo(fd, back_half, stated); };
-        if (stated >= kBytesWorthMappingAhead)
-            RunAlongside([room, stated] { MapPagesOf(room, stated); }, read_bytes);
-        else
-            read_bytes();
+        long got;
+        {
+            // The pages that the read fills and those that the decoding fills first.
+            const Parts::PagesMappedAhead read_room(back_half, stated);
+            const Parts::PagesMappedAhead decoding_room(room, stated);
+            got = ReadUpTo(fd, back_half, stated);
+        }
         if (got < 0) return false;
         const std::string_view read(back_half, static_cast<std::size_t>(got));
         char next;
