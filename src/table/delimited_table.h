@@ -99,11 +99,12 @@ class Table {
             StoreRow(row, texts);
             return;
         }
-        rows_.push_back(
-            {static_cast<std::uint32_t>(cells_.size()), static_cast<std::uint32_t>(texts.size())});
+        rows_.push_back({static_cast<std::uint32_t>(cells_.size()), 0});
         ++row_upper_;
         SetSourceLine(row, line);
         for (const std::u16string_view text : texts) AppendCell(text);
+        // Counted once they are all in, as StoreRow does, should one of them not fit.
+        rows_.back().count = static_cast<std::uint32_t>(texts.size());
     }
     // Throws std::out_of_range outside the bounds.
     CellView At(std::int32_t column, std::int32_t row) const {
