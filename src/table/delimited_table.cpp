@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
-#include <optional>
 
 #include "table/character_search.h"
-#include "table/page_mapping.h"
 
 namespace Parts {
 
@@ -164,9 +162,6 @@ class TableReader {
             CountOf(text_.data(), text_.data() + text_.size(), row_separator_.front()) + 1;
         const std::size_t columns = Extent(column_lower_, column_upper_);
         table_.Reserve(rows, rows * std::min(columns, kUsualFieldsPerRow), text_.size());
-        const Table::Room rows_room = table_.RoomForRows(), cells_room = table_.RoomForCells();
-        rows_mapped_.emplace(rows_room.memory, rows_room.bytes);
-        cells_mapped_.emplace(cells_room.memory, cells_room.bytes);
     }
 
     // The common row: no quote anywhere in its line, so every field is plain and the line is cut
@@ -339,8 +334,6 @@ class TableReader {
     std::u16string_view field_value_;  // the field just read: a slice of the line, or value_
     std::vector<std::u16string_view> fields_;  // of the row being read without quotes
     const AnyOfThree line_marks_;  // where a row without quotes ends or is cut into fields
-    // The pages of the room for rows and cells, mapped on helper threads while the rows are read.
-    std::optional<PagesMappedAhead> rows_mapped_, cells_mapped_;
 };
 
 }  // namespace

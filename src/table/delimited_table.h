@@ -146,15 +146,6 @@ class Table {
         arena_.Reserve(characters);
     }
 
-    // Where the room for rows and the room for cells lie, in bytes, so that their pages can be
-    // mapped ahead of the reading that fills them.
-    struct Room {
-        void* memory;
-        std::size_t bytes;
-    };
-    Room RoomForRows() { return {rows_.data(), rows_.capacity() * sizeof(RowCells)}; }
-    Room RoomForCells() { return {cells_.data(), cells_.capacity() * sizeof(cells_[0])}; }
-
   private:
     friend std::int32_t ParseTableInPlace(TextArena text, std::size_t length, Table& table,
                                           const std::u16string& field_separator,
