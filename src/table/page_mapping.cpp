@@ -9,12 +9,14 @@ namespace Parts {
 
 void MapPages(void* memory, std::size_t bytes) {
 #ifdef MADV_POPULATE_WRITE
-    static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const auto start = reinterpret_cast<std::uintptr_t>(memory);
-    const std::uintptr_t first = (start + page - 1) / page * page;
-    const std::uintptr_t end = (start + bytes) / page * page;
+    static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    auto* const start = static_cast<unsigned char*>(memory);
+    // Up to the first page boundary, then whole pages only.
+    const std::size_t lead = (page - reinterpret_cast<std::uintptr_t>(start) % page) % page;
+    if (bytes <= lead) return;
     // A kernel older than 5.14 refuses, and the pages are then mapped as they are written.
-    if (first < end) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+    if (const std::size_t whole = (bytes - lead) / page * page; whole > 0)
+        ::madvise(start + lead, whole, MADV_POPULATE_WRITE);
 #else
     (void)memory;
     (void)bytes;
