@@ -34,7 +34,10 @@ void RunAlongside(const std::function<void()>& side, const std::function<void()>
 
 std::size_t ThreadsForSplitJob() {
     constexpr std::size_t kMostThreads = 4;
-    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostThreads);
+    // Asked once: glibc reads the count of processors from /sys at each call.
+    static const std::size_t threads =
+        std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostThreads);
+    return threads;
 }
 
 }  // namespace neu
