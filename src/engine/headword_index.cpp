@@ -273,6 +273,9 @@ struct KeyedHeadwords {
     std::vector<KeyedRow, UnwrittenAllocator<KeyedRow>> rows;
     std::size_t characters = 0;
     std::size_t longest = 0;
+    // How many rows have a sort prefix other than the keyed row's before them: at least one node
+    // each, and a bound on the nodes that does not count a run of one repeated headword.
+    std::size_t new_prefixes = 0;
 };
 
 // Marks each row as ending at no node yet, as it goes.
@@ -281,7 +284,7 @@ KeyedHeadwords CollectKeyedHeadwords(const Parts::Table& table, std::int32_t las
     constexpr std::size_t kRowsPerSlice = 16384;
     constexpr std::int32_t kFirstRow = 2;
     struct Slice {
-        std::size_t kept = 0, characters = 0, longest = 0;
+        std::size_t kept = 0, characters = 0, longest = 0, new_prefixes = 0;
     };
     KeyedHeadwords keyed;
     if (last_row < kFirstRow) return keyed;
@@ -298,7 +301,10 @@ KeyedHeadwords CollectKeyedHeadwords(const Parts::Table& table, std::int32_t las
             node_of_row[static_cast<std::size_t>(row)] = -1;
             const std::u16string_view headword = table.Find(1, row).value_or(std::u16string_view());
             if (headword.empty()) continue;
-            out[slice.kept++] = keyed_rows.Make(headword, row);
+            out[slice.kept] = keyed_rows.Make(headword, row);
+            if (slice.kept == 0 || out[slice.kept].Prefix() != out[slice.kept - 1].Prefix())
+                ++slice.new_prefixes;
+            ++slice.kept;
             slice.characters += headword.size();
             slice.longest = std::max(slice.longest, headword.size());
         }
@@ -311,6 +317,7 @@ KeyedHeadwords CollectKeyedHeadwords(const Parts::Table& table, std::int32_t las
         kept += slices[index].kept;
         keyed.characters += slices[index].characters;
         keyed.longest = std::max(keyed.longest, slices[index].longest);
+        keyed.new_prefixes += slices[index].new_prefixes;
     }
     keyed.rows.resize(kept);
     return keyed;
@@ -329,12 +336,12 @@ HeadwordIndex::HeadwordIndex(const Parts::Table& table) : table_(&table) {
     // only for the nodes made.
     const std::size_t most_nodes = keyed.characters + 1;
     ResizeNodeArrays(most_nodes);
-    // Most headwords end in a tail of their own, so the trie will have about a node per row.
-    // While the rows are sorted, another thread takes that many nodes' memory from the system,
-    // so that the trie's build does not wait on the kernel at each new page.
+    // Most headwords end in a tail of their own, so the trie will have about a node per distinct
+    // headword. While the rows are sorted, another thread maps the pages of that many nodes, so
+    // that the trie's build does not wait on the kernel at each new page.
     SortByKey(
         keyed.rows, KeyedRows(table),
-        [this, nodes = std::min(most_nodes, keyed.rows.size() + 1)] { MapNodeArrayPages(nodes); });
+        [this, nodes = std::min(most_nodes, keyed.new_prefixes + 1)] { MapNodeArrayPages(nodes); });
     std::vector<std::int32_t> upper_nodes;
     BuildTrie(keyed.rows, most_nodes, upper_nodes);
     BuildDenseTables(upper_nodes);
