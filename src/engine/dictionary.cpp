@@ -6,10 +6,10 @@
 #include <new>
 
 #include "engine/line_ends.h"
+#include "engine/page_mapping.h"
 #include "engine/parallel_tasks.h"
 #include "engine/regular_file.h"
 #include "engine/text_encoding.h"
-#include "table/page_mapping.h"
 
 namespace neu {
 
@@ -70,8 +70,8 @@ bool ReadText(int fd, DecodedText& decoded) {
         long got;
         {
             // The pages that the read fills and those that the decoding fills first.
-            const Parts::PagesMappedAhead read_room(back_half, stated);
-            const Parts::PagesMappedAhead decoding_room(room, stated);
+            const PagesMappedAhead read_room(back_half, stated);
+            const PagesMappedAhead decoding_room(room, stated);
             got = ReadUpTo(fd, back_half, stated);
         }
         if (got < 0) return false;

@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
+#include "engine/page_mapping.h"
 #include "engine/parallel_tasks.h"
-#include "table/page_mapping.h"
 
 namespace neu {
 
@@ -479,9 +479,7 @@ std::size_t HeadwordIndex::LongTailLength(std::int32_t node) const {
 }
 
 void HeadwordIndex::MapNodeArrayPages(std::size_t nodes) {
-    const auto map = [nodes](auto& array) {
-        Parts::MapPages(array.data(), nodes * sizeof(array[0]));
-    };
+    const auto map = [nodes](auto& array) { MapPages(array.data(), nodes * sizeof(array[0])); };
     map(key_);
     map(first_row_on_path_);
     map(subtree_end_);

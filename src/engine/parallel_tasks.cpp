@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "table/helper_thread.h"
+#include "engine/helper_thread.h"
 
 namespace neu {
 
@@ -16,18 +16,18 @@ void RunTasks(std::size_t count, std::size_t threads,
     const auto run_until_none_left = [&] {
         for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count;) task(i);
     };
-    std::vector<std::unique_ptr<Parts::HelperThread>> helpers;
+    std::vector<std::unique_ptr<HelperThread>> helpers;
     const std::size_t wanted = std::min(threads, count);
     // Where no more threads can be had, those started and this one do the rest.
     while (helpers.size() + 1 < wanted) {
-        helpers.push_back(std::make_unique<Parts::HelperThread>(run_until_none_left));
+        helpers.push_back(std::make_unique<HelperThread>(run_until_none_left));
         if (!helpers.back()->Started()) break;
     }
     run_until_none_left();
 }  // the helpers are waited for here
 
 void RunAlongside(const std::function<void()>& side, const std::function<void()>& main) {
-    const Parts::HelperThread helper(side);
+    const HelperThread helper(side);
     main();
     if (!helper.Started()) side();
 }

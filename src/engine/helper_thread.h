@@ -5,7 +5,7 @@
 
 #include <functional>
 
-namespace Parts {
+namespace neu {
 
 // Runs `work` on a thread of its own, with a small stack, and waits for it when destroyed. Where
 // no thread can be started it runs nothing: Started() tells, and the caller does the work itself.
@@ -24,4 +24,4 @@ class HelperThread {
     bool started_ = false;
 };
 
-}  // namespace Parts
+}  // namespace neu

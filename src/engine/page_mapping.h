@@ -1,13 +1,14 @@
-// Taking fresh memory's pages from the system ahead of the code that fills them: on this kind of
-// machine each first write to a page waits on the kernel, about a millisecond per megabyte.
+// Taking fresh memory's pages from the system ahead of the code that fills them: each first
+// write to a fresh page waits on the kernel, which on the machines measured costs about a
+// millisecond per megabyte.
 #pragma once
 
 #include <cstddef>
 #include <optional>
 
-#include "table/helper_thread.h"
+#include "engine/helper_thread.h"
 
-namespace Parts {
+namespace neu {
 
 // Maps the whole pages within `bytes` bytes at `memory` as writing to them would, but without
 // writing: another thread may be writing the same memory meanwhile. Does nothing where the
@@ -24,4 +25,4 @@ class PagesMappedAhead {
     std::optional<HelperThread> helper_;
 };
 
-}  // namespace Parts
+}  // namespace neu

@@ -1,8 +1,8 @@
-#include "table/helper_thread.h"
+#include "engine/helper_thread.h"
 
 #include <utility>
 
-namespace Parts {
+namespace neu {
 
 namespace {
 
@@ -30,4 +30,4 @@ HelperThread::~HelperThread() {
     if (started_) pthread_join(thread_, nullptr);
 }
 
-}  // namespace Parts
+}  // namespace neu

@@ -1,11 +1,11 @@
-#include "table/page_mapping.h"
+#include "engine/page_mapping.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
 
-namespace Parts {
+namespace neu {
 
 void MapPages(void* memory, std::size_t bytes) {
 #ifdef MADV_POPULATE_WRITE
@@ -28,4 +28,4 @@ PagesMappedAhead::PagesMappedAhead(void* memory, std::size_t bytes) {
     if (bytes >= kBytesWorthAThread) helper_.emplace([memory, bytes] { MapPages(memory, bytes); });
 }
 
-}  // namespace Parts
+}  // namespace neu
