@@ -126,8 +126,8 @@ void InsertionSortByPrefix(KeyedRow* first, KeyedRow* last) {
 
 // A range put in buckets by one byte of the prefix.
 struct PrefixBuckets {
-    int shift = 0;                       // of that byte; the prefixes agree in every byte above it
-    std::array<std::size_t, 256> end{};  // of each bucket, counted from the range's start
+    int shift;                         // of that byte; the prefixes agree in every byte above it
+    std::array<std::size_t, 256> end;  // of each bucket, counted from the range's start
 };
 
 // Puts the range in buckets by the most significant byte, at or below `shift`, in which its
@@ -343,7 +343,7 @@ HeadwordIndex::HeadwordIndex(const Parts::Table& table) : table_(&table) {
         keyed.rows, KeyedRows(table),
         [this, nodes = std::min(most_nodes, keyed.new_prefixes + 1)] { MapNodeArrayPages(nodes); });
     std::vector<std::int32_t> upper_nodes;
-    BuildTrie(keyed.rows, most_nodes, upper_nodes);
+    BuildTrie(keyed.rows, upper_nodes);
     BuildDenseTables(upper_nodes);
     BuildRunTree();
 }
@@ -356,10 +356,9 @@ HeadwordIndex::HeadwordIndex(const Parts::Table& table) : table_(&table) {
 // of its headword becomes a tail again, without moving any node.
 class HeadwordIndex::TrieBuilder {
   public:
-    TrieBuilder(HeadwordIndex& index, std::size_t most_nodes,
-                std::vector<std::int32_t>& upper_nodes)
+    // The node arrays must have room for every node the keys can make.
+    TrieBuilder(HeadwordIndex& index, std::vector<std::int32_t>& upper_nodes)
         : index_(index), upper_nodes_(upper_nodes), text_(index.table_->CellText()) {
-        index_.ResizeNodeArrays(most_nodes);  // the room for them is taken already
         path_.push_back(AddNode(0, 0));
     }
 
@@ -497,9 +496,9 @@ void HeadwordIndex::ResizeNodeArrays(std::size_t nodes) {
     tail_length_.resize(nodes);
 }
 
-void HeadwordIndex::BuildTrie(std::span<const KeyedRow> sorted_rows, std::size_t most_nodes,
+void HeadwordIndex::BuildTrie(std::span<const KeyedRow> sorted_rows,
                               std::vector<std::int32_t>& upper_nodes) {
-    TrieBuilder builder(*this, most_nodes, upper_nodes);
+    TrieBuilder builder(*this, upper_nodes);
     const KeyedRows keyed_rows(*table_);
     // Key order is seldom row order, so the headwords and the rows' entries are scattered:
     // asking for them a few rows ahead hides most of the waiting.

@@ -87,8 +87,7 @@ class HeadwordIndex {
     bool RowMatchesPath(std::int32_t row, std::int32_t deepest) const;
     std::int32_t LastRowOfRun(std::int32_t first, std::int32_t deepest) const;
     class TrieBuilder;
-    void BuildTrie(std::span<const KeyedRow> sorted_rows, std::size_t most_nodes,
-                   std::vector<std::int32_t>& upper_nodes);
+    void BuildTrie(std::span<const KeyedRow> sorted_rows, std::vector<std::int32_t>& upper_nodes);
     void BuildDenseTables(const std::vector<std::int32_t>& upper_nodes);
     void BuildRunTree();
     std::int32_t FirstBrokenLink(std::size_t tree_node, std::int32_t node_begin,
