@@ -72,9 +72,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         at = std::min(at + piece, source.size());
         return true;
     };
+    // A fresh control: the first run's last yield may have asked to cancel after its final
+    // check, and a run never clears a request it did not act on.
+    neu::RunControl pieces_control;
     neu::StringSink pieces_out, pieces_progress;
-    Check(neu::TranslateText(dictionary, control, pieces, pieces_out, pieces_progress, level) ==
-          result);
+    Check(neu::TranslateText(dictionary, pieces_control, pieces, pieces_out, pieces_progress,
+                             level) == result);
     Check(pieces_out.Text() == out.Text() && pieces_progress.Text() == progress.Text());
     return 0;
 }
