@@ -309,11 +309,13 @@ KeyedHeadwords CollectKeyedHeadwords(const Parts::Table& table, std::int32_t las
             slice.longest = std::max(slice.longest, headword.size());
         }
     });
-    // Each slice's rows to the end of those before it.
+    // Each slice's rows to the end of those before it (std::copy may not copy a range onto
+    // itself, which a slice after only full ones would be).
     std::size_t kept = 0;
     for (std::size_t index = 0; index < slices.size(); ++index) {
         const KeyedRow* const from = keyed.rows.data() + index * kRowsPerSlice;
-        std::copy(from, from + slices[index].kept, keyed.rows.data() + kept);
+        if (kept != index * kRowsPerSlice)
+            std::copy(from, from + slices[index].kept, keyed.rows.data() + kept);
         kept += slices[index].kept;
         keyed.characters += slices[index].characters;
         keyed.longest = std::max(keyed.longest, slices[index].longest);

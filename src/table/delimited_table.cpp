@@ -178,6 +178,11 @@ class TableReader {
         // Kept in locals while the rows go by, and back in the members when they stop.
         std::int32_t row = row_index_, line = line_number_;
         const char16_t* line_start = text.data() + (read_position_ - 1);
+        const auto stop_before = [&](const char16_t* next_row) {
+            row_index_ = row;
+            line_number_ = line;
+            read_position_ = static_cast<std::size_t>(next_row - text.data()) + 1;
+        };
         for (;;) {
             // Fields past the last column are dropped, and not even kept meanwhile.
             std::size_t columns_left = columns;
@@ -189,9 +194,7 @@ class TableReader {
                 if (line_end == end) break;
                 if (*line_end == row_separator_.front() && RowSeparatorAt(line_end, end)) break;
                 if (*line_end == quote_) {
-                    row_index_ = row;
-                    line_number_ = line;
-                    read_position_ = static_cast<std::size_t>(line_start - text.data()) + 1;
+                    stop_before(line_start);
                     return;
                 }
                 if (*line_end == field_separator_ && columns_left != 0) {
@@ -205,9 +208,7 @@ class TableReader {
             // A row separator that ends the text begins no row.
             line_start = line_end == end ? end : line_end + row_separator_.size();
             if (line_start == end) {
-                row_index_ = row;
-                line_number_ = line;
-                read_position_ = text.size() + 1;
+                stop_before(end);
                 return;
             }
         }
