@@ -1,9 +1,10 @@
 // Any text, with the dictionary's separators or with ones taken from the input, reads into a
 // table whose every row is as wide as the first, or fails only for the empty text; read in place
-// in the table's own arena it gives the same table.
+// in the table's own arena, whole or in pieces of any size, it gives the same table.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "table/delimited_table.h"
@@ -41,12 +42,20 @@ void ParseAndCheck(const std::u16string& text, const std::u16string& field,
         Check(text.empty());
         return;
     }
-    Parts::TextArena arena;
-    std::copy(text.begin(), text.end(), arena.Room(text.size()));
-    Parts::Table in_place;
-    Check(Parts::ParseTableInPlace(std::move(arena), text.size(), in_place, field, row, quote) ==
-          table.RowUpper());
-    CheckSameTable(table, in_place);
+    for (const std::size_t most_pieces : {std::size_t{1}, std::size_t{3}, text.size()}) {
+        Parts::PieceReading pieces;
+        pieces.most_pieces = most_pieces;
+        pieces.least_piece_characters = 1;
+        pieces.run_tasks = [](std::size_t count, const std::function<void(std::size_t)>& task) {
+            for (std::size_t i = count; i-- > 0;) task(i);  // last first
+        };
+        Parts::TextArena arena;
+        std::copy(text.begin(), text.end(), arena.Room(text.size()));
+        Parts::Table in_place;
+        Check(Parts::ParseTableInPlace(std::move(arena), text.size(), in_place, field, row, quote,
+                                       pieces) == table.RowUpper());
+        CheckSameTable(table, in_place);
+    }
 }
 
 }  // namespace

@@ -10,28 +10,13 @@
 
 #include "engine/word_characters.h"
 #include "table/delimited_table.h"
+#include "table/unwritten_allocator.h"
 
 namespace neu {
 
 struct KeyedRow;
 
-// Leaves the elements that resize() adds unwritten, so that room sized for the worst case takes
-// memory only where it is filled in.
-template <typename T>
-struct UnwrittenAllocator : std::allocator<T> {
-    template <typename U>
-    struct rebind {
-        using other = UnwrittenAllocator<U>;
-    };
-    template <typename U>
-    void construct(U* element) noexcept {
-        ::new (static_cast<void*>(element)) U;
-    }
-    template <typename U, typename... Arguments>
-    void construct(U* element, Arguments&&... arguments) {
-        ::new (static_cast<void*>(element)) U(std::forward<Arguments>(arguments)...);
-    }
-};
+using Parts::UnwrittenAllocator;
 template <typename T>
 using NodeArray = std::vector<T, UnwrittenAllocator<T>>;
 

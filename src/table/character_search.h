@@ -55,6 +55,23 @@ class AnyOfThree {
 #endif
 };
 
+// The last `c` in [begin, end), or `end` when there is none, eight characters at a time.
+inline const char16_t* LastOf(const char16_t* const begin, const char16_t* const end, char16_t c) {
+    const char16_t* at = end;
+#ifdef __SSE2__
+    const __m128i wanted = _mm_set1_epi16(static_cast<short>(c));
+    for (; at - begin >= 8;) {
+        at -= 8;
+        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        if (const int marks = _mm_movemask_epi8(_mm_cmpeq_epi16(eight, wanted)); marks != 0)
+            return at + (31 - std::countl_zero(static_cast<unsigned>(marks))) / 2;
+    }
+#endif
+    while (at != begin)
+        if (*--at == c) return at;
+    return end;
+}
+
 // How often `c` occurs in [at, end), eight characters at a time: each 16-bit lane counts the
 // matches at its place, for at most 0xFFFF steps before the lanes are added up.
 inline std::size_t CountOf(const char16_t* at, const char16_t* const end, char16_t c) {

@@ -1,6 +1,8 @@
 #include "table/delimited_table.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -51,7 +53,7 @@ void Table::ResizeRows(std::int32_t column_lower, std::int32_t column_upper, std
     }
     if (column_lower != column_lower_ || column_upper != column_upper_ || row_lower != row_lower_)
         throw std::out_of_range("only the last row bound of a table can change");
-    rows_.resize(Extent(row_lower_, row_upper));
+    rows_.resize(Extent(row_lower_, row_upper), RowCells{});
     row_upper_ = row_upper;
 }
 
@@ -98,17 +100,225 @@ void Table::RecordSourceLine(std::int32_t row, std::int32_t line) {
 
 namespace {
 
+// Cuts lines without quotes into fields, as the field-by-field reading would cut them.
+class PlainLines {
+  public:
+    PlainLines(char16_t field_separator, const std::u16string& row_separator, char16_t quote,
+               std::size_t columns)
+        : field_separator_(field_separator),
+          row_separator_(row_separator),
+          quote_(quote),
+          columns_(columns),
+          marks_(row_separator.front(), quote, field_separator) {}
+
+    // Calls field(first, last) for each of the first `columns` fields of the line that begins at
+    // `start` (fields past the last column are dropped, and not even kept meanwhile). Returns
+    // where the line ends, at its row separator or at `end`; nullptr at a quote, when the fields
+    // handed out make no row.
+    template <typename Field>
+    const char16_t* Cut(const char16_t* const start, const char16_t* const end,
+                        Field&& field) const {
+        std::size_t columns_left = columns_;
+        const char16_t* field_start = start;
+        const char16_t* line_end = start;
+        for (;; ++line_end) {
+            line_end = marks_.FindIn(line_end, end);
+            if (line_end == end) break;
+            if (*line_end == row_separator_.front() && RowSeparatorAt(line_end, end)) break;
+            if (*line_end == quote_) return nullptr;
+            if (*line_end == field_separator_ && columns_left != 0) {
+                --columns_left;
+                field(field_start, line_end);
+                field_start = line_end + 1;
+            }
+        }
+        if (columns_left != 0) field(field_start, line_end);
+        return line_end;
+    }
+    // Where the line after the one that ends at `line_end` begins: `end` when no row follows, as
+    // a row separator that ends the text begins no row.
+    const char16_t* NextLine(const char16_t* line_end, const char16_t* end) const {
+        return line_end == end ? end : line_end + row_separator_.size();
+    }
+    // Whether the row separator begins at `at`, whose character is its first.
+    bool RowSeparatorAt(const char16_t* at, const char16_t* end) const {
+        for (std::size_t i = 1; i < row_separator_.size(); ++i)
+            if (end - at <= static_cast<std::ptrdiff_t>(i) || at[i] != row_separator_[i])
+                return false;
+        return true;
+    }
+    // Whether two row separators can never overlap in a text (no proper beginning of the
+    // separator is also its end), so that every place where one stands ends a row.
+    bool RowSeparatorsApart() const {
+        const std::u16string_view separator = row_separator_;
+        for (std::size_t length = 1; length < separator.size(); ++length)
+            if (separator.substr(0, length) == separator.substr(separator.size() - length))
+                return false;
+        return true;
+    }
+    const std::u16string& RowSeparator() const { return row_separator_; }
+
+  private:
+    const char16_t field_separator_;
+    const std::u16string& row_separator_;
+    const char16_t quote_;
+    const std::size_t columns_;
+    const AnyOfThree marks_;  // where a row without quotes ends or is cut into fields
+};
+
+}  // namespace
+
+// Reads a stretch of rows without quotes in pieces, each cut at a row separator and read by a
+// task of its own: one pass counts each piece's rows, cells and characters, so that the next
+// can put every piece's rows and cells where they belong in the table. Its characters are
+// moved back to where its own text begins, the one place no other piece touches, and then to
+// their places, piece after piece.
+class PlainRowPieces {
+  public:
+    PlainRowPieces(Table& table, const PlainLines& lines, const PieceReading& how)
+        : table_(table), lines_(lines), how_(how) {}
+
+    // Reads every row of [from, end), text of the table's own arena that holds no quote, as rows
+    // `row` on, the first of them beginning on line `line`. The reader fills rows in order, so
+    // the table's rows end before `row`, or at it when that row has no cells yet. False, having
+    // changed nothing, when the stretch is not worth cutting or the table could not hold it.
+    bool Read(const char16_t* from, const char16_t* end, std::int32_t row, std::int32_t line) {
+        const auto length = static_cast<std::size_t>(end - from);
+        const std::size_t count = std::min(
+            how_.most_pieces, length / std::max<std::size_t>(how_.least_piece_characters, 1));
+        if (count < 2 || !how_.run_tasks || !lines_.RowSeparatorsApart()) return false;
+        std::vector<Piece> pieces = Cut(from, end, count);
+        how_.run_tasks(pieces.size(), [&](std::size_t i) { CountRows(pieces[i]); });
+        const std::size_t first_row = static_cast<std::size_t>(row - table_.row_lower_);
+        std::size_t rows = 0, cells = table_.cells_.size(), characters = table_.arena_.size();
+        for (Piece& piece : pieces) {
+            piece.first_row = first_row + rows;
+            piece.first_cell = cells;
+            piece.first_character = characters;
+            rows += piece.rows;
+            cells += piece.cells;
+            characters += piece.characters;
+        }
+        if (cells > Table::kLargestArena || characters > Table::kLargestArena ||
+            rows > static_cast<std::size_t>(INT32_MAX - row))
+            return false;
+        table_.rows_.reserve(first_row + rows);
+        table_.cells_.reserve(cells);
+        table_.rows_.resize(first_row + rows);
+        table_.cells_.resize(cells);
+        how_.run_tasks(pieces.size(), [&](std::size_t i) { StoreRows(pieces[i]); });
+        char16_t* const text = table_.arena_.data();
+        for (const Piece& piece : pieces)
+            if (const std::size_t staged = Offset(piece.begin); staged != piece.first_character)
+                std::memmove(text + piece.first_character, text + staged,
+                             piece.characters * sizeof(char16_t));
+        table_.arena_.AppendWritten(characters - table_.arena_.size());
+        table_.row_upper_ = row + static_cast<std::int32_t>(rows) - 1;
+        table_.SetSourceLine(row, line);  // every later row of the stretch is a line further
+        return true;
+    }
+
+  private:
+    struct Piece {
+        const char16_t* begin;
+        const char16_t* end;
+        std::size_t rows = 0, cells = 0, characters = 0;
+        std::size_t first_row = 0, first_cell = 0, first_character = 0;  // where they go
+    };
+
+    // `count` pieces of about the same length, each ending just after a row separator (the last
+    // at `end`); since separators cannot overlap, each is one that the rows end at.
+    std::vector<Piece> Cut(const char16_t* from, const char16_t* end, std::size_t count) const {
+        const std::u16string& separator = lines_.RowSeparator();
+        const std::u16string_view text(from, static_cast<std::size_t>(end - from));
+        std::vector<Piece> pieces;
+        const char16_t* begin = from;
+        for (std::size_t i = 1; i < count && begin != end; ++i) {
+            const std::size_t at = text.find(
+                separator,
+                std::max(text.size() / count * i, static_cast<std::size_t>(begin - from)));
+            if (at == std::u16string_view::npos) break;
+            const char16_t* const cut = from + at + separator.size();
+            pieces.push_back({begin, cut});
+            begin = cut;
+        }
+        if (begin != end) pieces.push_back({begin, end});
+        return pieces;
+    }
+
+    // Calls row() after each row of the piece.
+    template <typename Field, typename Row>
+    void ReadRows(const Piece& piece, Field&& field, Row&& row) const {
+        for (const char16_t* line = piece.begin; line != piece.end;) {
+            const char16_t* const line_end = lines_.Cut(line, piece.end, field);
+            row();
+            line = lines_.NextLine(line_end, piece.end);
+        }
+    }
+
+    // Counted in locals: the pieces lie side by side, and counting in them would have the
+    // threads fight over their cache lines.
+    void CountRows(Piece& piece) const {
+        std::size_t rows = 0, cells = 0, characters = 0;
+        ReadRows(
+            piece,
+            [&](const char16_t* first, const char16_t* last) {
+                ++cells;
+                characters += static_cast<std::size_t>(last - first);
+            },
+            [&rows] { ++rows; });
+        piece.rows = rows;
+        piece.cells = cells;
+        piece.characters = characters;
+    }
+
+    void StoreRows(const Piece& piece) const {
+        char16_t* staged = table_.arena_.data() + Offset(piece.begin);
+        auto character = static_cast<std::uint32_t>(piece.first_character);
+        std::size_t cell = piece.first_cell, row_cells = cell;
+        Table::RowCells* row = table_.rows_.data() + piece.first_row;
+        std::uint32_t* const cells = table_.cells_.data();
+        ReadRows(
+            piece,
+            [&](const char16_t* first, const char16_t* last) {
+                const auto length = static_cast<std::size_t>(last - first);
+                MoveCharacters({first, length}, staged);
+                staged += length;
+                cells[cell++] = character;
+                character += static_cast<std::uint32_t>(length);
+            },
+            [&] {
+                *row++ = {static_cast<std::uint32_t>(row_cells),
+                          static_cast<std::uint32_t>(cell - row_cells)};
+                row_cells = cell;
+            });
+    }
+
+    std::size_t Offset(const char16_t* at) const {
+        return static_cast<std::size_t>(at - table_.arena_.data());
+    }
+
+    Table& table_;
+    const PlainLines& lines_;
+    const PieceReading& how_;
+};
+
+namespace {
+
 // Positions count from 1, as in the file format's description; 0 means "not found".
 class TableReader {
   public:
+    // With `pieces`, `text` is the table's own arena, and a long enough stretch of rows after its
+    // last quote may be read in pieces.
     TableReader(std::u16string_view text, Table& table, const std::u16string& field_separator,
-                const std::u16string& row_separator, char16_t quote)
+                const std::u16string& row_separator, char16_t quote,
+                const PieceReading* pieces = nullptr)
         : text_(text),
           table_(table),
           field_separator_(field_separator.empty() ? u'\0' : field_separator.front()),
           row_separator_(row_separator),
           quote_(quote),
-          line_marks_(row_separator.front(), quote, field_separator_) {}
+          pieces_(pieces) {}
 
     std::int32_t Read() {
         ProbeTable();
@@ -171,42 +381,37 @@ class TableReader {
     void ReadRowsWithoutQuotes() {
         const std::u16string_view text = text_;
         const char16_t* const end = text.data() + text.size();
-        const auto field_ending_at = [](const char16_t* first, const char16_t* last) {
-            return std::u16string_view(first, static_cast<std::size_t>(last - first));
-        };
-        const std::size_t columns = Extent(column_lower_, column_upper_);
+        const PlainLines lines(field_separator_, row_separator_, quote_,
+                               Extent(column_lower_, column_upper_));
+        const char16_t* line_start = text.data() + (read_position_ - 1);
+        if (pieces_ != nullptr && line_start >= AfterLastQuote() &&
+            PlainRowPieces(table_, lines, *pieces_)
+                .Read(line_start, end, row_index_, line_number_ + 1)) {
+            const std::int32_t rows = table_.RowUpper() - row_index_ + 1;
+            row_index_ += rows;
+            line_number_ += rows;
+            read_position_ = text.size() + 1;
+            return;
+        }
         // Kept in locals while the rows go by, and back in the members when they stop.
         std::int32_t row = row_index_, line = line_number_;
-        const char16_t* line_start = text.data() + (read_position_ - 1);
         const auto stop_before = [&](const char16_t* next_row) {
             row_index_ = row;
             line_number_ = line;
             read_position_ = static_cast<std::size_t>(next_row - text.data()) + 1;
         };
         for (;;) {
-            // Fields past the last column are dropped, and not even kept meanwhile.
-            std::size_t columns_left = columns;
             fields_.clear();
-            const char16_t* field_start = line_start;
-            const char16_t* line_end = line_start;
-            for (;; ++line_end) {
-                line_end = line_marks_.FindIn(line_end, end);
-                if (line_end == end) break;
-                if (*line_end == row_separator_.front() && RowSeparatorAt(line_end, end)) break;
-                if (*line_end == quote_) {
-                    stop_before(line_start);
-                    return;
-                }
-                if (*line_end == field_separator_ && columns_left != 0) {
-                    --columns_left;
-                    fields_.push_back(field_ending_at(field_start, line_end));
-                    field_start = line_end + 1;
-                }
+            const char16_t* const line_end =
+                lines.Cut(line_start, end, [this](const char16_t* first, const char16_t* last) {
+                    fields_.emplace_back(first, static_cast<std::size_t>(last - first));
+                });
+            if (line_end == nullptr) {
+                stop_before(line_start);
+                return;
             }
-            if (columns_left != 0) fields_.push_back(field_ending_at(field_start, line_end));
             table_.AppendRow(row++, ++line, fields_);
-            // A row separator that ends the text begins no row.
-            line_start = line_end == end ? end : line_end + row_separator_.size();
+            line_start = lines.NextLine(line_end, end);
             if (line_start == end) {
                 stop_before(end);
                 return;
@@ -214,12 +419,14 @@ class TableReader {
         }
     }
 
-    // Whether the row separator begins at `at`, whose character is its first.
-    bool RowSeparatorAt(const char16_t* at, const char16_t* end) const {
-        for (std::size_t i = 1; i < row_separator_.size(); ++i)
-            if (end - at <= static_cast<std::ptrdiff_t>(i) || at[i] != row_separator_[i])
-                return false;
-        return true;
+    // Where the text after its last quote begins, found once.
+    const char16_t* AfterLastQuote() {
+        if (after_last_quote_ == nullptr) {
+            const char16_t* const end = text_.data() + text_.size();
+            const char16_t* const last = LastOf(text_.data(), end, quote_);
+            after_last_quote_ = last == end ? text_.data() : last + 1;
+        }
+        return after_last_quote_;
     }
 
     // Takes the next line off the text; returns whether a row separator ended it.
@@ -334,7 +541,8 @@ class TableReader {
     std::u16string value_;
     std::u16string_view field_value_;  // the field just read: a slice of the line, or value_
     std::vector<std::u16string_view> fields_;  // of the row being read without quotes
-    const AnyOfThree line_marks_;  // where a row without quotes ends or is cut into fields
+    const PieceReading* const pieces_;
+    const char16_t* after_last_quote_ = nullptr;
 };
 
 }  // namespace
@@ -352,13 +560,14 @@ std::int32_t ParseTable(const std::u16string& text, Table& table,
 // and quotes are dropped, never added), so they can be moved back within the one buffer.
 std::int32_t ParseTableInPlace(TextArena text, std::size_t length, Table& table,
                                const std::u16string& field_separator,
-                               const std::u16string& row_separator, const std::u16string& quote) {
+                               const std::u16string& row_separator, const std::u16string& quote,
+                               const PieceReading& pieces) {
     if (row_separator.empty()) throw std::invalid_argument("empty row separator");
     table = Table();
     table.arena_ = std::move(text);
     table.arena_.Clear();
     TableReader reader(std::u16string_view(table.arena_.data(), length), table, field_separator,
-                       row_separator, quote.empty() ? u'\0' : quote.front());
+                       row_separator, quote.empty() ? u'\0' : quote.front(), &pieces);
     const std::int32_t rows = reader.Read();
     table.arena_.ShrinkToFit();
     return rows;

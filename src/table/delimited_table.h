@@ -1,7 +1,9 @@
 // Delimited-text reader: turns a whole CSV-like text into a two-dimensional table of cells.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "table/text_arena.h"
+#include "table/unwritten_allocator.h"
 
 namespace Parts {
 
@@ -18,6 +21,17 @@ using Cell = std::optional<std::u16string>;
 // A cell as the table hands it out: a view into the table's own text, valid while the table is
 // not changed.
 using CellView = std::optional<std::u16string_view>;
+
+// How ParseTableInPlace may read a long stretch of rows after the last quote of the text: cut
+// into pieces at row separators, each read by a task of its own. Without `run_tasks`, or for a
+// stretch too short to cut, it reads row after row.
+struct PieceReading {
+    // Runs task(0) to task(count - 1), each once, in any order or at once, and returns when all
+    // have run.
+    std::function<void(std::size_t count, const std::function<void(std::size_t)>& task)> run_tasks;
+    std::size_t most_pieces = 1;
+    std::size_t least_piece_characters = 65536;
+};
 
 // Raised when a table without dimensions is asked for its bounds.
 class NoDimensionsError : public std::logic_error {
@@ -46,7 +60,7 @@ class Table {
         // The reader's way, one more row at a time, inline for it.
         if (has_dimensions_ && row_upper == row_upper_ + 1 && column_lower == column_lower_ &&
             column_upper == column_upper_ && row_lower == row_lower_) {
-            rows_.emplace_back();
+            rows_.push_back(RowCells{});
             ++row_upper_;
             return;
         }
@@ -150,15 +164,18 @@ class Table {
     friend std::int32_t ParseTableInPlace(TextArena text, std::size_t length, Table& table,
                                           const std::u16string& field_separator,
                                           const std::u16string& row_separator,
-                                          const std::u16string& quote);
+                                          const std::u16string& quote, const PieceReading& pieces);
+    friend class PlainRowPieces;
 
     // A cell is where its text begins in the arena; it ends where the next cell's text begins.
     // Cells are only ever appended, texts with them, so that holds for every cell.
     static constexpr std::uint32_t kNoValueBit = 0x80000000u;
     static constexpr std::uint32_t kLargestArena = kNoValueBit - 1;
+    // Trivial, so that room for rows that several threads fill is not written first; a row
+    // made without its cells is RowCells{}.
     struct RowCells {
-        std::uint32_t first = 0;  // into cells_: the row's cells from the lower column bound on
-        std::uint32_t count = 0;
+        std::uint32_t first;  // into cells_: the row's cells from the lower column bound on
+        std::uint32_t count;
     };
     // From `row` on, rows begin `lines_after` lines after their own numbers (a field that ran
     // over line ends pushes the later rows down). Kept only where the difference changes, so an
@@ -205,8 +222,8 @@ class Table {
 
     bool has_dimensions_ = false;
     std::int32_t column_lower_ = 0, column_upper_ = -1, row_lower_ = 0, row_upper_ = -1;
-    std::vector<RowCells> rows_;  // one per row from the lower bound
-    std::vector<std::uint32_t> cells_;
+    std::vector<RowCells, UnwrittenAllocator<RowCells>> rows_;  // one per row from the lower bound
+    std::vector<std::uint32_t, UnwrittenAllocator<std::uint32_t>> cells_;
     TextArena arena_;
     std::vector<LineShift> line_shifts_;  // in row order
 };
@@ -221,9 +238,11 @@ std::int32_t ParseTable(const std::u16string& text, Table& table,
 
 // As ParseTable into a table made anew, reading the first `length` characters of the room of
 // `text` (see TextArena::Room), which becomes the table's own arena: the cells' characters take
-// the text's place, and the text is never held twice.
+// the text's place, and the text is never held twice. The table is the same however `pieces`
+// has the rows read.
 std::int32_t ParseTableInPlace(TextArena text, std::size_t length, Table& table,
                                const std::u16string& field_separator,
-                               const std::u16string& row_separator, const std::u16string& quote);
+                               const std::u16string& row_separator, const std::u16string& quote,
+                               const PieceReading& pieces = {});
 
 }  // namespace Parts

@@ -8,10 +8,36 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 #include <string_view>
 #include <utility>
 
 namespace Parts {
+
+// As memmove of `text` to `to`; most cells are a few characters, fewer than a call to memmove
+// costs, and take the first and the last characters in two blocks each as wide as the text
+// allows, which may overlap, both read before either is written.
+inline void MoveCharacters(std::u16string_view text, char16_t* to) {
+    const std::size_t n = text.size();
+    const auto move_ends = [&]<std::size_t kUnits>() {
+        std::array<char16_t, kUnits> head, tail;
+        std::memcpy(head.data(), text.data(), sizeof head);
+        std::memcpy(tail.data(), text.data() + n - kUnits, sizeof tail);
+        std::memcpy(to, head.data(), sizeof head);
+        std::memcpy(to + n - kUnits, tail.data(), sizeof tail);
+    };
+    constexpr std::size_t kLongestShortText = 16;
+    if (n > kLongestShortText)
+        std::memmove(to, text.data(), n * sizeof(char16_t));
+    else if (n >= 8)
+        move_ends.template operator()<8>();
+    else if (n >= 4)
+        move_ends.template operator()<4>();
+    else if (n >= 2)
+        move_ends.template operator()<2>();
+    else if (n == 1)
+        *to = text[0];
+}
 
 // Appending copies characters into room reserved ahead, without the checks and zero filling of
 // a general string: a dictionary appends a few characters for every cell. Reserved room takes
@@ -44,6 +70,7 @@ class TextArena {
 
     std::size_t size() const { return size_; }
     const char16_t* data() const { return characters_; }
+    char16_t* data() { return characters_; }
     std::u16string_view View() const { return {data(), size_}; }
     // The room past the cells, for a text to read them from: at least `capacity` characters.
     char16_t* Room(std::size_t capacity) {
@@ -59,13 +86,14 @@ class TextArena {
     void Append(std::u16string_view text) {
         if (capacity_ - size_ < text.size()) [[unlikely]]
             GrowFor(text.size());
-        char16_t* const end = characters_ + size_;
-        // Most cells are a few characters, fewer than a call to memmove costs.
-        if (text.size() <= kLongestShortText)
-            MoveShortText(text, end);
-        else
-            std::memmove(end, text.data(), text.size() * sizeof(char16_t));
+        MoveCharacters(text, characters_ + size_);
         size_ += text.size();
+    }
+    // Counts `count` characters that the caller wrote into the room, just past the cells, as
+    // appended.
+    void AppendWritten(std::size_t count) {
+        if (capacity_ - size_ < count) throw std::length_error("more text than room");
+        size_ += count;
     }
     // Gives back the room past the cells.
     void ShrinkToFit() {
@@ -73,30 +101,6 @@ class TextArena {
     }
 
   private:
-    static constexpr std::size_t kLongestShortText = 16;
-
-    // As memmove for at most kLongestShortText characters: the first and the last
-    // characters of the text in two blocks each as wide as the text allows, which may overlap,
-    // both read before either is written.
-    static void MoveShortText(std::u16string_view text, char16_t* to) {
-        const std::size_t n = text.size();
-        const auto move_ends = [&]<std::size_t kUnits>() {
-            std::array<char16_t, kUnits> head, tail;
-            std::memcpy(head.data(), text.data(), sizeof head);
-            std::memcpy(tail.data(), text.data() + n - kUnits, sizeof tail);
-            std::memcpy(to, head.data(), sizeof head);
-            std::memcpy(to + n - kUnits, tail.data(), sizeof tail);
-        };
-        if (n >= 8)
-            move_ends.template operator()<8>();
-        else if (n >= 4)
-            move_ends.template operator()<4>();
-        else if (n >= 2)
-            move_ends.template operator()<2>();
-        else if (n == 1)
-            *to = text[0];
-    }
-
     // Out of line, so that an append (a few characters for every cell) keeps its registers.
     [[gnu::noinline]] void GrowFor(std::size_t more) {
         MoveTo(std::max(2 * capacity_, size_ + more));
