@@ -95,6 +95,18 @@ bool ReadText(int fd, DecodedText& decoded) {
     return true;
 }
 
+// A large dictionary's rows without quotes are read on several threads, in a few pieces each,
+// so that a thread that starts late reads fewer.
+Parts::PieceReading PiecesOnSeveralThreads() {
+    constexpr std::size_t kPiecesPerThread = 4;
+    Parts::PieceReading pieces;
+    pieces.most_pieces = kPiecesPerThread * ThreadsForSplitJob();
+    pieces.run_tasks = [](std::size_t count, const std::function<void(std::size_t)>& task) {
+        RunTasks(count, ThreadsForSplitJob(), task);
+    };
+    return pieces;
+}
+
 LoadFailure Unusable(std::string reason) {
     return LoadFailure{std::u16string(kDictionaryErrorMessage), std::move(reason), false};
 }
@@ -140,7 +152,8 @@ void Dictionary::LoadText(std::u16string text) {
 void Dictionary::ReadTable(Parts::TextArena text, std::size_t length) {
     Clear();  // nothing of an earlier table survives a load that fails
     try {
-        Parts::ParseTableInPlace(std::move(text), length, table_, u",", u"\r\n", u"\"");
+        Parts::ParseTableInPlace(std::move(text), length, table_, u",", u"\r\n", u"\"",
+                                 PiecesOnSeveralThreads());
         IndexTable();
     } catch (...) {
         Clear();
