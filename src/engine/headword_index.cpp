@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/helper_thread.h"
 #include "engine/page_mapping.h"
 #include "engine/parallel_tasks.h"
 
@@ -210,12 +211,14 @@ struct SortPart {
     bool equal_keys;  // its prefixes are all the same, or it is sorted by prefix already
 };
 
-// Rows ordered by their headwords' trie keys, equal keys in row order. A large dictionary is
-// put in buckets by the first bytes that tell its prefixes apart until no part holds more than
-// an eighth of the rows, and the parts are sorted on several threads. Runs `alongside` too, on
-// one of them.
+// Rows ordered by their headwords' trie keys, equal keys in row order, handed to `sorted` on the
+// calling thread stretch after stretch, in order. A large dictionary is put in buckets by the
+// first bytes that tell its prefixes apart until no part holds more than an eighth of the rows,
+// and the parts are sorted on several threads, each handed over as soon as it and those before it
+// are sorted. Runs `alongside` too, on one of them.
 void SortByKey(std::span<KeyedRow> rows, const KeyedRows& keyed,
-               const std::function<void()>& alongside) {
+               const std::function<void()>& alongside,
+               const std::function<void(std::span<const KeyedRow>)>& sorted) {
     constexpr std::size_t kSplitFrom = 32768;
     constexpr std::size_t kPartsOfLargest = 8;
     constexpr int kFirstByte = 56;
@@ -228,6 +231,7 @@ void SortByKey(std::span<KeyedRow> rows, const KeyedRows& keyed,
     if (rows.size() < kSplitFrom) {
         sort_part(parts.front());
         alongside();
+        sorted(rows);
         return;
     }
     for (std::size_t i = 0; i < parts.size();) {
@@ -245,15 +249,21 @@ void SortByKey(std::span<KeyedRow> rows, const KeyedRows& keyed,
                                      buckets.shift - 8, buckets.shift == 0});
         }
     }
-    std::sort(parts.begin(), parts.end(), [](const SortPart& a, const SortPart& b) {
-        return a.end - a.start > b.end - b.start;  // the largest first, for an even share
-    });
-    RunTasks(parts.size() + 1, ThreadsForSplitJob(), [&](std::size_t task) {
-        if (task == 0)
-            alongside();
-        else
-            sort_part(parts[task - 1]);
-    });
+    std::sort(parts.begin(), parts.end(),
+              [](const SortPart& a, const SortPart& b) { return a.start < b.start; });
+    // Not among the parts' tasks, which are handed over in order: it would hold back the first.
+    const HelperThread beside(alongside);
+    if (!beside.Started()) alongside();
+    std::size_t handed = 0;
+    RunTasksHandingOverInOrder(
+        parts.size(), ThreadsForSplitJob(), [&](std::size_t part) { sort_part(parts[part]); },
+        [&](std::size_t part) {
+            // With the rows before the part, each alone in its bucket and in place since the
+            // splits.
+            sorted(rows.subspan(handed, parts[part].end - handed));
+            handed = parts[part].end;
+        });
+    sorted(rows.subspan(handed));
 }
 
 // How many leading characters two headwords share as trie keys.
@@ -326,29 +336,6 @@ KeyedHeadwords CollectKeyedHeadwords(const Parts::Table& table, std::int32_t las
 }
 
 }  // namespace
-
-HeadwordIndex::HeadwordIndex(const Parts::Table& table) : table_(&table) {
-    if (!table.HasDimensions()) return;
-    last_row_ = table.RowUpper();
-    node_of_row_.resize(static_cast<std::size_t>(std::max(last_row_, 0)) + 1);
-    std::fill_n(node_of_row_.begin(), std::min<std::size_t>(node_of_row_.size(), 2), -1);
-    KeyedHeadwords keyed = CollectKeyedHeadwords(table, last_row_, node_of_row_);
-    longest_headword_ = keyed.longest;
-    // At most one node per key character: room for that many takes address space, and memory
-    // only for the nodes made.
-    const std::size_t most_nodes = keyed.characters + 1;
-    ResizeNodeArrays(most_nodes);
-    // Most headwords end in a tail of their own, so the trie will have about a node per distinct
-    // headword. While the rows are sorted, another thread maps the pages of that many nodes, so
-    // that the trie's build does not wait on the kernel at each new page.
-    SortByKey(
-        keyed.rows, KeyedRows(table),
-        [this, nodes = std::min(most_nodes, keyed.new_prefixes + 1)] { MapNodeArrayPages(nodes); });
-    std::vector<std::int32_t> upper_nodes;
-    BuildTrie(keyed.rows, upper_nodes);
-    BuildDenseTables(upper_nodes);
-    BuildRunTree();
-}
 
 // Sorted keys give the trie in preorder: each key shares a path with the one before it up to
 // their common prefix, and its remaining characters become new nodes: a tail, or one node for a
@@ -472,6 +459,32 @@ class HeadwordIndex::TrieBuilder {
     std::vector<std::int32_t> unfolding_rows_;  // those of a tail being unfolded
 };
 
+HeadwordIndex::HeadwordIndex(const Parts::Table& table) : table_(&table) {
+    if (!table.HasDimensions()) return;
+    last_row_ = table.RowUpper();
+    node_of_row_.resize(static_cast<std::size_t>(std::max(last_row_, 0)) + 1);
+    std::fill_n(node_of_row_.begin(), std::min<std::size_t>(node_of_row_.size(), 2), -1);
+    KeyedHeadwords keyed = CollectKeyedHeadwords(table, last_row_, node_of_row_);
+    longest_headword_ = keyed.longest;
+    // At most one node per key character: room for that many takes address space, and memory
+    // only for the nodes made.
+    const std::size_t most_nodes = keyed.characters + 1;
+    ResizeNodeArrays(most_nodes);
+    // Most headwords end in a tail of their own, so the trie will have about a node per distinct
+    // headword. While the rows are sorted, another thread maps the pages of that many nodes, so
+    // that the trie's build does not wait on the kernel at each new page.
+    // The trie is built from the sorted rows as they come, while later ones are still sorted.
+    std::vector<std::int32_t> upper_nodes;
+    TrieBuilder builder(*this, upper_nodes);
+    SortByKey(
+        keyed.rows, KeyedRows(table),
+        [this, nodes = std::min(most_nodes, keyed.new_prefixes + 1)] { MapNodeArrayPages(nodes); },
+        [this, &builder](std::span<const KeyedRow> sorted) { AddToTrie(builder, sorted); });
+    builder.Finish();
+    BuildDenseTables(upper_nodes);
+    BuildRunTree();
+}
+
 std::size_t HeadwordIndex::LongTailLength(std::int32_t node) const {
     return std::lower_bound(
                long_tails_.begin(), long_tails_.end(), node,
@@ -498,9 +511,7 @@ void HeadwordIndex::ResizeNodeArrays(std::size_t nodes) {
     tail_length_.resize(nodes);
 }
 
-void HeadwordIndex::BuildTrie(std::span<const KeyedRow> sorted_rows,
-                              std::vector<std::int32_t>& upper_nodes) {
-    TrieBuilder builder(*this, upper_nodes);
+void HeadwordIndex::AddToTrie(TrieBuilder& builder, std::span<const KeyedRow> sorted_rows) {
     const KeyedRows keyed_rows(*table_);
     // Key order is seldom row order, so the headwords and the rows' entries are scattered:
     // asking for them a few rows ahead hides most of the waiting.
@@ -513,7 +524,6 @@ void HeadwordIndex::BuildTrie(std::span<const KeyedRow> sorted_rows,
         }
         builder.Add(keyed_rows.Headword(sorted_rows[i]), sorted_rows[i].row);
     }
-    builder.Finish();
 }
 
 void HeadwordIndex::BuildDenseTables(const std::vector<std::int32_t>& upper_nodes) {

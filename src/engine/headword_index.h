@@ -72,7 +72,8 @@ class HeadwordIndex {
     bool RowMatchesPath(std::int32_t row, std::int32_t deepest) const;
     std::int32_t LastRowOfRun(std::int32_t first, std::int32_t deepest) const;
     class TrieBuilder;
-    void BuildTrie(std::span<const KeyedRow> sorted_rows, std::vector<std::int32_t>& upper_nodes);
+    // Adds rows in key order, following those added before.
+    void AddToTrie(TrieBuilder& builder, std::span<const KeyedRow> sorted_rows);
     void BuildDenseTables(const std::vector<std::int32_t>& upper_nodes);
     void BuildRunTree();
     std::int32_t FirstBrokenLink(std::size_t tree_node, std::int32_t node_begin,

@@ -26,6 +26,40 @@ void RunTasks(std::size_t count, std::size_t threads,
     run_until_none_left();
 }  // the helpers are waited for here
 
+void RunTasksHandingOverInOrder(std::size_t count, std::size_t threads,
+                                const std::function<void(std::size_t)>& task,
+                                const std::function<void(std::size_t)>& done) {
+    std::atomic<std::size_t> next{0};
+    const auto finished = std::make_unique<std::atomic<bool>[]>(count);
+    const auto run_next = [&] {
+        const std::size_t i = next.fetch_add(1, std::memory_order_relaxed);
+        if (i >= count) return false;
+        task(i);
+        finished[i].store(true, std::memory_order_release);
+        finished[i].notify_one();
+        return true;
+    };
+    std::vector<std::unique_ptr<HelperThread>> helpers;
+    const auto run_until_none_left = [&] {
+        while (run_next()) {
+        }
+    };
+    while (helpers.size() + 1 < std::min(threads, count)) {
+        helpers.push_back(std::make_unique<HelperThread>(run_until_none_left));
+        if (!helpers.back()->Started()) break;
+    }
+    try {
+        for (std::size_t i = 0; i < count; ++i) {
+            while (!finished[i].load(std::memory_order_acquire))
+                if (!run_next()) finished[i].wait(false, std::memory_order_acquire);
+            done(i);
+        }
+    } catch (...) {
+        next.store(count, std::memory_order_relaxed);  // no task starts any more
+        throw;
+    }
+}  // the helpers are waited for here, also when `done` throws
+
 void RunAlongside(const std::function<void()>& side, const std::function<void()>& main) {
     const HelperThread helper(side);
     main();

@@ -11,6 +11,13 @@ namespace neu {
 // started, the calling thread runs the rest.
 void RunTasks(std::size_t count, std::size_t threads, const std::function<void(std::size_t)>& task);
 
+// As RunTasks, and meanwhile calls done(0) to done(count - 1) on the calling thread, in that
+// order, each as soon as its task has run; the calling thread runs tasks too while it waits for
+// one. Tasks must not throw; an exception from `done` leaves once the tasks under way are done.
+void RunTasksHandingOverInOrder(std::size_t count, std::size_t threads,
+                                const std::function<void(std::size_t)>& task,
+                                const std::function<void(std::size_t)>& done);
+
 // Runs `side` on another thread while the calling thread runs `main`, and returns when both
 // have run; where no thread can be started, `side` runs after `main`. `side` must not throw; an
 // exception from `main` leaves once `side` is done.
