@@ -337,6 +337,26 @@ KeyedHeadwords CollectKeyedHeadwords(const Parts::Table& table, std::int32_t las
 
 }  // namespace
 
+HeadwordIndex::HeadwordIndex(const Parts::Table& table) : table_(&table) {
+    if (!table.HasDimensions()) return;
+    last_row_ = table.RowUpper();
+    node_of_row_.resize(static_cast<std::size_t>(std::max(last_row_, 0)) + 1);
+    std::fill_n(node_of_row_.begin(), std::min<std::size_t>(node_of_row_.size(), 2), -1);
+    KeyedHeadwords keyed = CollectKeyedHeadwords(table, last_row_, node_of_row_);
+    longest_headword_ = keyed.longest;
+    // At most one node per key character: room for that many takes address space, and memory
+    // only for the nodes made.
+    const std::size_t most_nodes = keyed.characters + 1;
+    ResizeNodeArrays(most_nodes);
+    // Most headwords end in a tail of their own, so the trie will have about a node per distinct
+    // headword. While the rows are sorted, another thread maps the pages of that many nodes, so
+    // that the trie's build does not wait on the kernel at each new page.
+    std::vector<std::int32_t> upper_nodes;
+    SortAndBuildTrie(keyed.rows, std::min(most_nodes, keyed.new_prefixes + 1), upper_nodes);
+    BuildDenseTables(upper_nodes);
+    BuildRunTree();
+}
+
 // Sorted keys give the trie in preorder: each key shares a path with the one before it up to
 // their common prefix, and its remaining characters become new nodes: a tail, or one node for a
 // last single character. A key sorts before the keys that extend it, so a node's own first row
@@ -459,32 +479,6 @@ class HeadwordIndex::TrieBuilder {
     std::vector<std::int32_t> unfolding_rows_;  // those of a tail being unfolded
 };
 
-HeadwordIndex::HeadwordIndex(const Parts::Table& table) : table_(&table) {
-    if (!table.HasDimensions()) return;
-    last_row_ = table.RowUpper();
-    node_of_row_.resize(static_cast<std::size_t>(std::max(last_row_, 0)) + 1);
-    std::fill_n(node_of_row_.begin(), std::min<std::size_t>(node_of_row_.size(), 2), -1);
-    KeyedHeadwords keyed = CollectKeyedHeadwords(table, last_row_, node_of_row_);
-    longest_headword_ = keyed.longest;
-    // At most one node per key character: room for that many takes address space, and memory
-    // only for the nodes made.
-    const std::size_t most_nodes = keyed.characters + 1;
-    ResizeNodeArrays(most_nodes);
-    // Most headwords end in a tail of their own, so the trie will have about a node per distinct
-    // headword. While the rows are sorted, another thread maps the pages of that many nodes, so
-    // that the trie's build does not wait on the kernel at each new page.
-    // The trie is built from the sorted rows as they come, while later ones are still sorted.
-    std::vector<std::int32_t> upper_nodes;
-    TrieBuilder builder(*this, upper_nodes);
-    SortByKey(
-        keyed.rows, KeyedRows(table),
-        [this, nodes = std::min(most_nodes, keyed.new_prefixes + 1)] { MapNodeArrayPages(nodes); },
-        [this, &builder](std::span<const KeyedRow> sorted) { AddToTrie(builder, sorted); });
-    builder.Finish();
-    BuildDenseTables(upper_nodes);
-    BuildRunTree();
-}
-
 std::size_t HeadwordIndex::LongTailLength(std::int32_t node) const {
     return std::lower_bound(
                long_tails_.begin(), long_tails_.end(), node,
@@ -509,6 +503,17 @@ void HeadwordIndex::ResizeNodeArrays(std::size_t nodes) {
     node_flags_.resize(nodes);
     tail_offset_.resize(nodes);
     tail_length_.resize(nodes);
+}
+
+// The trie is built from the sorted rows as they come, while later ones are still sorted; the
+// builder and what it holds are gone once it is done.
+void HeadwordIndex::SortAndBuildTrie(std::span<KeyedRow> rows, std::size_t nodes_to_map,
+                                     std::vector<std::int32_t>& upper_nodes) {
+    TrieBuilder builder(*this, upper_nodes);
+    SortByKey(
+        rows, KeyedRows(*table_), [this, nodes_to_map] { MapNodeArrayPages(nodes_to_map); },
+        [this, &builder](std::span<const KeyedRow> sorted) { AddToTrie(builder, sorted); });
+    builder.Finish();
 }
 
 void HeadwordIndex::AddToTrie(TrieBuilder& builder, std::span<const KeyedRow> sorted_rows) {

@@ -72,6 +72,10 @@ class HeadwordIndex {
     bool RowMatchesPath(std::int32_t row, std::int32_t deepest) const;
     std::int32_t LastRowOfRun(std::int32_t first, std::int32_t deepest) const;
     class TrieBuilder;
+    // Sorts the rows by key and builds the trie from them, mapping the pages of the first
+    // `nodes_to_map` nodes meanwhile.
+    void SortAndBuildTrie(std::span<KeyedRow> rows, std::size_t nodes_to_map,
+                          std::vector<std::int32_t>& upper_nodes);
     // Adds rows in key order, following those added before.
     void AddToTrie(TrieBuilder& builder, std::span<const KeyedRow> sorted_rows);
     void BuildDenseTables(const std::vector<std::int32_t>& upper_nodes);
