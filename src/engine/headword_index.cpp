@@ -215,7 +215,7 @@ struct SortPart {
 // calling thread stretch after stretch, in order. A large dictionary is put in buckets by the
 // first bytes that tell its prefixes apart until no part holds more than an eighth of the rows,
 // and the parts are sorted on several threads, each handed over as soon as it and those before it
-// are sorted. Runs `alongside` too, on one of them.
+// are sorted. Runs `alongside` too: after the sort, or beside it on a thread of its own.
 void SortByKey(std::span<KeyedRow> rows, const KeyedRows& keyed,
                const std::function<void()>& alongside,
                const std::function<void(std::span<const KeyedRow>)>& sorted) {
@@ -349,8 +349,8 @@ HeadwordIndex::HeadwordIndex(const Parts::Table& table) : table_(&table) {
     const std::size_t most_nodes = keyed.characters + 1;
     ResizeNodeArrays(most_nodes);
     // Most headwords end in a tail of their own, so the trie will have about a node per distinct
-    // headword. While the rows are sorted, another thread maps the pages of that many nodes, so
-    // that the trie's build does not wait on the kernel at each new page.
+    // headword. While the rows are sorted and the trie is begun, another thread maps the pages of
+    // that many nodes ahead of the build, so that it does not wait on the kernel at each new page.
     std::vector<std::int32_t> upper_nodes;
     SortAndBuildTrie(keyed.rows, std::min(most_nodes, keyed.new_prefixes + 1), upper_nodes);
     BuildDenseTables(upper_nodes);
