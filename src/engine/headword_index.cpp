@@ -8,7 +8,6 @@
 #include <string>
 #include <utility>
 
-#include "engine/helper_thread.h"
 #include "engine/page_mapping.h"
 #include "engine/parallel_tasks.h"
 
@@ -252,18 +251,18 @@ void SortByKey(std::span<KeyedRow> rows, const KeyedRows& keyed,
     std::sort(parts.begin(), parts.end(),
               [](const SortPart& a, const SortPart& b) { return a.start < b.start; });
     // Not among the parts' tasks, which are handed over in order: it would hold back the first.
-    const HelperThread beside(alongside);
-    if (!beside.Started()) alongside();
-    std::size_t handed = 0;
-    RunTasksHandingOverInOrder(
-        parts.size(), ThreadsForSplitJob(), [&](std::size_t part) { sort_part(parts[part]); },
-        [&](std::size_t part) {
-            // With the rows before the part, each alone in its bucket and in place since the
-            // splits.
-            sorted(rows.subspan(handed, parts[part].end - handed));
-            handed = parts[part].end;
-        });
-    sorted(rows.subspan(handed));
+    RunAlongside(alongside, [&] {
+        std::size_t handed = 0;
+        RunTasksHandingOverInOrder(
+            parts.size(), ThreadsForSplitJob(), [&](std::size_t part) { sort_part(parts[part]); },
+            [&](std::size_t part) {
+                // With the rows before the part, each alone in its bucket and in place since the
+                // splits.
+                sorted(rows.subspan(handed, parts[part].end - handed));
+                handed = parts[part].end;
+            });
+        sorted(rows.subspan(handed));
+    });
 }
 
 // How many leading characters two headwords share as trie keys.

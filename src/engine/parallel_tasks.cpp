@@ -10,19 +10,30 @@
 
 namespace neu {
 
+namespace {
+
+// Up to `threads` - 1 helpers running `work`, the calling thread being the last; fewer where no
+// more threads can be had. They are waited for when the vector goes.
+std::vector<std::unique_ptr<HelperThread>> StartHelpers(std::size_t threads,
+                                                        const std::function<void()>& work) {
+    std::vector<std::unique_ptr<HelperThread>> helpers;
+    while (helpers.size() + 1 < threads) {
+        helpers.push_back(std::make_unique<HelperThread>(work));
+        if (!helpers.back()->Started()) break;
+    }
+    return helpers;
+}
+
+}  // namespace
+
 void RunTasks(std::size_t count, std::size_t threads,
               const std::function<void(std::size_t)>& task) {
     std::atomic<std::size_t> next{0};
     const auto run_until_none_left = [&] {
         for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count;) task(i);
     };
-    std::vector<std::unique_ptr<HelperThread>> helpers;
-    const std::size_t wanted = std::min(threads, count);
     // Where no more threads can be had, those started and this one do the rest.
-    while (helpers.size() + 1 < wanted) {
-        helpers.push_back(std::make_unique<HelperThread>(run_until_none_left));
-        if (!helpers.back()->Started()) break;
-    }
+    const auto helpers = StartHelpers(std::min(threads, count), run_until_none_left);
     run_until_none_left();
 }  // the helpers are waited for here
 
@@ -39,15 +50,10 @@ void RunTasksHandingOverInOrder(std::size_t count, std::size_t threads,
         finished[i].notify_one();
         return true;
     };
-    std::vector<std::unique_ptr<HelperThread>> helpers;
-    const auto run_until_none_left = [&] {
+    const auto helpers = StartHelpers(std::min(threads, count), [&] {
         while (run_next()) {
         }
-    };
-    while (helpers.size() + 1 < std::min(threads, count)) {
-        helpers.push_back(std::make_unique<HelperThread>(run_until_none_left));
-        if (!helpers.back()->Started()) break;
-    }
+    });
     try {
         for (std::size_t i = 0; i < count; ++i) {
             while (!finished[i].load(std::memory_order_acquire))

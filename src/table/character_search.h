@@ -60,7 +60,7 @@ inline const char16_t* LastOf(const char16_t* const begin, const char16_t* const
     const char16_t* at = end;
 #ifdef __SSE2__
     const __m128i wanted = _mm_set1_epi16(static_cast<short>(c));
-    for (; at - begin >= 8;) {
+    while (at - begin >= 8) {
         at -= 8;
         const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
         if (const int marks = _mm_movemask_epi8(_mm_cmpeq_epi16(eight, wanted)); marks != 0)
