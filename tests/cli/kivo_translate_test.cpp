@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "scratch_folder.h"
@@ -61,6 +62,7 @@ enum class Output {
     kDeviceFull,  // "full", made by MakeMemoryDevice: every write fails with ENOSPC
     kClosed,      // no file descriptor 1 at all
     kPipe,        // a pipe whose read end the test holds (Launch::output_pipe)
+    kBrokenPipe,  // a pipe whose read end is closed before the program starts: nobody reads
 };
 
 // How the program is started; the setters chain.
@@ -156,7 +158,10 @@ class KivoTranslate : public testing::Test {
         int input_pipe[2] = {-1, -1};
         int output_pipe[2] = {-1, -1};
         if (launch.input_stays_open && ::pipe(input_pipe) != 0) ADD_FAILURE() << "pipe";
-        if (launch.output == Output::kPipe && ::pipe(output_pipe) != 0) ADD_FAILURE() << "pipe";
+        const bool piped = launch.output == Output::kPipe || launch.output == Output::kBrokenPipe;
+        if (piped && ::pipe(output_pipe) != 0) ADD_FAILURE() << "pipe";
+        // Closed before the fork, so that no write of the child can ever find a reader.
+        if (launch.output == Output::kBrokenPipe) ::close(std::exchange(output_pipe[0], -1));
         Child child;
         child.pid = ::fork();
         if (child.pid == 0) {
@@ -179,8 +184,9 @@ class KivoTranslate : public testing::Test {
                     ::close(STDOUT_FILENO);
                     break;
                 case Output::kPipe:
+                case Output::kBrokenPipe:
                     ::dup2(output_pipe[1], STDOUT_FILENO);
-                    ::close(output_pipe[0]);
+                    if (output_pipe[0] >= 0) ::close(output_pipe[0]);
                     ::close(output_pipe[1]);
                     break;
             }
@@ -204,7 +210,7 @@ class KivoTranslate : public testing::Test {
             EXPECT_EQ(::write(child.input_pipe, launch.input.data(), launch.input.size()),
                       static_cast<ssize_t>(launch.input.size()));
         }
-        if (launch.output == Output::kPipe) {
+        if (piped) {
             ::close(output_pipe[1]);
             child.output_pipe = output_pipe[0];
         }
@@ -551,11 +557,9 @@ TEST_F(KivoTranslate, WriteErrorsAreReportedWithStatusTwo) {
 
 TEST_F(KivoTranslate, ABrokenPipeEndsItAsSigpipeDoesUnlessSigpipeIsIgnored) {
     for (const bool ignored : {false, true}) {
-        Launch launch = Launch().Input("in sleep.").To(Output::kPipe);
+        Launch launch = Launch().Input("in sleep.").To(Output::kBrokenPipe);
         if (ignored) launch.IgnoringBrokenPipes();
-        const Child child = Start(launch);
-        ::close(child.output_pipe);  // nobody reads
-        const Outcome outcome = Wait(Child{.pid = child.pid});
+        const Outcome outcome = Run(launch);
         if (ignored) {
             EXPECT_EQ(outcome.exit_status, 2);
             EXPECT_EQ(outcome.err, "kivo-translate: write error: Broken pipe\n");
