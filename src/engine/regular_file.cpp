@@ -14,10 +14,16 @@ RegularFile RegularFile::OpenForReading(const std::string& path, MissingFile mis
     // The system would take the name as cut at a NUL byte, which names some other file.
     if (path.find('\0') != std::string::npos) return RegularFile(-1, ENOENT);
     // O_NONBLOCK: opening a named pipe must not wait for a writer.
-    int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    if (missing == MissingFile::kCreateEmpty) flags |= O_CREAT;
-    const int fd = ::open(path.c_str(), flags, 0644);
-    RegularFile file(fd, fd < 0 ? errno : 0);
+    constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = ::open(path.c_str(), kFlags);
+    int error = fd < 0 ? errno : 0;
+    // Only a new plain file is created: O_EXCL with O_NOFOLLOW refuses a dangling link, which
+    // would otherwise create a file wherever the link points.
+    if (fd < 0 && error == ENOENT && missing == MissingFile::kCreateEmpty) {
+        fd = ::open(path.c_str(), kFlags | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
+        if (fd < 0 && errno != EEXIST) error = errno;
+    }
+    RegularFile file(fd, fd < 0 ? error : 0);
     struct stat status {};
     if (file.IsOpen() && (::fstat(file.fd_, &status) != 0 || !S_ISREG(status.st_mode))) {
         ::close(file.fd_);

@@ -95,6 +95,16 @@ TEST_F(LoadDictionaryTest, MissingFileIsLeftAbsentWhenAsked) {
     EXPECT_FALSE(fs::exists(folder / "kivo.dic"));
 }
 
+TEST_F(LoadDictionaryTest, ADanglingLinkIsReportedAndNothingIsCreatedWhereItPoints) {
+    fs::create_symlink(folder / "elsewhere" / "target.dic", folder / "kivo.dic");
+    fs::create_directory(folder / "elsewhere");
+    const std::u16string path = Path("kivo.dic");
+    EXPECT_EQ(Load(path), kFailed);
+    EXPECT_EQ(boxes, std::vector<std::u16string>{ErrorBoxFor(path)});
+    EXPECT_FALSE(fs::exists(folder / "elsewhere" / "target.dic"));
+    EXPECT_TRUE(fs::is_symlink(folder / "kivo.dic"));
+}
+
 TEST_F(LoadDictionaryTest, PromptShowsTheNameAsPassed) {
     ASSERT_EQ(::chdir(folder.c_str()), 0);
     EXPECT_EQ(Load(u"kivo.dic"), kFailed);
