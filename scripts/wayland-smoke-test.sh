@@ -90,9 +90,8 @@ start_kivo() {
 
 window() { "$accessibility" "$@" 2>>"$tmp/accessibility.log"; }
 
-input_holds_the_file() {
-    diff -u <(cat -- "$tmp/work/story.txt") <(window text 翻訳したい文 && echo)
-}
+input_holds_the_file() { wait_for 10 input_is_the_file; }
+input_is_the_file() { cmp -s "$tmp/work/story.txt" <(window text 翻訳したい文 && echo); }
 
 # The window's output holds the first sentence that kivo-translate makes of the same text.
 output_holds_the_first_sentence() {

@@ -6,8 +6,8 @@
     window-accessibility.py set-value NAME N sets it
     window-accessibility.py press NAME       presses the button NAME
 
-NAME is the control's accessible name. Waits up to 20 seconds for the window to appear on the bus;
-exits 1 with a message when it or the control cannot be found.
+NAME is the control's accessible name. Waits up to 20 seconds for the control to appear on the
+bus; exits 1 with a message when it does not.
 """
 
 import sys
@@ -20,21 +20,25 @@ WAIT_SECONDS = 20
 
 
 def find_application():
+    for application in pyatspi.Registry.getDesktop(0):
+        if application is not None and application.name == APPLICATION:
+            return application
+    return None
+
+
+# The window registers on the bus, and builds its controls, a while after it starts.
+def find_control(role, name):
     deadline = time.monotonic() + WAIT_SECONDS
     while time.monotonic() < deadline:
-        for application in pyatspi.Registry.getDesktop(0):
-            if application is not None and application.name == APPLICATION:
-                return application
+        application = find_application()
+        if application is not None:
+            control = pyatspi.findDescendant(
+                application, lambda node: node.getRole() == role and node.name == name)
+            if control is not None:
+                return control
         time.sleep(0.1)
-    sys.exit(f"window-accessibility: no application '{APPLICATION}' on the accessibility bus")
-
-
-def find_control(role, name):
-    control = pyatspi.findDescendant(
-        find_application(), lambda node: node.getRole() == role and node.name == name)
-    if control is None:
-        sys.exit(f"window-accessibility: the window has no {role.value_nick} named '{name}'")
-    return control
+    sys.exit(f"window-accessibility: no {role.value_nick} named '{name}' in a window of "
+             f"'{APPLICATION}' on the accessibility bus")
 
 
 # Qt gives a text box's line breaks as Unicode line and paragraph separators.
