@@ -337,7 +337,7 @@ check_launcher_folders() {
     check "launcher takes the old folder's kivo.dat into a new Kivo folder" \
         same_file "$tmp/own.dat" "$folder/kivo.dat"
     check "launcher leaves the old folder's files" same_file "$tmp/own.dic" "$old/kivo.dic"
-    rm -- "$folder/kivo.dat"
+    rm -f -- "$folder/kivo.dat"
     check "launcher with a file missing from its folder: exits 0" run_recording_launcher "$tmp/home8" "" ""
     check "launcher gives a Kivo folder that exists the sample for a missing file" \
         same_file "$samples/kivo.dat" "$folder/kivo.dat"
