@@ -139,6 +139,15 @@ translate() {  # translate TEXT LEVEL
 
 has_non_ascii() { LC_ALL=C grep -q '[^ -~]' <<<"$1"; }
 
+# Whether kivo-translate, run without --dict in an empty folder with the HOME and XDG_DATA_DIRS
+# given, reads the sample dictionary SAMPLE.
+finds_sample() {  # finds_sample KIVO_TRANSLATE HOME XDG_DATA_DIRS SAMPLE
+    local cwd="$tmp/lookup-cwd"
+    mkdir -p -- "$cwd" "$2"
+    cmp -s <(cd "$cwd" && HOME="$2" XDG_DATA_HOME="" XDG_DATA_DIRS="$3" "$1" --dump-dict) \
+        <("$1" --dump-dict --dict "$4")
+}
+
 check_translate() {
     local dict="$prefix/share/kivo/kivo.dic" headwords
     # Every plain headword of the sample dictionary, so that the text is sure to make sentences.
@@ -153,6 +162,9 @@ check_translate() {
     translate "?! ... --- !!" inf
     check "text without words exits 1" test "$status" -eq 1
     check "text without words prints the nothing-translated message" has_non_ascii "$out"
+
+    check "kivo-translate without --dict finds the sample in the prefix's data folder" \
+        finds_sample "$prefix/bin/kivo-translate" "$tmp/empty-home" "$prefix/share" "$dict"
 
     check "kivo-translate --version names $version" \
         test "$("$prefix/bin/kivo-translate" --version)" == "kivo-translate $version"
@@ -419,6 +431,8 @@ check_reinstall_keeps_user_files() {
     check "the window read and saved the user's level 12" \
         cmp -s "$folder/kivo.dat" <(printf ' 12 \r\n')
     check "the window kept the user's kivo.dic" same_file "$tmp/edited.dic" "$folder/kivo.dic"
+    check "kivo-translate without --dict finds the sample installed in ~/.local" \
+        finds_sample "$home/.local/bin/kivo-translate" "$home" "" "$home/.local/share/kivo/kivo.dic"
     check "the installed sample kivo.dic is still the sample" \
         same_file "$root/data/kivo.dic" "$home/.local/share/kivo/kivo.dic"
     check "the installed sample kivo.dat is still the sample" \
