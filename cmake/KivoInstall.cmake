@@ -46,7 +46,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/data/kivo.dic DESTINATION ${KIVO_SAMPLE_INST
 kivo_install_man_page(kivo-translate 1 kivo-translate)
 kivo_install_man_page(kivo.dic 5 kivo-translate)
 kivo_install_package_docs(kivo-translate)
-# kivo.dic is CP932 on purpose: the window and kivo-translate read dictionaries in that encoding.
+# The sample kivo.dic is Shift-JIS (CP932) on purpose: packaging/lintian-overrides says why.
 install(FILES ${KIVO_PACKAGING_DIR}/lintian-overrides/kivo-translate
         DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides COMPONENT kivo-translate)
 

@@ -41,6 +41,8 @@ set(CPACK_DEBIAN_KIVO_PACKAGE_NAME kivo)
 # The window's texts are Japanese.
 set(CPACK_DEBIAN_KIVO_PACKAGE_DEPENDS
     "kivo-translate (= ${PROJECT_VERSION}), fonts-ipafont-gothic | fonts-noto-cjk")
+# Qt's platform plugin for Wayland sessions; without it the window needs XWayland.
+set(CPACK_DEBIAN_KIVO_PACKAGE_RECOMMENDS qt6-wayland)
 set(CPACK_DEBIAN_KIVO_DESCRIPTION "playful English to Japanese free translation window
 ${kivo_about}
 .

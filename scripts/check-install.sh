@@ -2,41 +2,39 @@
 # Checks what a built build folder installs and packages:
 #   scripts/check-install.sh BUILD_DIR
 # It installs into a temporary prefix and runs the installed kivo-translate on the installed
-# dictionary, checks the licence and release notes, validates the desktop entry and the AppStream
-# metainfo, runs the installed kivo's options and the launcher, builds the two Debian packages,
-# checks their files and dependencies, runs lintian on them (errors and warnings fail) and
-# installs and removes them with dpkg in a scratch root.
+# dictionary, checks the licence, the release notes and the manual pages, compares the installed
+# files with README's list of them, validates the desktop entry and the AppStream metainfo, runs
+# the installed kivo's options and the launcher, installs twice into a scratch ~/.local with the
+# user's edits in between, builds the two Debian packages, checks their files and dependencies,
+# runs lintian on them (errors and warnings fail) and installs and removes them with dpkg in a
+# scratch root, once more where this machine's package database lists them as installed.
+#   scripts/check-install.sh --dpkg-only BUILD_DIR
+# runs only the dpkg checks, on the packages already built in BUILD_DIR.
 set -euo pipefail
 
+dpkg_only=false
+if [[ ${1-} == --dpkg-only ]]; then
+    dpkg_only=true
+    shift
+fi
 if (($# != 1)); then
-    echo "usage: $0 BUILD_DIR" >&2
+    echo "usage: $0 [--dpkg-only] BUILD_DIR" >&2
     exit 2
 fi
 build="$(cd "$1" && pwd)"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 app_id=io.github.kivo.Kivo
+# shellcheck source=scripts/check-helpers.sh
+source "$root/scripts/check-helpers.sh"
 
-"$root/scripts/install-deps.sh" test
+$dpkg_only || "$root/scripts/install-deps.sh" test
 
 tmp="$(mktemp -d)"
 trap 'rm -rf -- "$tmp"' EXIT
 prefix="$tmp/prefix"
-
-passed=0
-failed=0
-pass() {
-    echo "ok: $1"
-    passed=$((passed + 1))
-}
-fail() {
-    echo "FAIL: $1" >&2
-    failed=$((failed + 1))
-}
-check() {  # check DESCRIPTION COMMAND...
-    local what="$1"
-    shift
-    if "$@"; then pass "$what"; else fail "$what"; fi
-}
+# Qt's runtime folder, which it would otherwise make in /tmp.
+export XDG_RUNTIME_DIR="$tmp/runtime"
+mkdir -m 700 -- "$XDG_RUNTIME_DIR"
 
 cache_value() {
     sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"
@@ -50,37 +48,59 @@ icon_sizes=(16 24 32 48 64 128 256)
 packages=(kivo-translate)
 $with_window && packages+=(kivo)
 
-# Paths below the prefix that an installation must hold.
-expected_files() {
-    printf '%s\n' bin/kivo-translate share/kivo/kivo.dic share/man/man1/kivo-translate.1.gz \
-        share/lintian/overrides/kivo-translate
-    local package size
-    for package in "${packages[@]}"; do
-        printf '%s\n' "share/doc/$package/copyright" "share/doc/$package/changelog.gz"
-    done
-    if $with_window; then
-        printf '%s\n' bin/kivo bin/kivo-launcher share/kivo/kivo.dat \
-            share/man/man1/kivo.1.gz share/man/man1/kivo-launcher.1.gz \
-            "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml" \
-            "share/icons/hicolor/scalable/apps/$app_id.svg"
-        for size in "${icon_sizes[@]}"; do
-            printf '%s\n' "share/icons/hicolor/${size}x$size/apps/$app_id.png"
-        done
-    fi
+# README's table of the installed files: a line "PATTERN PACKAGE" for each row, PATTERN a path
+# below the prefix in which * stands for any part of it.
+readme_rows() {
+    # shellcheck disable=SC2016 # the backquotes are README's
+    sed -n 's/^| `\([^`]*\)` | \(kivo[a-z-]*\) |.*/\1 \2/p' "$root/README.md"
 }
 
-# Runs a command with its output in a log, which is shown only when the command fails.
-run_logged() {  # run_logged LOG COMMAND...
-    local log="$1"
-    shift
-    if ! "$@" >"$log" 2>&1; then
-        cat -- "$log" >&2
-        echo "FAIL: $*" >&2
-        exit 1
-    fi
+# Compares the files that one package installs, a list in FILE, with README's table: prints each
+# file that the table misses or gives to another package, and each of the package's rows that
+# matches no file.
+readme_disagreements() {  # readme_disagreements PACKAGE FILE
+    local patterns=() owners=() pattern owner file at
+    while read -r pattern owner; do
+        patterns+=("$pattern")
+        owners+=("$owner")
+    done < <(readme_rows)
+    local used=()
+    while read -r file; do
+        owner=""
+        for at in "${!patterns[@]}"; do
+            # shellcheck disable=SC2053 # the pattern is a glob
+            if [[ $file == ${patterns[at]} ]]; then
+                owner=${owners[at]}
+                used[at]=1
+            fi
+        done
+        [[ $owner == "$1" ]] || echo "README's table gives $file to '${owner:-no package}'"
+    done <"$2"
+    for at in "${!patterns[@]}"; do
+        [[ ${owners[at]} != "$1" || -n ${used[at]-} ]] || echo "README's row ${patterns[at]} matches no file"
+    done
 }
 
 is_executable() { [[ -f "$1" && -x "$1" ]]; }
+
+# The files that cmake --install puts under a prefix for one component, one path a line.
+component_files() {  # component_files COMPONENT
+    local dest="$tmp/component-$1"
+    if [[ ! -f $dest.files ]]; then
+        run_logged "$tmp/component-$1.log" cmake --install "$build" --component "$1" --prefix "$dest"
+        (cd "$dest" && find . -type f -printf '%P\n' | sort) >"$dest.files"
+    fi
+    cat -- "$dest.files"
+}
+
+agrees_with_readme() {  # agrees_with_readme PACKAGE
+    local disagreements
+    disagreements="$(readme_disagreements "$1" <(component_files "$1"))"
+    [[ -z $disagreements ]] || {
+        echo "$disagreements" >&2
+        return 1
+    }
+}
 
 png_has_size() {  # png_has_size FILE WIDTH
     file -b "$1" | grep -q "^PNG image data, $2 x $2,"
@@ -88,10 +108,12 @@ png_has_size() {  # png_has_size FILE WIDTH
 
 check_install_tree() {
     run_logged "$tmp/install.log" cmake --install "$build" --prefix "$prefix"
-    local path
-    while read -r path; do
-        check "installs $path" test -f "$prefix/$path"
-    done < <(expected_files)
+    local package path
+    check "README's table lists installed files" test -n "$(readme_rows)"
+    for package in "${packages[@]}"; do
+        check "$package installs exactly the files that README's table gives it" \
+            agrees_with_readme "$package"
+    done
     for path in "$prefix"/bin/*; do
         check "${path#"$prefix/"} is executable" is_executable "$path"
     done
@@ -117,6 +139,15 @@ translate() {  # translate TEXT LEVEL
 
 has_non_ascii() { LC_ALL=C grep -q '[^ -~]' <<<"$1"; }
 
+# Whether kivo-translate, run without --dict in an empty folder with the HOME and XDG_DATA_DIRS
+# given, reads the sample dictionary SAMPLE.
+finds_sample() {  # finds_sample KIVO_TRANSLATE HOME XDG_DATA_DIRS SAMPLE
+    local cwd="$tmp/lookup-cwd"
+    mkdir -p -- "$cwd" "$2"
+    cmp -s <(cd "$cwd" && HOME="$2" XDG_DATA_HOME="" XDG_DATA_DIRS="$3" "$1" --dump-dict) \
+        <("$1" --dump-dict --dict "$4")
+}
+
 check_translate() {
     local dict="$prefix/share/kivo/kivo.dic" headwords
     # Every plain headword of the sample dictionary, so that the text is sure to make sentences.
@@ -131,6 +162,9 @@ check_translate() {
     translate "?! ... --- !!" inf
     check "text without words exits 1" test "$status" -eq 1
     check "text without words prints the nothing-translated message" has_non_ascii "$out"
+
+    check "kivo-translate without --dict finds the sample in the prefix's data folder" \
+        finds_sample "$prefix/bin/kivo-translate" "$tmp/empty-home" "$prefix/share" "$dict"
 
     check "kivo-translate --version names $version" \
         test "$("$prefix/bin/kivo-translate" --version)" == "kivo-translate $version"
@@ -153,11 +187,31 @@ man_page_is_clean() {  # man_page_is_clean FILE: man reads it without a warning
 
 newest_release_notes() { zcat -- "$1" | head -n1; }
 
+# name(section) of an installed manual page: share/man/man5/kivo.dic.5.gz is kivo.dic(5).
+page_title() {
+    local name
+    name="$(basename -- "$1" .gz)"
+    echo "${name%.*}(${name##*.})"
+}
+
+# The Kivo pages that a page's SEE ALSO names, one name(section) a line.
+kivo_pages_seen_also() {  # kivo_pages_seen_also PAGE
+    zcat -- "$1" | sed -n '/^\.SH SEE ALSO/,/^\.SH /s/^\.BR \(kivo[^ ]*\) (\([0-9]\)).*/\1(\2)/p' | sort
+}
+
+sees_every_other_page() {  # sees_every_other_page PAGE
+    local page
+    diff -u <(for page in "$prefix"/share/man/man*/*; do
+        [[ $page == "$1" ]] || page_title "$page"
+    done | sort) <(kivo_pages_seen_also "$1")
+}
+
 check_documents() {
     local page package
-    for page in "$prefix"/share/man/man1/*; do
+    for page in "$prefix"/share/man/man*/*; do
         check "${page#"$prefix/"} is gzipped for Debian" is_gzip_best "$page"
         check "man reads ${page#"$prefix/"} without warnings" man_page_is_clean "$page"
+        check "$(page_title "$page")'s SEE ALSO names every other Kivo page" sees_every_other_page "$page"
     done
     for package in "${packages[@]}"; do
         local docs="$prefix/share/doc/$package"
@@ -223,7 +277,7 @@ check_window_options() {
 }
 
 # An installation moved away from the prefix it was installed to, whose kivo only records the
-# folder it runs in.
+# folder it runs in and its arguments.
 make_recording_copy() {
     run_logged "$tmp/install-moved.log" cmake --install "$build" --prefix "$tmp/installed-here"
     mv -- "$tmp/installed-here" "$tmp/moved"
@@ -231,14 +285,20 @@ make_recording_copy() {
         >"$tmp/moved/bin/kivo"
 }
 
-run_recording_launcher() {  # run_recording_launcher HOME XDG_DATA_HOME [ARGUMENT...]
+# HOME "-" leaves HOME unset. The launcher's standard error goes to $tmp/launcher.err.
+run_recording_launcher() {  # run_recording_launcher HOME XDG_CONFIG_HOME XDG_DATA_HOME [ARGUMENT...]
     rm -f -- "$tmp/ran-in" "$tmp/ran-with"
-    mkdir -p -- "$1"
-    HOME="$1" XDG_DATA_HOME="$2" "$tmp/moved/bin/kivo-launcher" "${@:3}"
+    local environment=(env -u HOME)
+    if [[ $1 != - ]]; then
+        mkdir -p -- "$1"
+        environment+=("HOME=$1")
+    fi
+    "${environment[@]}" XDG_CONFIG_HOME="$2" XDG_DATA_HOME="$3" "$tmp/moved/bin/kivo-launcher" \
+        "${@:4}" 2>"$tmp/launcher.err"
 }
 
 run_launcher_in() {  # run_launcher_in FOLDER ARGUMENT...
-    (cd -- "$1" && run_recording_launcher "$tmp/home1" "" "${@:2}")
+    (cd -- "$1" && run_recording_launcher "$tmp/home1" "" "" "${@:2}")
 }
 
 recorded_folder() { cat -- "$tmp/ran-in" 2>/dev/null || true; }
@@ -246,18 +306,23 @@ recorded_arguments() { cat -- "$tmp/ran-with" 2>/dev/null || true; }
 
 same_file() { cmp -s "$1" "$2"; }
 
-check_launcher() {
-    local samples="$prefix/share/kivo" case name home xdg folder
-    # name | HOME | XDG_DATA_HOME | the Kivo folder the launcher must prepare and start kivo in
+# One line on standard error that names what is wrong.
+says_in_one_line() {  # says_in_one_line WORD
+    [[ $(wc -l <"$tmp/launcher.err") -eq 1 ]] && grep -q "^kivo-launcher: .*$1" "$tmp/launcher.err"
+}
+
+check_launcher_folders() {
+    local samples="$prefix/share/kivo" case name home config folder
+    # name | HOME | XDG_CONFIG_HOME | the Kivo folder the launcher must prepare and start kivo in
     local cases=(
-        "XDG_DATA_HOME empty|$tmp/home1||$tmp/home1/.local/share/kivo"
-        "XDG_DATA_HOME set|$tmp/home2|$tmp/xdg|$tmp/xdg/kivo"
-        "XDG_DATA_HOME relative|$tmp/home3|relative|$tmp/home3/.local/share/kivo"
+        "XDG_CONFIG_HOME empty|$tmp/home1||$tmp/home1/.config/kivo"
+        "XDG_CONFIG_HOME set|$tmp/home2|$tmp/config|$tmp/config/kivo"
+        "XDG_CONFIG_HOME relative|$tmp/home3|relative|$tmp/home3/.config/kivo"
+        "HOME unset, XDG_CONFIG_HOME set|-|$tmp/config2|$tmp/config2/kivo"
     )
-    make_recording_copy
     for case in "${cases[@]}"; do
-        IFS='|' read -r name home xdg folder <<<"$case"
-        check "launcher, $name: exits 0" run_recording_launcher "$home" "$xdg"
+        IFS='|' read -r name home config folder <<<"$case"
+        check "launcher, $name: exits 0" run_recording_launcher "$home" "$config" ""
         check "launcher, $name: starts kivo in $folder" test "$(recorded_folder)" == "$folder"
         check "launcher, $name: copies the sample kivo.dic" \
             same_file "$samples/kivo.dic" "$folder/kivo.dic"
@@ -265,45 +330,122 @@ check_launcher() {
             same_file "$samples/kivo.dat" "$folder/kivo.dat"
     done
 
-    folder="$tmp/home1/.local/share/kivo"
+    folder="$tmp/home1/.config/kivo"
+    mkdir -p -- "$folder"
     echo "user,ユーザー,4" >"$folder/kivo.dic"
     echo " 12 " >"$folder/kivo.dat"
     cp -- "$folder/kivo.dic" "$tmp/own.dic" && cp -- "$folder/kivo.dat" "$tmp/own.dat"
-    check "launcher with the user's own files: exits 0" run_recording_launcher "$tmp/home1" ""
+    check "launcher with the user's own files: exits 0" run_recording_launcher "$tmp/home1" "" ""
     check "launcher keeps the user's own kivo.dic" same_file "$tmp/own.dic" "$folder/kivo.dic"
     check "launcher keeps the user's own kivo.dat" same_file "$tmp/own.dat" "$folder/kivo.dat"
 
+    # Files of the folder in the data home that the launcher used before.
+    local old="$tmp/home8/.local/share/kivo"
+    mkdir -p -- "$old" && cp -- "$tmp/own.dic" "$old/kivo.dic" && cp -- "$tmp/own.dat" "$old/kivo.dat"
+    folder="$tmp/home8/.config/kivo"
+    check "launcher with a folder of old: exits 0" run_recording_launcher "$tmp/home8" "" ""
+    check "launcher takes the old folder's kivo.dic into a new Kivo folder" \
+        same_file "$tmp/own.dic" "$folder/kivo.dic"
+    check "launcher takes the old folder's kivo.dat into a new Kivo folder" \
+        same_file "$tmp/own.dat" "$folder/kivo.dat"
+    check "launcher leaves the old folder's files" same_file "$tmp/own.dic" "$old/kivo.dic"
+    rm -f -- "$folder/kivo.dat"
+    check "launcher with a file missing from its folder: exits 0" run_recording_launcher "$tmp/home8" "" ""
+    check "launcher gives a Kivo folder that exists the sample for a missing file" \
+        same_file "$samples/kivo.dat" "$folder/kivo.dat"
+}
+
+check_launcher_refusals() {
+    local case name home config word status
+    # name | HOME | XDG_CONFIG_HOME | argument | a word the one-line message must hold
+    local cases=(
+        "HOME and XDG_CONFIG_HOME unset|-|||HOME"
+        "HOME unset, XDG_CONFIG_HOME relative|-|relative||HOME"
+        "XDG_CONFIG_HOME the samples' data folder|$tmp/home6|$tmp/moved/share||samples"
+        "an unknown option|$tmp/home7||-x|'-x'"
+    )
+    for case in "${cases[@]}"; do
+        IFS='|' read -r name home config argument word <<<"$case"
+        status=0
+        run_recording_launcher "$home" "$config" "" ${argument:+"$argument"} || status=$?
+        check "launcher, $name: exits 2" test "$status" -eq 2
+        check "launcher, $name: says so in one line" says_in_one_line "$word"
+        check "launcher, $name: does not start kivo" test ! -e "$tmp/ran-in"
+    done
+    check "launcher with an unknown option creates no Kivo folder" test ! -e "$tmp/home7/.config/kivo"
+}
+
+check_launcher_arguments() {
     # Files, as a file manager or a user in a terminal names them: kivo gets absolute paths.
-    mkdir -p "$tmp/docs"
+    local docs="$tmp/docs"
+    mkdir -p -- "$docs"
     check "launcher with files: exits 0" \
-        run_launcher_in "$tmp/docs" notes.txt "-odd name.txt" /abs/x.txt sub/ねこ.txt
+        run_launcher_in "$docs" notes.txt -- "-odd name.txt" /abs/x.txt sub/ねこ.txt
     check "launcher passes the files on as absolute paths after --" test "$(recorded_arguments)" == \
-        "$(printf '%s\n' -- "$tmp/docs/notes.txt" "$tmp/docs/-odd name.txt" /abs/x.txt "$tmp/docs/sub/ねこ.txt")"
+        "$(printf '%s\n' -- "$docs/notes.txt" "$docs/-odd name.txt" /abs/x.txt "$docs/sub/ねこ.txt")"
+    check "launcher a -- -- b: exits 0" run_launcher_in "$docs" a -- -- b
+    check "launcher a -- -- b: the first -- ends the options, the second is a file" \
+        test "$(recorded_arguments)" == "$(printf '%s\n' -- "$docs/a" "$docs/--" "$docs/b")"
+    check "launcher -- --help: exits 0" run_launcher_in "$docs" -- --help
+    check "launcher -- --help: --help is a file" \
+        test "$(recorded_arguments)" == "$(printf '%s\n' -- "$docs/--help")"
     local option
     for option in --help --version; do
         rm -rf -- "$tmp/home5"
-        check "launcher $option: exits 0" run_recording_launcher "$tmp/home5" "" "$option"
-        check "launcher $option: passes it on to kivo" test "$(recorded_arguments)" == "$option"
-        check "launcher $option: creates no Kivo folder" test ! -e "$tmp/home5/.local/share/kivo"
+        check "launcher $option: exits 0" run_recording_launcher "$tmp/home5" "" "" notes.txt "$option"
+        check "launcher $option: passes it alone on to kivo" test "$(recorded_arguments)" == "$option"
+        check "launcher $option: creates no Kivo folder" test ! -e "$tmp/home5/.config/kivo"
     done
+}
 
-    # The real window: still running after a few seconds means it started and did not crash.
-    local status=0
-    mkdir -p "$tmp/home4"
-    HOME="$tmp/home4" XDG_DATA_HOME="" QT_QPA_PLATFORM=offscreen \
-        timeout 4 "$prefix/bin/kivo-launcher" >"$tmp/window.log" 2>&1 || status=$?
-    check "launcher starts the real window (offscreen)" test "$status" -eq 124
+check_launcher() {
+    make_recording_copy
+    check_launcher_folders
+    check_launcher_refusals
+    check_launcher_arguments
+}
+
+# The real window through the launcher of an installation in HOME/.local, closed after a few
+# seconds by SIGTERM, which it handles as a close: exit status 0.
+run_window() {  # run_window HOME
+    env XDG_CONFIG_HOME="" XDG_DATA_HOME="" HOME="$1" QT_QPA_PLATFORM=offscreen \
+        timeout --preserve-status -s TERM 4 "$1/.local/bin/kivo-launcher" >"$tmp/window.log" 2>&1
+}
+
+# A user who installs into ~/.local, edits the dictionary and the level and installs again.
+check_reinstall_keeps_user_files() {
+    local home="$tmp/user" folder="$tmp/user/.config/kivo"
+    mkdir -p -- "$home"
+    run_logged "$tmp/reinstall-1.log" cmake --install "$build" --prefix "$home/.local"
+    check "the launcher starts the real window (offscreen), which closes on SIGTERM" run_window "$home"
+    check "the launcher made the Kivo folder $folder" test -f "$folder/kivo.dic" -a -f "$folder/kivo.dat"
+    [[ -d $folder ]] || return 0
+
+    printf 'kivo,きぼう,3\r\n' >>"$folder/kivo.dic"
+    printf '12' >"$folder/kivo.dat"
+    cp -- "$folder/kivo.dic" "$tmp/edited.dic"
+    run_logged "$tmp/reinstall-2.log" cmake --install "$build" --prefix "$home/.local"
+    check "installing again keeps the user's kivo.dic" same_file "$tmp/edited.dic" "$folder/kivo.dic"
+    check "installing again keeps the user's kivo.dat" test "$(cat -- "$folder/kivo.dat")" == 12
+    check "the window starts again after the second install" run_window "$home"
+    check "the window read and saved the user's level 12" \
+        cmp -s "$folder/kivo.dat" <(printf ' 12 \r\n')
+    check "the window kept the user's kivo.dic" same_file "$tmp/edited.dic" "$folder/kivo.dic"
+    check "kivo-translate without --dict finds the sample installed in ~/.local" \
+        finds_sample "$home/.local/bin/kivo-translate" "$home" "" "$home/.local/share/kivo/kivo.dic"
+    check "the installed sample kivo.dic is still the sample" \
+        same_file "$root/data/kivo.dic" "$home/.local/share/kivo/kivo.dic"
+    check "the installed sample kivo.dat is still the sample" \
+        same_file "$root/data/kivo.dat" "$home/.local/share/kivo/kivo.dat"
 }
 
 deb_of() { echo "$build/${1}_${version}_$(dpkg --print-architecture).deb"; }
 deb_field() { dpkg-deb -f "$(deb_of "$1")" "$2"; }  # deb_field PACKAGE FIELD
 deb_files() { dpkg-deb -c "$(deb_of "$1")" | awk '$1 !~ /^d/ { print $NF }' | sed 's|^\./usr/||' | sort; }
 
-# The files that cmake --install puts under a prefix for one component.
-component_files() {  # component_files COMPONENT
-    local dest="$tmp/component-$1"
-    run_logged "$tmp/component-$1.log" cmake --install "$build" --component "$1" --prefix "$dest"
-    (cd "$dest" && find . -type f -printf '%P\n' | sort)
+# The members of a package's control archive, on one line: maintainer scripts would be among them.
+control_members() {  # control_members PACKAGE
+    dpkg-deb --ctrl-tarfile "$(deb_of "$1")" | tar -t | sed -n 's|^\./\(.\)|\1|p' | sort | tr '\n' ' '
 }
 
 programs_not_executable() {  # programs_not_executable PACKAGE: lists them
@@ -319,6 +461,8 @@ check_package_contents() {
             diff -u <(component_files "$package") <(deb_files "$package")
         check "$package: programs are executable" test -z "$(programs_not_executable "$package")"
         check "$package: depends on the C++ runtime" grep -qF libstdc++6 <<<"$(deb_field "$package" Depends)"
+        # So that installing, upgrading or removing it can touch nothing but its own files.
+        check "$package: has no maintainer scripts" test "$(control_members "$package")" == "control md5sums "
     done
     (cd "$prefix" && find . -type f -printf '%P\n' | sort) >"$tmp/installed-files"
     for package in "${packages[@]}"; do deb_files "$package"; done | sort >"$tmp/deb-files"
@@ -336,10 +480,11 @@ check_package_dependencies() {
         "fonts-ipafont-gothic | fonts-noto-cjk"; do
         check "kivo depends on $dependency" grep -qF "$dependency" <<<"$depends"
     done
+    check "kivo recommends qt6-wayland" grep -qw qt6-wayland <<<"$(deb_field kivo Recommends)"
 }
 
 # lintian as Debian runs it on uploads, and pedantic: every finding is shown, and errors and
-# warnings fail. The override for kivo.dic's encoding must still match a finding (lintian reports
+# warnings fail. The override for the sample dictionary's encoding must still match a finding (lintian reports
 # an override that matches nothing).
 check_lintian() {
     local debs=() package status=0
@@ -348,25 +493,44 @@ check_lintian() {
         -- "${debs[@]}" >"$tmp/lintian.log" 2>&1 || status=$?
     grep -v 'running with root privileges' "$tmp/lintian.log" | sed 's/^/lintian: /' || true
     check "lintian --pedantic finds no errors or warnings" test "$status" -eq 0
-    check "lintian's override for kivo.dic's CP932 encoding is in use" \
+    check "lintian's override for the Shift-JIS sample dictionary is in use" \
         test -z "$(grep -E 'unused-override|mismatched-override' "$tmp/lintian.log")"
 }
 
 # dpkg runs in a scratch root so that the checks install nothing on this machine, whose own
-# copies of kivo stay untouched. The root's package database is a copy of this machine's, so
-# dependencies are checked against what is really installed and files owned by installed packages
-# are not overwritten; no trigger interest is copied, so none of the machine's triggers run.
+# copies of kivo stay untouched. The root's package database holds only stand-ins for what the
+# packages depend on besides each other, so what this machine has installed changes nothing, and
+# no trigger of the machine's runs.
 dpkg_root="$tmp/dpkg-root"
 in_root() { dpkg --root="$dpkg_root" "$@" >>"$tmp/dpkg.log" 2>&1; }
 fails_in_root() { ! in_root "$@"; }
 package_status() { dpkg-query --root="$dpkg_root" -W -f='${Status}' "$1" 2>/dev/null || true; }
 files_left_in_root() { find "$dpkg_root" -path "$dpkg_root/var" -prune -o -type f -print; }
 
+# "NAME (>= VERSION)" a line for each package that ours depend on, the first of alternatives,
+# with the highest version asked for.
+dependencies() {
+    local package
+    for package in "${packages[@]}"; do deb_field "$package" Depends | tr ',' '\n'; done |
+        sed 's/|.*//; s/^ *//; s/ *$//' | grep -v '^kivo' | sort -V -r | awk '!seen[$1]++'
+}
+
+# An installed package in the status file's format, at the version asked for.
+stand_in_entry() {  # stand_in_entry NAME [(OP VERSION)]
+    local wanted
+    wanted="$(sed -n 's/^(\(>=\|=\) \(.*\))$/\2/p' <<<"${2-}")"
+    printf 'Package: %s\nStatus: install ok installed\nMaintainer: %s\nArchitecture: %s\n' \
+        "$1" "stand-in <stand-in@localhost>" "$(dpkg --print-architecture)"
+    printf 'Version: %s\nDescription: stand-in for a dependency\n\n' "${wanted:-1}"
+}
+
 make_dpkg_root() {
-    local admin="$dpkg_root/var/lib/dpkg"
+    local admin="$dpkg_root/var/lib/dpkg" name wanted
     mkdir -p -- "$admin/info" "$admin/updates" "$admin/triggers"
-    cp /var/lib/dpkg/status "$admin/status"
-    cp /var/lib/dpkg/info/*.list "$admin/info/"
+    while read -r name wanted; do
+        stand_in_entry "$name" "$wanted"
+        touch "$admin/info/$name.list"
+    done < <(dependencies) >"$admin/status"
     touch "$admin/available"
 }
 
@@ -383,9 +547,11 @@ check_dpkg_round_trip() {
         check "dpkg removes the half-installed kivo" in_root -r kivo
     fi
     check "dpkg installs ${packages[*]}" in_root -i "${debs[@]}"
+    check "dpkg installs ${packages[*]} again over themselves" in_root -i "${debs[@]}"
     for package in "${packages[@]}"; do
         check "$package is installed" test "$(package_status "$package")" == "install ok installed"
     done
+    # shellcheck disable=SC2016 # expanded by the inner shell
     check "the installed kivo-translate translates with the installed dictionary" \
         bash -c 'echo "I eat a fish." | "$1/usr/bin/kivo-translate" --dict "$1/usr/share/kivo/kivo.dic" >/dev/null' \
         _ "$dpkg_root"
@@ -399,6 +565,27 @@ check_dpkg_round_trip() {
     check "removing the packages leaves no file behind" test -z "$(files_left_in_root)"
 }
 
+# This machine's package database with our packages added as installed.
+database_with_kivo_installed() {
+    local package
+    cat /var/lib/dpkg/status
+    for package in "${packages[@]}"; do
+        echo
+        dpkg-deb -f "$(deb_of "$package")"
+        echo "Status: install ok installed"
+    done
+}
+
+# The dpkg checks once more where this machine seems to have Kivo installed: in a private mount
+# namespace, which alone sees the database above in place of the machine's.
+dpkg_checks_beside_installed_kivo() {
+    database_with_kivo_installed >"$tmp/machine-status"
+    # shellcheck disable=SC2016 # expanded by the inner shell
+    unshare --mount --propagation private -- bash -c \
+        'mount --bind -- "$1" /var/lib/dpkg/status && exec "${@:2}"' _ "$tmp/machine-status" \
+        "$root/scripts/check-install.sh" --dpkg-only "$build"
+}
+
 check_debian_packages() {
     rm -f -- "$build"/kivo_*.deb "$build"/kivo-translate_*.deb
     run_logged "$tmp/cpack.log" cpack -G DEB --config "$build/CPackConfig.cmake" -B "$build"
@@ -406,8 +593,15 @@ check_debian_packages() {
     check_package_dependencies
     check_lintian
     check_dpkg_round_trip
+    check "the dpkg checks pass while this machine's database lists ${packages[*]} as installed" \
+        dpkg_checks_beside_installed_kivo
 }
 
+if $dpkg_only; then
+    check_dpkg_round_trip
+    finish_checks "check-install --dpkg-only"
+    exit
+fi
 check_install_tree
 check_translate
 check_documents
@@ -418,7 +612,8 @@ if $with_window; then
 else
     echo "note: $build was configured without the window; its desktop files are not checked"
 fi
+if $with_window; then
+    check_reinstall_keeps_user_files
+fi
 check_debian_packages
-
-echo "check-install: $passed passed, $failed failed"
-((failed == 0))
+finish_checks check-install

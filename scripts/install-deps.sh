@@ -2,8 +2,8 @@
 # Installs the Debian 12 packages that Kivo needs, only those that are missing:
 #   scripts/install-deps.sh run    building, installing and running kivo and kivo-translate
 #   scripts/install-deps.sh test   the same, and what the tests, the sanitizer and fuzzer builds,
-#                                  the benchmarks, the Debian packages and their checks and the
-#                                  screenshot need
+#                                  the benchmarks, the Debian packages and their checks, the
+#                                  Wayland test and the screenshot need
 set -euo pipefail
 
 run_packages=(
@@ -16,6 +16,7 @@ test_packages=(
     clang libclang-rt-14-dev clang-format clang-tidy
     libgtest-dev libbenchmark-dev
     xvfb xauth
+    weston qt6-wayland dbus-daemon at-spi2-core python3-pyatspi
     time filters
     desktop-file-utils appstream dpkg-dev file lintian
     imagemagick xdotool

@@ -57,7 +57,7 @@ start_window() {
         exit 1
     }
     mkdir "$tmp/home"
-    HOME="$tmp/home" XDG_DATA_HOME="" "$tmp/prefix/bin/kivo-launcher" >"$tmp/kivo.log" 2>&1 &
+    HOME="$tmp/home" XDG_CONFIG_HOME="" XDG_DATA_HOME="" "$tmp/prefix/bin/kivo-launcher" >"$tmp/kivo.log" 2>&1 &
     kivo_pid=$!
     window="$(timeout 20 xdotool search --sync --onlyvisible --classname '^kivo$' | head -n1)"
     [[ -n "$window" ]] || {
