@@ -279,7 +279,7 @@ std::size_t CommonKeyLength(std::u16string_view a, std::u16string_view b) {
 // The keyed rows of the rows that have a headword, in row order, with the number of their
 // characters; a large table's are made on several threads, a slice of rows each.
 struct KeyedHeadwords {
-    std::vector<KeyedRow> rows;
+    std::vector<KeyedRow, UnwrittenAllocator<KeyedRow>> rows;
     std::size_t characters = 0;
     std::size_t longest = 0;
     // How many rows have a sort prefix other than the keyed row's before them: at least one node

@@ -10,13 +10,15 @@
 
 #include "engine/word_characters.h"
 #include "table/delimited_table.h"
+#include "table/unwritten_allocator.h"
 
 namespace neu {
 
 struct KeyedRow;
 
+using Parts::UnwrittenAllocator;
 template <typename T>
-using NodeArray = std::vector<T>;
+using NodeArray = std::vector<T, UnwrittenAllocator<T>>;
 
 // A row matches a text when its headword is not empty, its first character equals the text's
 // first character exactly, and the text begins with the headword ignoring ASCII letter case.

@@ -72,7 +72,7 @@ void Table::Store(std::int32_t column, std::int32_t row, std::u16string_view tex
 // The table grows by one row before the row's fields are stored, keeping the cells it has.
 void Table::StartRow(std::int32_t row, std::int32_t line) {
     if (has_dimensions_ && row == row_upper_ + 1) {
-        rows_.emplace_back();
+        rows_.push_back({static_cast<std::uint32_t>(cells_.size()), 0});
         ++row_upper_;
     } else {
         ResizeRowsKeeping(column_lower_, column_upper_, row_lower_, row);
@@ -83,15 +83,13 @@ void Table::StartRow(std::int32_t row, std::int32_t line) {
 
 // A row's cells lie side by side in cells_, so only the last row stored into can take more; an
 // earlier row that needs more is copied to the end first.
-void Table::StoreSpan(std::int32_t column, std::int32_t row, Span span) {
-    RowCells& cells = rows_[static_cast<std::size_t>(row - row_lower_)];
-    const auto index = static_cast<std::uint32_t>(column - column_lower_);
+void Table::StoreSpanOutOfOrder(RowCells& cells, std::uint32_t index, Span span) {
     if (index < cells.count) {
         cells_[cells.first + index] = span;
         return;
     }
     if (cells_.size() + index + 1 > std::numeric_limits<std::uint32_t>::max()) ThrowTooMuchText();
-    if (cells.first + cells.count != cells_.size() || cells.count == 0) {
+    if (cells.first + cells.count != cells_.size()) {
         const auto first = static_cast<std::uint32_t>(cells_.size());
         cells_.reserve(cells_.size() + cells.count);  // so that the copies' sources stay put
         for (std::uint32_t i = 0; i < cells.count; ++i) cells_.push_back(cells_[cells.first + i]);
@@ -180,9 +178,8 @@ class TableReader {
     bool CutLine() {
         ++line_number_;
         line_begin_ = read_;
-        const std::size_t separator =
-            read_ < end_ ? Text().find(row_separator_, read_) : kNotFound;
-        if (separator == kNotFound) {
+        const std::size_t separator = FindRowSeparator(read_);
+        if (separator == end_) {
             line_end_ = end_;
             read_ = end_;
             return false;
@@ -191,10 +188,24 @@ class TableReader {
         read_ = separator + row_separator_.size();
         return true;
     }
-
+    // Where the first row separator from `from` on begins, or end_.
+    std::size_t FindRowSeparator(std::size_t from) const {
+        const std::u16string_view text = Text();
+        const std::u16string_view rest = row_separator_.substr(1);
+        for (std::size_t at = from;; ++at) {
+            at = Find(row_separator_.front(), at, end_);
+            if (at == end_ || text.substr(at + 1, rest.size()) == rest) return at;
+        }
+    }
+    // Where the first `c` in [from, to) is, or `to`.
+    std::size_t Find(char16_t c, std::size_t from, std::size_t to) const {
+        if (from >= to) return to;
+        const char16_t* const text = table_.text_.data();
+        return static_cast<std::size_t>(std::find(text + from, text + to, c) - text);
+    }
     std::size_t FindInLine(char16_t c, std::size_t from) const {
-        if (from >= line_end_) return kNotFound;
-        return Text().substr(0, line_end_).find(c, from);
+        const std::size_t at = Find(c, from, line_end_);
+        return at == line_end_ ? kNotFound : at;
     }
     bool CharacterIs(std::size_t at, char16_t c) const { return at < line_end_ && Text()[at] == c; }
 

@@ -112,7 +112,19 @@ class Table {
     }
     // The one way rows and cells go in, for the reader and for the public calls alike.
     void StartRow(std::int32_t row, std::int32_t line);
-    void StoreSpan(std::int32_t column, std::int32_t row, Span span);
+    void StoreSpan(std::int32_t column, std::int32_t row, Span span) {
+        RowCells& cells = rows_[static_cast<std::size_t>(row - row_lower_)];
+        const auto index = static_cast<std::uint32_t>(column - column_lower_);
+        // The reader's way, inline for it: the next cell of the row last started.
+        if (index == cells.count && cells.first + cells.count == cells_.size() &&
+            cells_.size() < kNoValue) {
+            cells_.push_back(span);
+            ++cells.count;
+            return;
+        }
+        StoreSpanOutOfOrder(cells, index, span);
+    }
+    void StoreSpanOutOfOrder(RowCells& cells, std::uint32_t index, Span span);
     void Shape(std::int32_t column_lower, std::int32_t column_upper, std::int32_t row_lower,
                std::int32_t row_upper);
     void RecordSourceLine(std::int32_t row, std::int32_t line);
