@@ -117,8 +117,9 @@ void Table::RecordSourceLine(std::int32_t row, std::int32_t line) {
 
 // Reads the table's own text from `begin` on, row after row, into the table. Positions are
 // offsets into that text. A plain field's cell is the stretch of text it was read from; a quoted
-// field's value is written over its own source as it is read (it never holds more characters
-// than it was read from), so the text is never copied.
+// field's value is written over its own source as it is read, since it holds no more characters
+// than it was read from, so the text is never copied. Only a field still open at the end of the
+// text may take a row separator that the text lacks, and the text is lengthened for it.
 class TableReader {
   public:
     TableReader(Table& table, std::size_t begin, char16_t field_separator,
@@ -164,9 +165,9 @@ class TableReader {
         // a row seldom stores more than a few fields.
         constexpr std::size_t kUsualFieldsPerRow = 4;
         const std::u16string_view text = Text();
-        const auto rows = static_cast<std::size_t>(
-                              std::count(text.begin(), text.end(), row_separator_.front())) +
-                          1;
+        const auto rows =
+            static_cast<std::size_t>(std::count(text.begin(), text.end(), row_separator_.front())) +
+            1;
         table_.rows_.reserve(rows);
         table_.cells_.reserve(rows * std::min(Extent(1, column_upper_), kUsualFieldsPerRow));
     }
@@ -259,8 +260,7 @@ class TableReader {
             Keep(position_, line_end_);
             KeepRowSeparator();
             const bool separated = CutLine();
-            if (!separated && Text().substr(line_begin_, line_end_ - line_begin_)
-                                      .find(field_separator_) == kNotFound) {
+            if (!separated && FindInLine(field_separator_, line_begin_) == kNotFound) {
                 Keep(line_begin_, line_end_);
                 more = false;
                 break;
@@ -274,8 +274,8 @@ class TableReader {
     // Moves [from, to) of the text to the end of the value being built, which lies before it.
     void Keep(std::size_t from, std::size_t to) {
         if (!keep_ || to <= from) return;
-        std::char_traits<char16_t>::move(table_.text_.data() + written_,
-                                         table_.text_.data() + from, to - from);
+        std::char_traits<char16_t>::move(table_.text_.data() + written_, table_.text_.data() + from,
+                                         to - from);
         written_ += to - from;
     }
     // The row separator stands in the text where the value takes it, except after the last
@@ -308,8 +308,8 @@ class TableReader {
     std::int32_t line_number_ = 0;  // of the line last cut
     std::size_t read_;              // where the next line begins
     std::size_t line_begin_ = 0, line_end_ = 0, position_ = 0;
-    bool keep_ = false;         // whether the field being read is stored
-    std::size_t written_ = 0;   // where the quoted value being built ends
+    bool keep_ = false;        // whether the field being read is stored
+    std::size_t written_ = 0;  // where the quoted value being built ends
     Table::Span value_{0, 0};  // of the field just read
 };
 

@@ -115,8 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                       u"\"h\r\n1\",h2\r\na,b\r\nc\r\n,d",
                       {{u"h\r\n1", u"h2"}, {u"a", u"b"}, {u"c", kNoValue}, {u"", u"d"}}},
         // Its value takes a row separator that the text does not hold: more than the text.
-        WholeTextCase{"OpenQuoteFromTheStart", u"\"xyz", {{u"xyz\r\n"}}},
-        FieldsOfEveryLength()),
+        WholeTextCase{"OpenQuoteFromTheStart", u"\"xyz", {{u"xyz\r\n"}}}, FieldsOfEveryLength()),
     kivo_test::CaseName());
 
 TEST(ParseTable, EmptyTextWithoutDimensionsFails) {
