@@ -1,6 +1,6 @@
 // Any text, with the dictionary's separators or with ones taken from the input, reads into a
 // table whose every row is as wide as the first, or fails only for the empty text; read again
-// into a table of that width that already holds a text, it gives the same table.
+// into a table of that width that already holds a cell, it gives the same table.
 #include <cstdint>
 #include <cstdlib>
 #include <string>

@@ -30,21 +30,24 @@ std::int32_t Table::RowUpper() const { return Bound(has_dimensions_, row_upper_)
 
 void Table::Recreate(std::int32_t column_lower, std::int32_t column_upper, std::int32_t row_lower,
                      std::int32_t row_upper) {
-    Shape(column_lower, column_upper, row_lower, row_upper);
-    text_.clear();
-}
-
-// As Recreate, but the text stays: the reader's source lies in it.
-void Table::Shape(std::int32_t column_lower, std::int32_t column_upper, std::int32_t row_lower,
-                  std::int32_t row_upper) {
     Extent(column_lower, column_upper);
     rows_.assign(Extent(row_lower, row_upper), RowCells{});
     cells_.clear();
+    text_.clear();
     line_shifts_.clear();
     column_lower_ = column_lower;
     column_upper_ = column_upper;
     row_lower_ = row_lower;
     row_upper_ = row_upper;
+    has_dimensions_ = true;
+}
+
+void Table::ShapeColumns(std::int32_t column_lower, std::int32_t column_upper) {
+    Extent(column_lower, column_upper);
+    column_lower_ = column_lower;
+    column_upper_ = column_upper;
+    row_lower_ = 1;
+    row_upper_ = 0;
     has_dimensions_ = true;
 }
 
@@ -60,44 +63,67 @@ void Table::ResizeRowsKeeping(std::int32_t column_lower, std::int32_t column_upp
     row_upper_ = row_upper;
 }
 
+// Only the row whose cells are the last ones can take another cell where it stands; any other
+// change makes the row anew at the end.
 void Table::Store(std::int32_t column, std::int32_t row, std::u16string_view text) {
     if (!Contains(column, row)) throw std::out_of_range("table cell out of range");
-    if (text.size() >= kLargestText - text_.size()) ThrowTooMuchText();
-    const Span span{static_cast<std::uint32_t>(text_.size()),
-                    static_cast<std::uint32_t>(text.size())};
-    text_.append(text);  // a view into text_ itself is copied before the old buffer goes
-    StoreSpan(column, row, span);
-}
-
-// The table grows by one row before the row's fields are stored, keeping the cells it has.
-void Table::StartRow(std::int32_t row, std::int32_t line) {
-    if (has_dimensions_ && row == row_upper_ + 1) {
-        rows_.push_back({static_cast<std::uint32_t>(cells_.size()), 0});
-        ++row_upper_;
-    } else {
-        ResizeRowsKeeping(column_lower_, column_upper_, row_lower_, row);
-    }
-    // A text without fields across lines has every row begin on the line of its own number.
-    if (line != row || !line_shifts_.empty()) RecordSourceLine(row, line);
-}
-
-// A row's cells lie side by side in cells_, so only the last row stored into can take more; an
-// earlier row that needs more is copied to the end first.
-void Table::StoreSpanOutOfOrder(RowCells& cells, std::uint32_t index, Span span) {
-    if (index < cells.count) {
-        cells_[cells.first + index] = span;
+    RowCells& cells = rows_[static_cast<std::size_t>(row - row_lower_)];
+    const auto index = static_cast<std::uint32_t>(column - column_lower_);
+    const bool last = cells.count == 0 || cells.first + cells.count == cells_.size();
+    if (!last || index < cells.count) {
+        RebuildRowAtEnd(row, index, text);
         return;
     }
-    if (cells_.size() + index + 1 > std::numeric_limits<std::uint32_t>::max()) ThrowTooMuchText();
-    if (cells.first + cells.count != cells_.size()) {
-        const auto first = static_cast<std::uint32_t>(cells_.size());
-        cells_.reserve(cells_.size() + cells.count);  // so that the copies' sources stay put
-        for (std::uint32_t i = 0; i < cells.count; ++i) cells_.push_back(cells_[cells.first + i]);
-        cells.first = first;
+    if (cells.count == 0) cells.first = static_cast<std::uint32_t>(cells_.size());
+    for (; cells.count < index; ++cells.count) AppendNoValue();
+    AppendCell(text);
+    ++cells.count;
+}
+
+void Table::AppendCell(std::u16string_view text) {
+    if (text.size() > kLargestText - text_.size() || cells_.size() >= kNoValueBit)
+        ThrowTooMuchText();
+    cells_.push_back(static_cast<std::uint32_t>(text_.size()));
+    text_.append(text);  // a view into text_ itself is copied before the old buffer goes
+}
+
+void Table::AppendNoValue() {
+    if (cells_.size() >= kNoValueBit) ThrowTooMuchText();
+    cells_.push_back(static_cast<std::uint32_t>(text_.size()) | kNoValueBit);
+}
+
+void Table::RebuildRowAtEnd(std::int32_t row, std::uint32_t index, std::u16string_view text) {
+    RowCells& cells = rows_[static_cast<std::size_t>(row - row_lower_)];
+    const std::uint32_t count = std::max(cells.count, index + 1);
+    std::vector<Cell> copies;  // `text` and the old cells lie in text_, which can move
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (i == index)
+            copies.emplace_back(text);
+        else
+            copies.emplace_back(Find(column_lower_ + static_cast<std::int32_t>(i), row));
     }
-    cells_.insert(cells_.end(), index - cells.count, Span{0, kNoValue});
-    cells_.push_back(span);
-    cells.count = index + 1;
+    cells.first = static_cast<std::uint32_t>(cells_.size());
+    cells.count = 0;
+    for (const Cell& copy : copies) {
+        if (copy)
+            AppendCell(*copy);
+        else
+            AppendNoValue();
+        ++cells.count;
+    }
+}
+
+void Table::StoreRowsOf(const Table& read) {
+    if (read.row_upper_ < 1) return;
+    // Grown from row 1 one row at a time, the rows after the first begin without cells.
+    ResizeRowsKeeping(column_lower_, column_upper_, row_lower_, 1);
+    ResizeRowsKeeping(column_lower_, column_upper_, row_lower_, read.row_upper_);
+    for (std::int32_t row = 1; row <= read.row_upper_; ++row) {
+        SetSourceLine(row, read.SourceLine(row));
+        const auto stored = static_cast<std::int32_t>(read.StoredCells(row));
+        for (std::int32_t column = column_lower_; column < column_lower_ + stored; ++column)
+            if (const CellView cell = read.At(column, row)) Store(column, row, *cell);
+    }
 }
 
 std::int32_t Table::SourceLine(std::int32_t row) const {
@@ -115,51 +141,62 @@ void Table::RecordSourceLine(std::int32_t row, std::int32_t line) {
     if (lines_after != before) line_shifts_.push_back({row, lines_after});
 }
 
-// Reads the table's own text from `begin` on, row after row, into the table. Positions are
-// offsets into that text. A plain field's cell is the stretch of text it was read from; a quoted
-// field's value is written over its own source as it is read, since it holds no more characters
-// than it was read from, so the text is never copied. Only a field still open at the end of the
-// text may take a row separator that the text lacks, and the text is lengthened for it.
+// Reads a table's text into its cells, row after row; the table has no rows yet and its cells
+// no texts. Positions are offsets into that text. Each stored field's characters move back to
+// just after the text of the cells before, which is never ahead of them: separators and quotes
+// are dropped, never added, except that a field still open at the end of the text takes a row
+// separator that the text may lack, and the text is lengthened for it.
 class TableReader {
   public:
-    TableReader(Table& table, std::size_t begin, char16_t field_separator,
-                std::u16string_view row_separator, char16_t quote)
+    TableReader(Table& table, char16_t field_separator, std::u16string_view row_separator,
+                char16_t quote)
         : table_(table),
-          begin_(begin),
           end_(table.text_.size()),
           field_separator_(field_separator),
           row_separator_(row_separator),
-          quote_(quote),
-          read_(begin) {}
+          quote_(quote) {}
 
+    // The table's last row; throws when the text was empty and the table had no dimensions.
     std::int32_t Read() {
         counting_pass_ = !table_.HasDimensions();
         if (!counting_pass_) {
             column_lower_ = table_.column_lower_;
             column_upper_ = table_.column_upper_;
         }
-        while (read_ < end_) {
-            CutLine();
-            if (!counting_pass_) table_.StartRow(row_, line_number_);
-            ReadFields();
-            if (counting_pass_)
-                RestartWithCountedColumns();
-            else
-                ++row_;
+        try {
+            ReadRows();
+        } catch (...) {
+            EndCellText();  // the table keeps the rows stored so far
+            throw;
         }
-        return table_.RowUpper();  // throws when the text was empty and the table had no shape
+        EndCellText();
+        return table_.RowUpper();
     }
 
   private:
     static constexpr std::size_t kNotFound = std::u16string_view::npos;
 
+    void ReadRows() {
+        while (read_ < end_) {
+            CutLine();
+            if (!counting_pass_) table_.AppendRow(line_number_);
+            ReadFields();
+            if (counting_pass_) RestartWithCountedColumns();
+        }
+    }
+
+    // The last cell's text ends where the text does.
+    void EndCellText() {
+        if (table_.HasDimensions()) table_.text_.resize(written_);
+    }
+
     // The first row has been read only to count its fields: shape the table and read again.
     void RestartWithCountedColumns() {
-        table_.Shape(1, column_, 1, 1);
+        table_.ShapeColumns(1, column_);
         column_lower_ = 1;
         column_upper_ = column_;
         counting_pass_ = false;
-        read_ = begin_;
+        read_ = 0;
         line_number_ = 0;
         // Every row separator begins with its first character, so counting that bounds the rows;
         // a row seldom stores more than a few fields.
@@ -221,35 +258,30 @@ class TableReader {
             // The counting pass stores nothing (the table is made anew after it), and fields
             // past the last column are read and dropped.
             keep_ = !counting_pass_ && column_ <= column_upper_;
+            if (keep_) table_.AppendWrittenCell(written_);
             more = CharacterIs(position_, quote_) ? ReadQuotedField() : ReadPlainField();
-            if (keep_) table_.StoreSpan(column_, row_, value_);
             ++position_;  // past the field separator
         } while (more);
     }
 
-    // Each Read...Field sets the value and the position, and returns whether the row goes on.
+    // Each Read...Field writes the value, sets the position and returns whether the row goes on.
     bool ReadPlainField() {
         const std::size_t separator = FindInLine(field_separator_, position_);
         const std::size_t value_end = separator == kNotFound ? line_end_ : separator;
-        const std::size_t value_start = std::min(position_, value_end);
-        value_ = Stretch(value_start, value_end);
+        Keep(position_, value_end);
         position_ = value_end;
         return separator != kNotFound;
     }
 
     bool ReadQuotedField() {
-        // What comes before the opening quote, a separator or nothing, is never part of a value.
-        written_ = position_ > begin_ ? position_ - 1 : position_;
-        const std::size_t value_start = written_;
         ++position_;
-        bool more = true;
         for (;;) {
             const std::size_t closing = FindInLine(quote_, position_);
             if (closing != kNotFound) {
                 Keep(position_, closing);
                 position_ = closing + 1;
-                if (position_ + 1 >= line_end_) break;  // the line's last or last but one
-                if (Text()[position_] == field_separator_) break;
+                if (position_ + 1 >= line_end_) return true;  // the line's last or last but one
+                if (Text()[position_] == field_separator_) return true;
                 if (Text()[position_] == quote_) {
                     Keep(position_, position_ + 1);  // a doubled quote stands for one
                     ++position_;
@@ -262,29 +294,28 @@ class TableReader {
             const bool separated = CutLine();
             if (!separated && FindInLine(field_separator_, line_begin_) == kNotFound) {
                 Keep(line_begin_, line_end_);
-                more = false;
-                break;
+                return false;
             }
             position_ = line_begin_;
         }
-        if (keep_) value_ = Stretch(value_start, written_);
-        return more;
     }
 
-    // Moves [from, to) of the text to the end of the value being built, which lies before it.
+    // Moves [from, to) of the text back to the end of the cells' text.
     void Keep(std::size_t from, std::size_t to) {
         if (!keep_ || to <= from) return;
-        std::char_traits<char16_t>::move(table_.text_.data() + written_, table_.text_.data() + from,
-                                         to - from);
+        if (written_ != from) {
+            char16_t* const text = table_.text_.data();
+            std::char_traits<char16_t>::move(text + written_, text + from, to - from);
+        }
         written_ += to - from;
     }
     // The row separator stands in the text where the value takes it, except after the last
-    // line, where the table's text is lengthened for it.
+    // line.
     void KeepRowSeparator() {
         if (!keep_) return;
         std::u16string& text = table_.text_;
         if (written_ + row_separator_.size() > text.size()) {
-            if (written_ + row_separator_.size() >= Table::kLargestText) ThrowTooMuchText();
+            if (written_ + row_separator_.size() > Table::kLargestText) ThrowTooMuchText();
             text.resize(written_ + row_separator_.size());
         }
         std::char_traits<char16_t>::copy(text.data() + written_, row_separator_.data(),
@@ -292,44 +323,40 @@ class TableReader {
         written_ += row_separator_.size();
     }
 
-    static Table::Span Stretch(std::size_t start, std::size_t end) {
-        return {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end - start)};
-    }
-
     Table& table_;
-    const std::size_t begin_, end_;
+    const std::size_t end_;
     const char16_t field_separator_;
     const std::u16string_view row_separator_;
     const char16_t quote_;
 
     bool counting_pass_ = false;
     std::int32_t column_lower_ = 1, column_upper_ = 1;
-    std::int32_t row_ = 1, column_ = 0;
+    std::int32_t column_ = 0;
     std::int32_t line_number_ = 0;  // of the line last cut
-    std::size_t read_;              // where the next line begins
+    std::size_t read_ = 0;          // where the next line begins
     std::size_t line_begin_ = 0, line_end_ = 0, position_ = 0;
     bool keep_ = false;        // whether the field being read is stored
-    std::size_t written_ = 0;  // where the quoted value being built ends
-    Table::Span value_{0, 0};  // of the field just read
+    std::size_t written_ = 0;  // where the cells' text ends
 };
 
 std::int32_t ParseTable(std::u16string text, Table& table, std::u16string_view field_separator,
                         std::u16string_view row_separator, std::u16string_view quote) {
     if (row_separator.empty()) throw std::invalid_argument("empty row separator");
-    std::size_t begin = 0;
-    if (table.HasDimensions()) {
-        // Its cells keep their texts: the new text goes after them.
-        if (text.size() >= Table::kLargestText - table.text_.size()) ThrowTooMuchText();
-        begin = table.text_.size();
-        table.text_.append(text);
-    } else {
-        if (text.size() >= Table::kLargestText) ThrowTooMuchText();
+    if (text.size() > Table::kLargestText) ThrowTooMuchText();
+    const char16_t field_character = field_separator.empty() ? u'\0' : field_separator.front();
+    const char16_t quote_character = quote.empty() ? u'\0' : quote.front();
+    if (!table.HasDimensions()) {
         table = Table();
         table.text_ = std::move(text);
+        return TableReader(table, field_character, row_separator, quote_character).Read();
     }
-    TableReader reader(table, begin, field_separator.empty() ? u'\0' : field_separator.front(),
-                       row_separator, quote.empty() ? u'\0' : quote.front());
-    return reader.Read();
+    // A table with dimensions keeps its columns, and cells that the text does not store into.
+    Table read;
+    read.text_ = std::move(text);
+    read.ShapeColumns(table.column_lower_, table.column_upper_);
+    TableReader(read, field_character, row_separator, quote_character).Read();
+    table.StoreRowsOf(read);
+    return table.RowUpper();
 }
 
 }  // namespace Parts

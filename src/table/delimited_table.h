@@ -24,8 +24,9 @@ class NoDimensionsError : public std::logic_error {
 };
 
 // Two-dimensional table addressed (column, row) with inclusive bounds in both dimensions.
-// Every cell text lies in one buffer, the table's text: a table that ParseTable reads keeps the
-// text it was given there, and most cells are just stretches of it.
+// A row costs what it holds: cells that were never stored take no room, and every stored text
+// lies in one buffer, the table's text. A table that ParseTable reads makes that buffer of the
+// text it was given, the cells' characters taking the place of the text's.
 class Table {
   public:
     bool HasDimensions() const { return has_dimensions_; }
@@ -78,13 +79,11 @@ class Table {
                                    std::u16string_view field_separator,
                                    std::u16string_view row_separator, std::u16string_view quote);
 
-    // A stretch of text_; kNoValue as its length marks a cell without value.
-    struct Span {
-        std::uint32_t start;
-        std::uint32_t length;
-    };
-    static constexpr std::uint32_t kNoValue = UINT32_MAX;
-    static constexpr std::size_t kLargestText = std::size_t{1} << 31;
+    // A cell is where its text begins in text_; it ends where the next cell's text begins, or at
+    // the end of text_. Cells and their texts are only ever appended together, so that holds for
+    // every cell.
+    static constexpr std::uint32_t kNoValueBit = 0x80000000u;
+    static constexpr std::size_t kLargestText = kNoValueBit - 1;
     struct RowCells {
         std::uint32_t first = 0;  // into cells_: the row's cells from the lower column bound on
         std::uint32_t count = 0;
@@ -106,39 +105,49 @@ class Table {
         const RowCells& cells = rows_[static_cast<std::size_t>(row - row_lower_)];
         const auto index = static_cast<std::uint32_t>(column - column_lower_);
         if (index >= cells.count) return std::nullopt;
-        const Span span = cells_[cells.first + index];
-        if (span.length == kNoValue) return std::nullopt;
-        return std::u16string_view(text_.data() + span.start, span.length);
+        const std::size_t at = cells.first + index;
+        if ((cells_[at] & kNoValueBit) != 0) return std::nullopt;
+        const std::size_t end =
+            at + 1 < cells_.size() ? cells_[at + 1] & ~kNoValueBit : text_.size();
+        return std::u16string_view(text_.data() + cells_[at], end - cells_[at]);
     }
-    // The one way rows and cells go in, for the reader and for the public calls alike.
-    void StartRow(std::int32_t row, std::int32_t line);
-    void StoreSpan(std::int32_t column, std::int32_t row, Span span) {
-        RowCells& cells = rows_[static_cast<std::size_t>(row - row_lower_)];
-        const auto index = static_cast<std::uint32_t>(column - column_lower_);
-        // The reader's way, inline for it: the next cell of the row last started.
-        if (index == cells.count && cells.first + cells.count == cells_.size() &&
-            cells_.size() < kNoValue) {
-            cells_.push_back(span);
-            ++cells.count;
-            return;
-        }
-        StoreSpanOutOfOrder(cells, index, span);
+
+    // The reader's way in, inline for it: a row after the last one, and a cell whose text the
+    // reader writes into text_ from `start` on, just after the text of the cells before.
+    void AppendRow(std::int32_t line) {
+        rows_.push_back({static_cast<std::uint32_t>(cells_.size()), 0});
+        ++row_upper_;
+        SetSourceLine(row_upper_, line);
     }
-    void StoreSpanOutOfOrder(RowCells& cells, std::uint32_t index, Span span);
-    void Shape(std::int32_t column_lower, std::int32_t column_upper, std::int32_t row_lower,
-               std::int32_t row_upper);
+    void AppendWrittenCell(std::size_t start) {
+        cells_.push_back(static_cast<std::uint32_t>(start));
+        ++rows_.back().count;
+    }
+
+    // Bounds with columns but no rows yet, for the reader to append to.
+    void ShapeColumns(std::int32_t column_lower, std::int32_t column_upper);
+    void AppendCell(std::u16string_view text);
+    void AppendNoValue();
+    void RebuildRowAtEnd(std::int32_t row, std::uint32_t index, std::u16string_view text);
+    // Stores the rows of `read`, a table of the same columns, from row 1 on, as if the table had
+    // grown by one row for each.
+    void StoreRowsOf(const Table& read);
+    void SetSourceLine(std::int32_t row, std::int32_t line) {
+        // A text without fields across lines has every row begin on the line of its own number.
+        if (line != row || !line_shifts_.empty()) RecordSourceLine(row, line);
+    }
     void RecordSourceLine(std::int32_t row, std::int32_t line);
 
     bool has_dimensions_ = false;
     std::int32_t column_lower_ = 0, column_upper_ = -1, row_lower_ = 0, row_upper_ = -1;
     std::u16string text_;
-    std::vector<Span> cells_;
+    std::vector<std::uint32_t> cells_;
     std::vector<RowCells> rows_;          // one per row from the lower bound
     std::vector<LineShift> line_shifts_;  // in row order
 };
 
-// Reads `text` into `table`, which keeps it as its own text (a table with dimensions adds it to
-// what it holds). When the table has no dimensions it first counts the fields of the first row
+// Reads `text` into `table`; a table without dimensions is made anew, its cells' text in the
+// buffer of `text`. When the table has no dimensions it first counts the fields of the first row
 // and makes the table that wide; otherwise its columns stay and rows are stored from row 1 on.
 // The field separator and the quote are one character each, the row separator one or more.
 // Returns the table's row upper bound (the rows read); throws NoDimensionsError when the text is

@@ -23,8 +23,8 @@ Rows RowsOf(const Parts::Table& table) {
 }
 
 // Reads the text into a new table, and again into a table of the same width that already holds
-// a text, so that the second reading lies after other cells' characters: both must agree cell for
-// cell and line for line.
+// a cell, which takes the rows read cell by cell: both must agree cell for cell and line for
+// line.
 Rows ParseCsv(const std::u16string& text) {
     Parts::Table table;
     const std::int32_t result = Parts::ParseTable(text, table, u",", u"\r\n", u"\"");
@@ -190,7 +190,8 @@ TEST(ParseTable, TableWithDimensionsKeepsItsColumnsAndStoresFromRowOne) {
     EXPECT_EQ(RowsOf(table), (Rows{{u"a", u"b"}}));
 }
 
-// Quoted values are built where the new text lies, never over the cells that were there before.
+// A table with dimensions keeps the text of a cell that the text does not store into, beside a
+// quoted value that was written over its own source.
 TEST(ParseTable, TableWithDimensionsKeepsTheTextOfACellNotStoredInto) {
     Parts::Table table;
     table.Recreate(1, 2, 1, 1);
