@@ -8,6 +8,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "bench_inputs.h"
 #include "engine/dictionary.h"
@@ -49,8 +50,12 @@ constexpr std::size_t kTenMegabytes = 10 * 1000 * 1000;
 void BM_ParseTable100kRows(benchmark::State& state) {
     const std::u16string text = LargeDictionary();
     for (auto _ : state) {
+        // The table keeps the text it reads, as a load hands it over: the copy is not timed.
+        state.PauseTiming();
+        std::u16string copy = text;
         Parts::Table table;
-        benchmark::DoNotOptimize(Parts::ParseTable(text, table, u",", u"\r\n", u"\""));
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(Parts::ParseTable(std::move(copy), table, u",", u"\r\n", u"\""));
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size() * 2));
 }

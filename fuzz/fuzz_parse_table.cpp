@@ -1,10 +1,8 @@
 // Any text, with the dictionary's separators or with ones taken from the input, reads into a
-// table whose every row is as wide as the first, or fails only for the empty text; read in place
-// in the table's own arena, whole or in pieces of any size, it gives the same table.
-#include <algorithm>
+// table whose every row is as wide as the first, or fails only for the empty text; read again
+// into a table of that width that already holds a cell, it gives the same table.
 #include <cstdint>
 #include <cstdlib>
-#include <functional>
 #include <string>
 
 #include "table/delimited_table.h"
@@ -20,6 +18,16 @@ std::u16string AsUtf16(const std::uint8_t* data, std::size_t size) {
 
 void Check(bool condition) {
     if (!condition) std::abort();
+}
+
+// Every cell's text lies where CellText() says, which an index keeps offsets from.
+void CheckCellsLieInCellText(const Parts::Table& table) {
+    constexpr std::size_t kReach = std::size_t{1} << 31;
+    for (std::int32_t row = 1; row <= table.RowUpper(); ++row)
+        for (std::int32_t column = 1; column <= table.ColumnUpper(); ++column)
+            if (const Parts::CellView cell = table.At(column, row))
+                Check(cell->data() >= table.CellText() &&
+                      cell->data() + cell->size() <= table.CellText() + kReach);
 }
 
 void CheckSameTable(const Parts::Table& a, const Parts::Table& b) {
@@ -42,20 +50,12 @@ void ParseAndCheck(const std::u16string& text, const std::u16string& field,
         Check(text.empty());
         return;
     }
-    for (const std::size_t most_pieces : {std::size_t{1}, std::size_t{3}, text.size()}) {
-        Parts::PieceReading pieces;
-        pieces.most_pieces = most_pieces;
-        pieces.least_piece_characters = 1;
-        pieces.run_tasks = [](std::size_t count, const std::function<void(std::size_t)>& task) {
-            for (std::size_t i = count; i-- > 0;) task(i);  // last first
-        };
-        Parts::TextArena arena;
-        std::copy(text.begin(), text.end(), arena.Room(text.size()));
-        Parts::Table in_place;
-        Check(Parts::ParseTableInPlace(std::move(arena), text.size(), in_place, field, row, quote,
-                                       pieces) == table.RowUpper());
-        CheckSameTable(table, in_place);
-    }
+    CheckCellsLieInCellText(table);
+    Parts::Table shaped;
+    shaped.Recreate(1, table.ColumnUpper(), 1, 1);
+    shaped.Store(1, 1, u"old");  // the first field of a text is always stored over it
+    Check(Parts::ParseTable(text, shaped, field, row, quote) == table.RowUpper());
+    CheckSameTable(table, shaped);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <new>
 
 #include "engine/line_ends.h"
-#include "engine/page_mapping.h"
 #include "engine/parallel_tasks.h"
 #include "engine/regular_file.h"
 #include "engine/text_encoding.h"
@@ -34,29 +33,17 @@ std::optional<std::int32_t> ParseWordClass(Parts::CellView cell) {
     return value;
 }
 
-// Gives a string's memory back: assigning an empty string would keep the buffer.
-template <typename String>
-void ReleaseMemory(String& text) {
-    String().swap(text);
-}
-
 // Editors on Linux save lines ended by LF alone: a file without any CR is read as if each LF
 // were CR LF.
 std::size_t LoneLineEndsToExpand(std::string_view bytes) {
     return bytes.find('\r') != std::string_view::npos ? 0 : CountLoneLineEnds(bytes);
 }
 
-// A dictionary's text, in the room of the arena that its table is then read into.
+// A dictionary's text, decoded.
 struct DecodedText {
-    Parts::TextArena characters;
-    std::size_t length = 0;
+    std::u16string characters;
     TextEncoding encoding = TextEncoding::kUtf8;
 };
-
-void CopyInto(DecodedText& decoded, std::u16string_view text) {
-    std::copy(text.begin(), text.end(), decoded.characters.Room(text.size()));
-    decoded.length = text.size();
-}
 
 // Reads the whole file and decodes it. A file that states its size is read into the back half of
 // the room for its text and decoded into the front, so that its bytes take no room of their own;
@@ -65,15 +52,10 @@ void CopyInto(DecodedText& decoded, std::u16string_view text) {
 bool ReadText(int fd, DecodedText& decoded) {
     std::string bytes;
     if (const std::size_t stated = KnownRemainingBytes(fd); stated > 0) {
-        char16_t* const room = decoded.characters.Room(stated);
-        char* const back_half = reinterpret_cast<char*>(room) + stated;
-        long got;
-        {
-            // The pages that the read fills and those that the decoding fills first.
-            const PagesMappedAhead read_room(back_half, stated);
-            const PagesMappedAhead decoding_room(room, stated);
-            got = ReadUpTo(fd, back_half, stated);
-        }
+        std::u16string& text = decoded.characters;
+        text.resize(stated);
+        char* const back_half = reinterpret_cast<char*>(text.data()) + stated;
+        const long got = ReadUpTo(fd, back_half, stated);
         if (got < 0) return false;
         const std::string_view read(back_half, static_cast<std::size_t>(got));
         char next;
@@ -81,30 +63,18 @@ bool ReadText(int fd, DecodedText& decoded) {
         if (more < 0) return false;
         if (more == 0) {
             if (const std::size_t lone_ends = LoneLineEndsToExpand(read); lone_ends != 0)
-                CopyInto(decoded, DecodeWithLoneLineEndsAsCrLf(read, lone_ends, &decoded.encoding));
+                text = DecodeWithLoneLineEndsAsCrLf(read, lone_ends, &decoded.encoding);
             else
-                decoded.length = DecodeUtf8OrCp932Into(read, room, &decoded.encoding);
+                text.resize(DecodeUtf8OrCp932Into(read, text.data(), &decoded.encoding));
             return true;
         }
         bytes.reserve(stated * 2);
         bytes.append(read).push_back(next);
     }
     if (!AppendAllBytes(fd, bytes)) return false;
-    CopyInto(decoded,
-             DecodeWithLoneLineEndsAsCrLf(bytes, LoneLineEndsToExpand(bytes), &decoded.encoding));
+    decoded.characters =
+        DecodeWithLoneLineEndsAsCrLf(bytes, LoneLineEndsToExpand(bytes), &decoded.encoding);
     return true;
-}
-
-// A large dictionary's rows without quotes are read on several threads, in a few pieces each,
-// so that a thread that starts late reads fewer.
-Parts::PieceReading PiecesOnSeveralThreads() {
-    constexpr std::size_t kPiecesPerThread = 4;
-    Parts::PieceReading pieces;
-    pieces.most_pieces = kPiecesPerThread * ThreadsForSplitJob();
-    pieces.run_tasks = [](std::size_t count, const std::function<void(std::size_t)>& task) {
-        RunTasks(count, ThreadsForSplitJob(), task);
-    };
-    return pieces;
 }
 
 LoadFailure Unusable(std::string reason) {
@@ -142,18 +112,12 @@ void Dictionary::IndexTable() {
     RunAlongside(read_word_classes, [this] { index_ = HeadwordIndex(table_); });
 }
 
-void Dictionary::LoadText(std::u16string text) {
-    DecodedText decoded;
-    CopyInto(decoded, text);
-    ReleaseMemory(text);
-    ReadTable(std::move(decoded.characters), decoded.length);
-}
+void Dictionary::LoadText(std::u16string text) { ReadTable(std::move(text)); }
 
-void Dictionary::ReadTable(Parts::TextArena text, std::size_t length) {
+void Dictionary::ReadTable(std::u16string text) {
     Clear();  // nothing of an earlier table survives a load that fails
     try {
-        Parts::ParseTableInPlace(std::move(text), length, table_, u",", u"\r\n", u"\"",
-                                 PiecesOnSeveralThreads());
+        Parts::ParseTable(std::move(text), table_, u",", u"\r\n", u"\"");
         IndexTable();
     } catch (...) {
         Clear();
@@ -170,8 +134,8 @@ std::optional<LoadFailure> Dictionary::Load(const std::string& path, MissingFile
             if (!file.IsOpen()) return Unusable(file.FailureReason());
             if (!ReadText(file.Descriptor(), decoded)) return Unusable(std::strerror(errno));
         }
-        if (decoded.length == 0) return Unusable("the file is empty");
-        ReadTable(std::move(decoded.characters), decoded.length);
+        if (decoded.characters.empty()) return Unusable("the file is empty");
+        ReadTable(std::move(decoded.characters));
         file_encoding_ = decoded.encoding;
         return std::nullopt;
     } catch (const std::bad_alloc&) {

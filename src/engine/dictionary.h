@@ -47,8 +47,7 @@ class Dictionary {
     // dictionary is left empty.
     std::optional<LoadFailure> Load(const std::string& path, MissingFile missing);
     // Replaces the dictionary by the table read from `text`; throws on an empty text (or when
-    // memory runs out), leaving the dictionary empty. The text is freed before the table is
-    // read, and the table's cells take its characters' place.
+    // memory runs out), leaving the dictionary empty. The table keeps the text for its cells.
     void LoadText(std::u16string text);
 
     const Parts::Table& Table() const { return table_; }
@@ -74,9 +73,8 @@ class Dictionary {
 
   private:
     void Clear();
-    // Reads the table from the first `length` characters of the room of `text`, which becomes
-    // the table's own text.
-    void ReadTable(Parts::TextArena text, std::size_t length);
+    // Reads the table from `text`, which becomes the table's own text.
+    void ReadTable(std::u16string text);
     void IndexTable();
 
     Parts::Table table_;

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,39 +22,9 @@ Rows RowsOf(const Parts::Table& table) {
     return rows;
 }
 
-// Pieces of any length down to one character, at most `most_pieces`, their tasks run last first
-// so that a piece that depended on the one before it would go wrong.
-Parts::PieceReading TinyPieces(std::size_t most_pieces, std::size_t* tasks_run = nullptr) {
-    Parts::PieceReading pieces;
-    pieces.most_pieces = most_pieces;
-    pieces.least_piece_characters = 1;
-    pieces.run_tasks = [tasks_run](std::size_t count,
-                                   const std::function<void(std::size_t)>& task) {
-        for (std::size_t i = count; i-- > 0;) task(i);
-        if (tasks_run != nullptr) *tasks_run += count;
-    };
-    return pieces;
-}
-
-Parts::Table ParseInPlace(const std::u16string& text, const Parts::PieceReading& pieces = {},
-                          const std::u16string& row_separator = u"\r\n") {
-    Parts::TextArena arena;
-    std::copy(text.begin(), text.end(), arena.Room(text.size()));
-    Parts::Table table;
-    Parts::ParseTableInPlace(std::move(arena), text.size(), table, u",", row_separator, u"\"",
-                             pieces);
-    return table;
-}
-
-void ExpectSameTable(const Parts::Table& actual, const Parts::Table& expected) {
-    EXPECT_EQ(RowsOf(actual), RowsOf(expected));
-    for (std::int32_t row = expected.RowLower(); row <= expected.RowUpper(); ++row)
-        EXPECT_EQ(actual.SourceLine(row), expected.SourceLine(row)) << "row " << row;
-}
-
-// Reads the text every way: from a text apart, in place in the table's own arena, and in place
-// in pieces of every size (each row separator a cut, up to a few cuts), which must all agree
-// cell for cell and line for line.
+// Reads the text into a new table, and again into a table of the same width that already holds
+// a cell, which takes the rows read cell by cell: both must agree cell for cell and line for
+// line.
 Rows ParseCsv(const std::u16string& text) {
     Parts::Table table;
     const std::int32_t result = Parts::ParseTable(text, table, u",", u"\r\n", u"\"");
@@ -64,13 +32,13 @@ Rows ParseCsv(const std::u16string& text) {
     EXPECT_EQ(table.ColumnLower(), 1);
     EXPECT_EQ(table.RowLower(), 1);
 
-    const Parts::Table in_place = ParseInPlace(text);
-    EXPECT_EQ(in_place.RowUpper(), result);
-    ExpectSameTable(in_place, table);
-    for (const std::size_t most_pieces : {std::size_t{2}, std::size_t{3}, text.size()}) {
-        SCOPED_TRACE(testing::Message() << "in at most " << most_pieces << " pieces");
-        ExpectSameTable(ParseInPlace(text, TinyPieces(most_pieces)), table);
-    }
+    Parts::Table shaped;
+    shaped.Recreate(1, table.ColumnUpper(), 1, 1);
+    shaped.Store(1, 1, u"old");  // the first field of a text is always stored over it
+    EXPECT_EQ(Parts::ParseTable(text, shaped, u",", u"\r\n", u"\""), result);
+    EXPECT_EQ(RowsOf(shaped), RowsOf(table));
+    for (std::int32_t row = 1; row <= result; ++row)
+        EXPECT_EQ(shaped.SourceLine(row), table.SourceLine(row)) << "row " << row;
     return RowsOf(table);
 }
 
@@ -146,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
         WholeTextCase{"PlainRowsAfterAQuotedHeader",
                       u"\"h\r\n1\",h2\r\na,b\r\nc\r\n,d",
                       {{u"h\r\n1", u"h2"}, {u"a", u"b"}, {u"c", kNoValue}, {u"", u"d"}}},
-        FieldsOfEveryLength()),
+        // Its value takes a row separator that the text does not hold: more than the text.
+        WholeTextCase{"OpenQuoteFromTheStart", u"\"xyz", {{u"xyz\r\n"}}}, FieldsOfEveryLength()),
     kivo_test::CaseName());
 
 TEST(ParseTable, EmptyTextWithoutDimensionsFails) {
@@ -221,6 +190,16 @@ TEST(ParseTable, TableWithDimensionsKeepsItsColumnsAndStoresFromRowOne) {
     EXPECT_EQ(RowsOf(table), (Rows{{u"a", u"b"}}));
 }
 
+// A table with dimensions keeps the text of a cell that the text does not store into, beside a
+// quoted value that was written over its own source.
+TEST(ParseTable, TableWithDimensionsKeepsTheTextOfACellNotStoredInto) {
+    Parts::Table table;
+    table.Recreate(1, 2, 1, 1);
+    table.Store(2, 1, u"old");
+    EXPECT_EQ(Parts::ParseTable(u"\"a\"\"b", table, u",", u"\r\n", u"\""), 1);
+    EXPECT_EQ(RowsOf(table), (Rows{{u"a\"b\r\n", u"old"}}));
+}
+
 TEST(Table, CellsStoredOutOfOrderKeepTheirRows) {
     Parts::Table table;
     table.Recreate(1, 3, 1, 2);
@@ -246,25 +225,11 @@ TEST(ParseTable, OtherSeparatorsAndQuote) {
     EXPECT_EQ(RowsOf(table), (Rows{{u"a", u"b;c", u""}, {u"d", u"e", kNoValue}}));
 }
 
-// Only the rows after the text's last quote are read in pieces, and only where no two row
-// separators can overlap: "||" in "b|||c" ends the row at the first two bars, which a piece cut
-// after the last two would not know.
-TEST(ParseTable, PiecesAreCutOnlyWhereEveryRowSeparatorEndsARow) {
-    struct Case {
-        std::u16string text, row_separator;
-        bool in_pieces;
-    };
-    for (const Case& c :
-         {Case{u"a,b\r\nc\r\nd,e", u"\r\n", true}, Case{u"\"a\",b\r\nc\r\nd", u"\r\n", true},
-          Case{u"a,b\r\nc\r\n\"d\"", u"\r\n", false}, Case{u"a\r\nb\"c", u"\r\n", false},
-          Case{u"\"x\"\r\n\"c\r\nd", u"\r\n", false}, Case{u"a,x||b|||c||d", u"||", false},
-          Case{u"a,x\nb\n\nc", u"\n", true}}) {
-        SCOPED_TRACE(testing::Message() << std::string(c.text.begin(), c.text.end()));
-        std::size_t tasks = 0;
-        const Parts::Table in_pieces = ParseInPlace(c.text, TinyPieces(4, &tasks), c.row_separator);
-        EXPECT_EQ(tasks != 0, c.in_pieces);
-        ExpectSameTable(in_pieces, ParseInPlace(c.text, {}, c.row_separator));
-    }
+// A field still open at the end takes a whole row separator, longer here than what it drops.
+TEST(ParseTable, OpenQuoteTakesALongRowSeparatorAtTheEnd) {
+    Parts::Table table;
+    EXPECT_EQ(Parts::ParseTable(u"'ab", table, u";", u"|||", u"'"), 1);
+    EXPECT_EQ(RowsOf(table), (Rows{{u"ab|||"}}));
 }
 
 TEST(ParseTable, ManyRowsKeepTheirOrderAndContents) {
