@@ -42,8 +42,7 @@ class CachedHeadwordLookup {
             while (length < size && IsWordCharacter(text[length])) ++length;
             if (length > kLongestCachedWord) {
                 word_length = length;
-                HeadwordIndex::Reach reach;
-                return Lengthened(index_.FindRow(text, length, reach));
+                return Lengthened(index_.Find(text, length).row);
             }
         }
         word_length = length;
@@ -128,7 +127,7 @@ class CachedHeadwordLookup {
                             const WordKey& word_key);
     // Keeps the row under the word and what follows it, when those decided it.
     void RememberByWhatFollows(const std::optional<WordKey>& key, std::size_t word_length,
-                               const HeadwordIndex::Reach& reach, const Found& found);
+                               const HeadwordIndex::Lookup& lookup, const Found& found);
     // The index's answer for a word the cache does not hold, kept when the word decides it.
     Found FindAndRemember(std::u16string_view text, std::size_t word_length, const WordKey& key);
 
