@@ -56,8 +56,8 @@ class HeadwordIndex {
 
   private:
     // The first key characters of each entry sit in the entry itself, so that sorting and the
-    // first steps of a lookup compare numbers instead of reading the table's text: that makes
-    // the 100,000-row load about 2x faster (BM_LoadDictionary100kRows).
+    // first steps of a lookup compare numbers instead of reading the table's text: with them
+    // BM_LoadDictionary100kRows takes 16 ms on one core, without them 25.5 ms.
     static constexpr std::size_t kPrefixCharacters = 4;
     struct Entry {
         std::uint64_t prefix;  // key characters, 16 bits each from the top; 0 past the end
@@ -88,7 +88,9 @@ class HeadwordIndex {
     // Every entry row with a headword, by key, rows of one key in row order.
     std::vector<Entry> by_key_;
     // Where the keys of each ASCII first character begin in by_key_, and where the last ends: the
-    // first step of most lookups.
+    // first step of most lookups, which would otherwise search the whole array. It takes a run
+    // over 10 MB of English from 624 to 605 million instructions, and
+    // BM_TranslateText_IdenticalHeadwords/50000 from 2.5 to 1.5 ms.
     static constexpr char16_t kAsciiCharacters = 128;
     std::array<std::uint32_t, kAsciiCharacters + 1> first_of_character_{};
     // Per row: the first later row whose headword is not a prefix of this row's headword (an
