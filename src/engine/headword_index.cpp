@@ -49,6 +49,11 @@ HeadwordIndex::HeadwordIndex(const Parts::Table& table) : table_(&table) {
         const int order = CompareKeys(a.Headword(), b.Headword(), kPrefixCharacters);
         return order != 0 ? order < 0 : a.row < b.row;
     });
+    // Of the rows of one key only the first can begin a run.
+    const auto same_key = [](const Entry& a, const Entry& b) {
+        return a.prefix == b.prefix && CompareKeys(a.Headword(), b.Headword(), 0) == 0;
+    };
+    by_key_.erase(std::unique(by_key_.begin(), by_key_.end(), same_key), by_key_.end());
     for (char16_t c = 0; c <= kAsciiCharacters; ++c)
         first_of_character_[c] = static_cast<std::uint32_t>(
             std::partition_point(by_key_.begin(), by_key_.end(),
@@ -122,11 +127,11 @@ HeadwordIndex::Lookup HeadwordIndex::Find(std::u16string_view text, std::size_t 
         else
             std::tie(from, to) = WithCharacterAt(from, to, depth, next, next);
         ++depth;
-        // Keys of this length come first: they are the text's first `depth` characters.
-        const Range longer = std::partition_point(
-            from, to, [depth](const Entry& entry) { return entry.length == depth; });
-        if (longer != from && (first == 0 || from->row < first)) first = from->row;
-        from = longer;
+        // A key of this length comes first: it is the text's first `depth` characters.
+        if (from != to && from->length == depth) {
+            if (first == 0 || from->row < first) first = from->row;
+            ++from;
+        }
     }
     if (first != 0) lookup.row = LastRowOfRun(first, text);
     return lookup;

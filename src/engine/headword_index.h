@@ -17,13 +17,13 @@ namespace neu {
 // first character exactly, and the text begins with the headword ignoring ASCII letter case.
 // The found row is the last of the first run of consecutive matching rows (rows 2 onward).
 //
-// The headwords are kept in a flat array sorted by key (first character exact, the rest
-// ASCII-folded; a key sorts before the keys it begins). The keys that begin with the text's first
-// d characters form one range of it, so a lookup narrows that range a character at a time by
-// binary search, and each headword that the text begins with lies at the front of the range of
-// its own length. The smallest of their rows begins the run. Where the run ends follows from
-// one number per row, the first later row whose headword is not a prefix of the row's own (see
-// LastRowOfRun).
+// The keys of the headwords (first character exact, the rest ASCII-folded) are kept in a flat
+// array, sorted, each once with its first row; a key sorts before the keys it begins. The keys
+// that begin with the text's first d characters form one range of it, so a lookup narrows that
+// range a character at a time by binary search, and each key that the text begins with lies at
+// the front of the range of its own length. The smallest of their rows begins the run. Where the
+// run ends follows from one number per row, the first later row whose headword is not a prefix
+// of the row's own (see LastRowOfRun).
 class HeadwordIndex {
   public:
     HeadwordIndex() = default;
@@ -85,12 +85,11 @@ class HeadwordIndex {
     const Parts::Table* table_ = nullptr;  // the indexed table, which must outlive the index
     std::int32_t last_row_ = 0;
     std::size_t longest_headword_ = 0;
-    // Every entry row with a headword, by key, rows of one key in row order.
+    // The keys of the entry rows' headwords in key order, each with the first row that has it.
     std::vector<Entry> by_key_;
     // Where the keys of each ASCII first character begin in by_key_, and where the last ends: the
     // first step of most lookups, which would otherwise search the whole array. It takes a run
-    // over 10 MB of English from 624 to 605 million instructions, and
-    // BM_TranslateText_IdenticalHeadwords/50000 from 2.5 to 1.5 ms.
+    // over 10 MB of English with the shipped dictionary from 612 to 594 million instructions.
     static constexpr char16_t kAsciiCharacters = 128;
     std::array<std::uint32_t, kAsciiCharacters + 1> first_of_character_{};
     // Per row: the first later row whose headword is not a prefix of this row's headword (an
