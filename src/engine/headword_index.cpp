@@ -26,6 +26,16 @@ int CompareKeys(std::u16string_view a, std::u16string_view b, std::size_t from) 
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
+// Projects an entry on its key character at `depth`, for the binary searches over a range of
+// entries that share their first `depth` characters and are longer.
+struct KeyCharacterAtDepth {
+    std::size_t depth;
+    template <typename Entry>
+    char16_t operator()(const Entry& entry) const {
+        return entry.KeyCharacterAt(depth);
+    }
+};
+
 }  // namespace
 
 HeadwordIndex::HeadwordIndex(const Parts::Table& table) : table_(&table) {
@@ -77,24 +87,14 @@ void HeadwordIndex::SetNextRowsOffThePrefixes() {
     }
 }
 
-// The entries of [from, to), which share their first `depth` characters and are longer, whose
-// key character at `depth` is `c` (or, with `last`, lies in [c, last]).
-inline std::pair<HeadwordIndex::Range, HeadwordIndex::Range> HeadwordIndex::WithCharacterAt(
-    Range from, Range to, std::size_t depth, char16_t c, char16_t last) {
-    from = std::partition_point(
-        from, to, [depth, c](const Entry& entry) { return entry.KeyCharacterAt(depth) < c; });
-    return {from, std::partition_point(from, to, [depth, last](const Entry& entry) {
-                return entry.KeyCharacterAt(depth) <= last;
-            })};
-}
-
 // Whether a key of [from, to), which share their first `depth` characters (depth 1 or more, where
 // letters are folded to lower case) and are longer, goes on with a separator there: the word
 // characters are then 0-9 and a-z, and the separators sort before, between and after them.
 bool HeadwordIndex::SomeKeyGoesOnWithSeparator(Range from, Range to, std::size_t depth) {
     if (from == to) return false;
     if (from->KeyCharacterAt(depth) < u'0' || (to - 1)->KeyCharacterAt(depth) > u'z') return true;
-    const Range past_digits = WithCharacterAt(from, to, depth, u'0', u'9').second;
+    const Range past_digits =
+        std::ranges::upper_bound(from, to, u'9', {}, KeyCharacterAtDepth{depth});
     return past_digits != to && past_digits->KeyCharacterAt(depth) < u'a';
 }
 
@@ -121,11 +121,15 @@ HeadwordIndex::Lookup HeadwordIndex::Find(std::u16string_view text, std::size_t 
             break;
         }
         const char16_t next = KeyCharacter(text, depth);
-        if (depth == 0 && next < kAsciiCharacters)
-            std::tie(from, to) = std::pair(by_key_.begin() + first_of_character_[next],
-                                           by_key_.begin() + first_of_character_[next + 1]);
-        else
-            std::tie(from, to) = WithCharacterAt(from, to, depth, next, next);
+        if (depth == 0 && next < kAsciiCharacters) {
+            from = by_key_.begin() + first_of_character_[next];
+            to = by_key_.begin() + first_of_character_[next + 1];
+        } else {
+            const auto with_next =
+                std::ranges::equal_range(from, to, next, {}, KeyCharacterAtDepth{depth});
+            from = with_next.begin();
+            to = with_next.end();
+        }
         ++depth;
         // A key of this length comes first: it is the text's first `depth` characters.
         if (from != to && from->length == depth) {

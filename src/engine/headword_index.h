@@ -76,8 +76,6 @@ class HeadwordIndex {
         return table_ == nullptr ? std::u16string_view()
                                  : table_->Find(1, row).value_or(std::u16string_view());
     }
-    static std::pair<Range, Range> WithCharacterAt(Range from, Range to, std::size_t depth,
-                                                   char16_t c, char16_t last);
     static bool SomeKeyGoesOnWithSeparator(Range from, Range to, std::size_t depth);
     void SetNextRowsOffThePrefixes();
     std::int32_t LastRowOfRun(std::int32_t first, std::u16string_view text) const;
