@@ -26,15 +26,16 @@ int CompareKeys(std::u16string_view a, std::u16string_view b, std::size_t from) 
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
-// Projects an entry on its key character at `depth`, for the binary searches over a range of
-// entries that share their first `depth` characters and are longer.
-struct KeyCharacterAtDepth {
-    std::size_t depth;
-    template <typename Entry>
-    char16_t operator()(const Entry& entry) const {
-        return entry.KeyCharacterAt(depth);
-    }
-};
+// The first entry of [first, last), entries that share their first `depth` characters and are
+// longer, whose key character at `depth` is above `c`; or, with `kAtOrAbove`, at or above it.
+enum class Bound { kAbove, kAtOrAbove };
+template <typename Range>
+Range FirstWithCharacterAt(Range first, Range last, std::size_t depth, char16_t c, Bound bound) {
+    return std::partition_point(first, last, [=](const auto& entry) {
+        const char16_t at = entry.KeyCharacterAt(depth);
+        return bound == Bound::kAbove ? at <= c : at < c;
+    });
+}
 
 }  // namespace
 
@@ -66,9 +67,8 @@ HeadwordIndex::HeadwordIndex(const Parts::Table& table) : table_(&table) {
     by_key_.erase(std::unique(by_key_.begin(), by_key_.end(), same_key), by_key_.end());
     for (char16_t c = 0; c <= kAsciiCharacters; ++c)
         first_of_character_[c] = static_cast<std::uint32_t>(
-            std::partition_point(by_key_.begin(), by_key_.end(),
-                                 [c](const Entry& entry) { return entry.KeyCharacterAt(0) < c; }) -
-            by_key_.begin());
+            FirstWithCharacterAt(by_key_.cbegin(), by_key_.cend(), 0, c, Bound::kAtOrAbove) -
+            by_key_.cbegin());
     SetNextRowsOffThePrefixes();
 }
 
@@ -93,8 +93,7 @@ void HeadwordIndex::SetNextRowsOffThePrefixes() {
 bool HeadwordIndex::SomeKeyGoesOnWithSeparator(Range from, Range to, std::size_t depth) {
     if (from == to) return false;
     if (from->KeyCharacterAt(depth) < u'0' || (to - 1)->KeyCharacterAt(depth) > u'z') return true;
-    const Range past_digits =
-        std::ranges::upper_bound(from, to, u'9', {}, KeyCharacterAtDepth{depth});
+    const Range past_digits = FirstWithCharacterAt(from, to, depth, u'9', Bound::kAbove);
     return past_digits != to && past_digits->KeyCharacterAt(depth) < u'a';
 }
 
@@ -125,10 +124,8 @@ HeadwordIndex::Lookup HeadwordIndex::Find(std::u16string_view text, std::size_t 
             from = by_key_.begin() + first_of_character_[next];
             to = by_key_.begin() + first_of_character_[next + 1];
         } else {
-            const auto with_next =
-                std::ranges::equal_range(from, to, next, {}, KeyCharacterAtDepth{depth});
-            from = with_next.begin();
-            to = with_next.end();
+            from = FirstWithCharacterAt(from, to, depth, next, Bound::kAtOrAbove);
+            to = FirstWithCharacterAt(from, to, depth, next, Bound::kAbove);
         }
         ++depth;
         // A key of this length comes first: it is the text's first `depth` characters.
