@@ -53,7 +53,10 @@ class CachedHeadwordLookup {
     }
 
   private:
-    static constexpr std::size_t kSlotBits = 14;
+    // 1.5 MB of slots: over 10 MB of real English (a few thousand words, and the keys of what
+    // follows the words that phrases begin with) a run makes 576 million instructions in 70.7 ms,
+    // against 594 million in 74.3 ms with a quarter of the slots, where more words share one.
+    static constexpr std::size_t kSlotBits = 16;
     static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
     // A word as the index sees it (first character exact, the rest case-folded), one byte per
     // character, up to 16 characters: word characters are ASCII and never 0, so equal keys are
