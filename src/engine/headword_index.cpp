@@ -62,7 +62,8 @@ HeadwordIndex::HeadwordIndex(const Parts::Table& table) : table_(&table) {
     });
     // Of the rows of one key only the first can begin a run.
     const auto same_key = [](const Entry& a, const Entry& b) {
-        return a.prefix == b.prefix && CompareKeys(a.Headword(), b.Headword(), 0) == 0;
+        return a.prefix == b.prefix &&
+               CompareKeys(a.Headword(), b.Headword(), kPrefixCharacters) == 0;
     };
     by_key_.erase(std::unique(by_key_.begin(), by_key_.end(), same_key), by_key_.end());
     for (char16_t c = 0; c <= kAsciiCharacters; ++c)
