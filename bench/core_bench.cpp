@@ -12,6 +12,7 @@
 
 #include "bench_inputs.h"
 #include "engine/dictionary.h"
+#include "engine/headword_index.h"
 #include "engine/run_control.h"
 #include "engine/text_encoding.h"
 #include "engine/translation.h"
@@ -134,14 +135,18 @@ void BM_TranslateText10MB_100kRowDictionary(benchmark::State& state) {
 }
 BENCHMARK(BM_TranslateText10MB_100kRowDictionary)->Unit(benchmark::kMillisecond);
 
-// The worst shape for a lookup: N identical headwords and N distinct long words that the per-run
-// cache cannot answer. Doubling N should no more than double the time.
-void BM_TranslateText_IdenticalHeadwords(benchmark::State& state) {
+// The worst shapes for a lookup: N rows of one headword, or N rows alternating between "a" and
+// "ab" (a run along one path), against N distinct long words that the per-run cache cannot
+// answer. Doubling N should no more than double the time.
+enum class Rows { kOneHeadword, kAlongOnePath };
+
+void TranslateDistinctWordsWithLongRuns(benchmark::State& state, Rows rows) {
     const auto count = static_cast<std::size_t>(state.range(0));
     std::u16string dictionary = u"v,r,c\r\n";
-    for (std::size_t row = 0; row < count; ++row) dictionary += u"a,x,1\r\n";
-    neu::Dictionary identical;
-    identical.LoadText(dictionary);
+    for (std::size_t row = 0; row < count; ++row)
+        dictionary += rows == Rows::kAlongOnePath && row % 2 == 1 ? u"ab,x,1\r\n" : u"a,x,1\r\n";
+    neu::Dictionary long_runs;
+    long_runs.LoadText(dictionary);
     std::mt19937 random(3);
     std::uniform_int_distribution<int> letter(0, 25);
     std::u16string text;
@@ -154,15 +159,35 @@ void BM_TranslateText_IdenticalHeadwords(benchmark::State& state) {
         neu::StringSink out, progress;
         neu::RunControl control;
         benchmark::DoNotOptimize(
-            neu::TranslateText(identical, control, text, out, progress, neu::kUnlimitedLevel));
+            neu::TranslateText(long_runs, control, text, out, progress, neu::kUnlimitedLevel));
     }
     state.SetComplexityN(state.range(0));
+}
+
+void BM_TranslateText_IdenticalHeadwords(benchmark::State& state) {
+    TranslateDistinctWordsWithLongRuns(state, Rows::kOneHeadword);
 }
 BENCHMARK(BM_TranslateText_IdenticalHeadwords)
     ->Arg(50000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
+
+void BM_TranslateText_HeadwordsAlongOnePath(benchmark::State& state) {
+    TranslateDistinctWordsWithLongRuns(state, Rows::kAlongOnePath);
+}
+BENCHMARK(BM_TranslateText_HeadwordsAlongOnePath)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+// Building the index alone, for the 100,000-row dictionary.
+void BM_IndexHeadwords100kRows(benchmark::State& state) {
+    neu::LoadDictionaryText(LargeDictionary());
+    for (auto _ : state) benchmark::DoNotOptimize(neu::HeadwordIndex(neu::DicTable));
+}
+BENCHMARK(BM_IndexHeadwords100kRows)->Unit(benchmark::kMillisecond);
 
 // A dictionary of one entry: what a load costs apart from the rows.
 void BM_LoadDictionaryOneRow(benchmark::State& state) {

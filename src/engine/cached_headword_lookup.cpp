@@ -5,12 +5,12 @@ namespace neu {
 CachedHeadwordLookup::Found CachedHeadwordLookup::FindAndRemember(std::u16string_view text,
                                                                   std::size_t word_length,
                                                                   const WordKey& key) {
-    HeadwordIndex::Reach reach;
-    const Found found = Lengthened(index_.FindRow(text, word_length, reach));
+    const HeadwordIndex::Lookup lookup = index_.Find(text, word_length);
+    const Found found = Lengthened(lookup.row);
     slots_[SlotOf(key)] =
-        Slot{key, reach.decided_by_word ? found : Found{kDecidedByWhatFollows, 0}};
-    if (!reach.decided_by_word)
-        RememberByWhatFollows(WithWhatFollows(key, text, word_length), word_length, reach, found);
+        Slot{key, lookup.decided_by_word ? found : Found{kDecidedByWhatFollows, 0}};
+    if (!lookup.decided_by_word)
+        RememberByWhatFollows(WithWhatFollows(key, text, word_length), word_length, lookup, found);
     return found;
 }
 
@@ -22,17 +22,17 @@ CachedHeadwordLookup::Found CachedHeadwordLookup::FindByWhatFollows(std::u16stri
         const Slot& slot = slots_[SlotOf(*key)];
         if (slot.key == *key) return slot.found;
     }
-    HeadwordIndex::Reach reach;
-    const Found found = Lengthened(index_.FindRow(text, word_length, reach));
-    RememberByWhatFollows(key, word_length, reach, found);
+    const HeadwordIndex::Lookup lookup = index_.Find(text, word_length);
+    const Found found = Lengthened(lookup.row);
+    RememberByWhatFollows(key, word_length, lookup, found);
     return found;
 }
 
 void CachedHeadwordLookup::RememberByWhatFollows(const std::optional<WordKey>& key,
                                                  std::size_t word_length,
-                                                 const HeadwordIndex::Reach& reach,
+                                                 const HeadwordIndex::Lookup& lookup,
                                                  const Found& found) {
-    if (key && reach.compared <= word_length + kFollowingCharacters)
+    if (key && lookup.read <= word_length + kFollowingCharacters)
         slots_[SlotOf(*key)] = Slot{*key, found};
 }
 

@@ -14,8 +14,8 @@
 
 namespace neu {
 
-// Remembers the rows found for recent words that decide their row alone, so a long text of
-// ordinary words mostly skips the walk through the trie. Belongs to one run.
+// Remembers the rows found for recent words, so a long text of ordinary words mostly skips the
+// binary searches of the index. Belongs to one run.
 class CachedHeadwordLookup {
   public:
     explicit CachedHeadwordLookup(const HeadwordIndex& index) : index_(index), slots_(kSlots) {}
@@ -42,8 +42,7 @@ class CachedHeadwordLookup {
             while (length < size && IsWordCharacter(text[length])) ++length;
             if (length > kLongestCachedWord) {
                 word_length = length;
-                HeadwordIndex::Reach reach;
-                return Lengthened(index_.FindRow(text, length, reach));
+                return Lengthened(index_.Find(text, length).row);
             }
         }
         word_length = length;
@@ -54,9 +53,12 @@ class CachedHeadwordLookup {
     }
 
   private:
-    static constexpr std::size_t kSlotBits = 14;
+    // 1.5 MB of slots: over 10 MB of real English (a few thousand words, and the keys of what
+    // follows the words that phrases begin with) a run makes 576 million instructions in 70.7 ms,
+    // against 594 million in 74.3 ms with a quarter of the slots, where more words share one.
+    static constexpr std::size_t kSlotBits = 16;
     static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
-    // A word as the trie sees it (first character exact, the rest case-folded), one byte per
+    // A word as the index sees it (first character exact, the rest case-folded), one byte per
     // character, up to 16 characters: word characters are ASCII and never 0, so equal keys are
     // equal words of equal length, and an empty slot (all 0) matches no word.
     struct WordKey {
@@ -74,7 +76,8 @@ class CachedHeadwordLookup {
     // depends on what follows the word. Such a word's slot says so, and its rows are kept under
     // keys of the word and the two characters after it, wherever those decide the row, as they
     // mostly do: "a" followed by " b" finds "a" whatever comes next, when no headword goes on
-    // from "a b".
+    // from "a b". Many common words are such words for the shipped dictionary ("a", "in", "it",
+    // "of", "you"): without these keys a run over 10 MB of English takes 78 ms, with them 70 ms.
     static constexpr std::int32_t kDecidedByWhatFollows = -1;
     static constexpr std::size_t kFollowingCharacters = 2;
 
@@ -128,7 +131,7 @@ class CachedHeadwordLookup {
                             const WordKey& word_key);
     // Keeps the row under the word and what follows it, when those decided it.
     void RememberByWhatFollows(const std::optional<WordKey>& key, std::size_t word_length,
-                               const HeadwordIndex::Reach& reach, const Found& found);
+                               const HeadwordIndex::Lookup& lookup, const Found& found);
     // The index's answer for a word the cache does not hold, kept when the word decides it.
     Found FindAndRemember(std::u16string_view text, std::size_t word_length, const WordKey& key);
 

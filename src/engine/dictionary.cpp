@@ -94,22 +94,13 @@ void Dictionary::Clear() {
     index_ = HeadwordIndex();
 }
 
-// The word classes are read on another thread while the headwords are indexed.
 void Dictionary::IndexTable() {
     const std::int32_t last_row = table_.RowUpper();
     word_class_.assign(static_cast<std::size_t>(std::max(last_row, 0)) + 1, 0);
-    const auto read_word_classes = [this, last_row] {
-        for (std::int32_t row = 2; row <= last_row; ++row)
-            word_class_[static_cast<std::size_t>(row)] =
-                static_cast<std::uint8_t>(ParseWordClass(table_.Find(3, row)).value_or(0));
-    };
-    constexpr std::int32_t kRowsWorthAThread = 16384;
-    if (last_row < kRowsWorthAThread) {
-        read_word_classes();
-        index_ = HeadwordIndex(table_);
-        return;
-    }
-    RunAlongside(read_word_classes, [this] { index_ = HeadwordIndex(table_); });
+    for (std::int32_t row = 2; row <= last_row; ++row)
+        word_class_[static_cast<std::size_t>(row)] =
+            static_cast<std::uint8_t>(ParseWordClass(table_.Find(3, row)).value_or(0));
+    index_ = HeadwordIndex(table_);
 }
 
 void Dictionary::LoadText(std::u16string text) { ReadTable(std::move(text)); }

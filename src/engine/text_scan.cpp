@@ -93,7 +93,7 @@ class TextScan {
     }
 
   private:
-    // The lookup reads the word at the front, and its walk at most the longest headword; a word
+    // The lookup reads the word at the front, and the index at most the longest headword; a word
     // that a headword goes on past is shorter than that headword, and the cache reads the two
     // characters after it.
     static constexpr std::size_t kCharactersAfterWord = 2;

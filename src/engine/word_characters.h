@@ -1,6 +1,9 @@
 // Which characters make up words, and how headwords compare: ASCII only, by design.
 #pragma once
 
+#include <cstddef>
+#include <string_view>
+
 namespace neu {
 
 // True for 0-9, A-Z and a-z; every other character separates words.
@@ -11,6 +14,12 @@ constexpr bool IsWordCharacter(char16_t c) {
 // ASCII letters to lower case; every other character unchanged.
 constexpr char16_t FoldAsciiCase(char16_t c) {
     return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
+}
+
+// The character of a headword or text at `at` as lookups compare them: the first exactly, the
+// rest ignoring ASCII case.
+constexpr char16_t KeyCharacter(std::u16string_view text, std::size_t at) {
+    return at == 0 ? text[0] : FoldAsciiCase(text[at]);
 }
 
 }  // namespace neu

@@ -207,7 +207,7 @@ TEST_F(LoadDictionaryTest, RunningOutOfMemoryIsReportedAsThat) {
         std::ifstream statm("/proc/self/statm");
         std::size_t pages = 0;
         statm >> pages;
-        const rlim_t limit = pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (20 << 20);
+        const rlim_t limit = pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (8 << 20);
         const rlimit address_space{limit, limit};
         ::setrlimit(RLIMIT_AS, &address_space);
         const bool failed = Load(path) == kFailed;

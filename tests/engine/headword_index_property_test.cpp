@@ -12,21 +12,17 @@
 namespace {
 
 // Random dictionaries built to provoke disagreements: a small alphabet so headwords share
-// prefixes and repeat, mixed case, blanks and dots inside headwords, empty headwords and rows
-// without a headword at all, in random order. Every third seed uses a wide alphabet with
-// Japanese letters, so that index nodes get more than eight children with keys beyond ASCII;
-// every fifth seed makes long stretches of rows that repeat a headword or alternate along one
-// path, so that runs of matching rows reach far; every seventh begins most headwords with one
-// long stem, so that keys are alike well past their first eight characters. The wide alphabet
-// also has the characters where the index's sort keys change width (U+007F/U+0080,
-// U+07FF/U+0800) and U+FFFF.
+// prefixes and repeat, mixed case, blanks, dots and other separators inside headwords, empty
+// headwords and rows without a headword at all, in random order. Every third seed uses a wide
+// alphabet with Japanese letters, U+FFFF and U+0000 (which the index's key prefixes also use
+// past a key's end); every fifth seed makes long stretches of rows that repeat a headword or
+// alternate along one path, so that runs of matching rows reach far; every seventh begins most
+// headwords with one long stem, so that keys are alike well past their first four characters.
 class RandomDictionary {
   public:
     explicit RandomDictionary(std::uint32_t seed)
         : random_(seed),
-          letters_(seed % 3 == 0 ? std::u16string_view(
-                                       u"abcdefghijAB0ねこあいうえ\u007F\u0080\u07FF\u0800\uFFFF")
-                                 : std::u16string_view(u"abAB0")),
+          letters_(seed % 3 == 0 ? kWideAlphabet : std::u16string_view(u"abAB0")),
           long_runs_(seed % 5 == 0),
           long_stems_(seed % 7 == 0) {}
 
@@ -52,6 +48,8 @@ class RandomDictionary {
     }
 
   private:
+    static constexpr std::u16string_view kWideAlphabet{u"abcdefghijAB0ねこあいうえ\uFFFF\0", 21};
+
     int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
 
     // In a long-run dictionary most rows repeat the headword of one or two rows before.
@@ -64,11 +62,12 @@ class RandomDictionary {
     }
 
     std::u16string Word(int length, bool with_separators) {
-        static constexpr char16_t kSeparators[] = u" .'ね";
+        // Separators that sort before, between and after the word characters.
+        static constexpr char16_t kSeparators[] = u" .'ね_";
         std::u16string word;
         for (int i = 0; i < length; ++i) {
             if (with_separators && i > 0 && Pick(0, 7) == 0)
-                word.push_back(kSeparators[Pick(0, 3)]);
+                word.push_back(kSeparators[Pick(0, 4)]);
             else
                 word.push_back(letters_[static_cast<std::size_t>(
                     Pick(0, static_cast<int>(letters_.size()) - 1))]);
@@ -95,9 +94,9 @@ TEST(HeadwordIndexProperty, AgreesWithTheLinearPassOnRandomDictionaries) {
     }
 }
 
-// A dictionary this large has its headwords keyed and sorted in parts on several threads, the
-// parts split by as many bytes of their sort keys as it takes.
-TEST(HeadwordIndexProperty, LargeDictionariesSortedInPartsAgree) {
+// Large dictionaries: long runs of one headword and of headwords along one path, found by the
+// next-row numbers rather than row by row.
+TEST(HeadwordIndexProperty, LargeDictionariesAgree) {
     for (const std::uint32_t seed : {1u, 3u, 5u, 7u, 15u}) {
         RandomDictionary random(seed);
         const Parts::Table table = random.MakeTable(40000);
@@ -128,10 +127,9 @@ TEST(HeadwordIndexProperty, EveryTextPrefixOfEveryHeadwordAgrees) {
     }
 }
 
-TEST(HeadwordIndexProperty, HeadwordsAroundTheLongestShortTailAgree) {
-    // Rests after the first character on both sides of 65,535 characters, where a tail's length
-    // no longer fits beside it; long rests that a later headword unfolds, once into a long rest
-    // again; a long headword that a shorter one begins.
+TEST(HeadwordIndexProperty, LongHeadwordsAgree) {
+    // Headwords far longer than a word, some alike for tens of thousands of characters, a long
+    // one that a shorter one begins.
     const std::u16string a(70000, u'a');
     const std::vector<std::u16string> headwords = {
         u"c" + std::u16string(65534, u'y'),
@@ -165,9 +163,9 @@ TEST(HeadwordIndexProperty, CachedLookupAgreesWhateverFollowsARepeatedWord) {
     // The same few words again and again, followed by different separators and words, so that
     // cached answers are reused where a headword with a blank or a dot could go on past them.
     // Some followers decide the row in their first two characters, some only later.
-    static constexpr const char16_t* kFollowers[] = {u"",    u" ",   u".",   u"'",    u" a",
-                                                     u".b",  u"ね",  u" ab", u" a.b", u"  a",
-                                                     u". A", u"'b'", u" ね", u".\r\n"};
+    static constexpr const char16_t* kFollowers[] = {
+        u"",     u" ",   u".",   u"'",   u" a",  u".b",    u"ね", u" ab",
+        u" a.b", u"  a", u". A", u"'b'", u" ね", u".\r\n", u"_b", u"_"};
     for (std::uint32_t seed = 1; seed <= 500; ++seed) {
         RandomDictionary random(seed);
         const Parts::Table table = random.MakeTable();

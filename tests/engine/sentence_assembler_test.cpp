@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "case_name.h"
@@ -9,14 +10,14 @@
 
 namespace {
 
-// Rows 2 to 7: cat, dog (class 1), with (2), fish, rice (3), eat (4). Each test has its own
-// dictionary and queues.
+// Rows 2 to 8: cat, dog (class 1), with (2), fish, rice (3), eat (4), to (2). Each test has its
+// own dictionary and queues.
 class SentenceAssembler : public testing::Test {
   protected:
     SentenceAssembler() {
         dictionary.LoadText(
             kivo_test::DictionaryText({u"cat,ねこ,1", u"dog,いぬ,1", u"with,と,2", u"fish,さかな,3",
-                                       u"rice,ごはん,3", u"eat,たべる,4"}));
+                                       u"rice,ごはん,3", u"eat,たべる,4", u"to,へ,2"}));
     }
 
     std::int32_t Length(std::int32_t word_class) const {
@@ -46,6 +47,23 @@ struct AssemblyCase {
 };
 
 void PrintTo(const AssemblyCase& c, std::ostream* os) { *os << c.name; }
+
+// Rows 4 and 8 (class 2) queued, then `pairs` pairs of row 7 (class 4) and a class 2 row, 4 and 8
+// in turn: each 7 makes a sentence of the oldest class 2 word, so the class 2 queue's front
+// moves round its ring once every 100 sentences while a word stays queued behind it.
+AssemblyCase FrontMovesRoundTheRing(int pairs) {
+    AssemblyCase c{
+        "FrontMovesRoundTheRingWithAWordQueued", {4, 8}, {0, 0}, u"", {{}, {4, 8}, {}, {}}};
+    for (int pair = 0; pair < pairs; ++pair) {
+        const bool with_row_4 = pair % 2 == 0;
+        c.rows.insert(c.rows.end(), {7, with_row_4 ? 4 : 8});
+        c.results.insert(c.results.end(), {1, 0});
+        c.output += (pair == 0 ? u"" : u"\r\n\r\n") + std::u16string(with_row_4 ? u"と" : u"へ") +
+                    u"たべる";
+    }
+    if (pairs % 2 != 0) c.left[1] = {8, 4};
+    return c;
+}
 
 class AssemblyCases : public SentenceAssembler, public testing::WithParamInterface<AssemblyCase> {};
 
@@ -101,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
                      u"さかなたべる\r\n\r\nねことたべる",
                      {{3}, {}, {}, {}}},
         AssemblyCase{
-            "OnlyNewestEntryCountsAsRepeat", {2, 3, 2}, {0, 0, 0}, u"", {{2, 3, 2}, {}, {}, {}}}),
+            "OnlyNewestEntryCountsAsRepeat", {2, 3, 2}, {0, 0, 0}, u"", {{2, 3, 2}, {}, {}, {}}},
+        FrontMovesRoundTheRing(101)),
     kivo_test::CaseName());
 
 TEST_F(SentenceAssembler, FullQueueDropsTheWordAndKeepsItsEntries) {

@@ -17,12 +17,12 @@
 
 namespace {
 
-// Rows 2 to 10: i, in, ink, is, cat, e.g., sleep, thank you, you; the header's first cell is
-// "test".
+// Rows 2 to 11: i, in, ink, is, cat, e.g., sleep, thank you, you, zz; the header's first cell
+// is "test".
 void UseScanDictionary() {
     kivo_test::UseDictionary({u"i,わたし,1", u"in,なかで,2", u"ink,インク,3", u"is,です,4",
                               u"cat,ねこ,1", u"e.g.,たとえば,2", u"sleep,ねむる,4",
-                              u"thank you,ありがとう,3", u"you,きみ,3"});
+                              u"thank you,ありがとう,3", u"you,きみ,3", u"zz,ずず,1"});
 }
 
 struct LookupCase {
@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(TranslateText, Lookup,
                                          LookupCase{u"this", 0}, LookupCase{u"e.g.cat", 7},
                                          LookupCase{u"e.g", 0}, LookupCase{u"test", 0},
                                          LookupCase{u"thank you!", 9}, LookupCase{u"thank", 0},
-                                         LookupCase{u"youth", 10}));
+                                         LookupCase{u"youth", 10}, LookupCase{u"zZ", 11}));
 
 class Scan : public testing::Test {
   protected:
