@@ -6,7 +6,6 @@
 #include <new>
 
 #include "engine/line_ends.h"
-#include "engine/parallel_tasks.h"
 #include "engine/regular_file.h"
 #include "engine/text_encoding.h"
 
