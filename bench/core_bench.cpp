@@ -13,6 +13,7 @@
 #include "bench_inputs.h"
 #include "engine/dictionary.h"
 #include "engine/headword_index.h"
+#include "engine/neu.h"
 #include "engine/run_control.h"
 #include "engine/text_encoding.h"
 #include "engine/translation.h"
@@ -89,8 +90,7 @@ neu::TranslateResult Translate(std::u16string source, Handed handed, neu::TextSi
         at += size;
         return true;
     };
-    return neu::TranslateText(neu::DefaultDictionary(), neu::StopFlag, pieces, out, progress,
-                              neu::kUnlimitedLevel, [] {});
+    return neu::TranslateText(pieces, out, progress, neu::kUnlimitedLevel, [] {});
 }
 
 void TranslateTenMegabytes(benchmark::State& state, Handed handed = Handed::kWhole) {
@@ -130,7 +130,7 @@ void BM_TranslateText10MB_ShippedDictionary_InPieces(benchmark::State& state) {
 BENCHMARK(BM_TranslateText10MB_ShippedDictionary_InPieces)->Unit(benchmark::kMillisecond);
 
 void BM_TranslateText10MB_100kRowDictionary(benchmark::State& state) {
-    neu::LoadDictionaryText(LargeDictionary());
+    neu::DefaultDictionary().LoadText(LargeDictionary());
     TranslateTenMegabytes(state);
 }
 BENCHMARK(BM_TranslateText10MB_100kRowDictionary)->Unit(benchmark::kMillisecond);
@@ -155,11 +155,12 @@ void TranslateDistinctWordsWithLongRuns(benchmark::State& state, Rows rows) {
         for (int i = 0; i < 20; ++i) text += static_cast<char16_t>(u'a' + letter(random));
         text += u' ';
     }
+    neu::SentenceAssembler assembler(long_runs);
     for (auto _ : state) {
         neu::StringSink out, progress;
         neu::RunControl control;
         benchmark::DoNotOptimize(
-            neu::TranslateText(long_runs, control, text, out, progress, neu::kUnlimitedLevel));
+            neu::TranslateText(assembler, control, text, out, progress, neu::kUnlimitedLevel));
     }
     state.SetComplexityN(state.range(0));
 }
@@ -184,7 +185,7 @@ BENCHMARK(BM_TranslateText_HeadwordsAlongOnePath)
 
 // Building the index alone, for the 100,000-row dictionary.
 void BM_IndexHeadwords100kRows(benchmark::State& state) {
-    neu::LoadDictionaryText(LargeDictionary());
+    neu::DefaultDictionary().LoadText(LargeDictionary());
     for (auto _ : state) benchmark::DoNotOptimize(neu::HeadwordIndex(neu::DicTable));
 }
 BENCHMARK(BM_IndexHeadwords100kRows)->Unit(benchmark::kMillisecond);

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "bench_inputs.h"
+#include "engine/neu.h"
 #include "engine/dictionary.h"
 #include "engine/run_messages.h"
 #include "engine/translation.h"

@@ -9,6 +9,7 @@
 
 #include "engine/dictionary.h"
 #include "engine/linear_lookup.h"
+#include "engine/neu.h"
 #include "engine/run_control.h"
 #include "engine/text_encoding.h"
 #include "engine/translation.h"
@@ -53,9 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     neu::StringSink out, progress;
     neu::RunControl control;
+    neu::SentenceAssembler assembler(dictionary);
     int steps = 0;
     const neu::TranslateResult result =
-        neu::TranslateText(dictionary, control, source, out, progress, level, [&] {
+        neu::TranslateText(assembler, control, source, out, progress, level, [&] {
             if (++steps == 5000) control.Request(neu::StopRequest::kCancel);
         });
     Check(result == neu::TranslateResult::kDone ||
@@ -76,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // check, and a run never clears a request it did not act on.
     neu::RunControl pieces_control;
     neu::StringSink pieces_out, pieces_progress;
-    Check(neu::TranslateText(dictionary, pieces_control, pieces, pieces_out, pieces_progress,
+    Check(neu::TranslateText(assembler, pieces_control, pieces, pieces_out, pieces_progress,
                              level) == result);
     Check(pieces_out.Text() == out.Text() && pieces_progress.Text() == progress.Text());
     return 0;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include "engine/neu.h"
 #include "engine/run_control.h"
 
 namespace kivo_cli {

@@ -19,6 +19,7 @@
 #include "cli/output_file.h"
 #include "cli/translate_options.h"
 #include "engine/dictionary.h"
+#include "engine/neu.h"
 #include "engine/regular_file.h"
 #include "engine/run_clock.h"
 #include "engine/run_codes.h"
@@ -118,8 +119,7 @@ int Translate(const kivo_cli::Options& options, kivo_cli::OutputFile& out) {
     kivo_cli::LetInterruptsCancelTheRun();
     kivo_cli::DecodedInput text(input.Inputs());
     const neu::TranslateResult result =
-        neu::TranslateText(neu::DefaultDictionary(), neu::StopFlag, text.Supply(), out_box,
-                           progress_panel, options.level);
+        neu::TranslateText(text.Supply(), out_box, progress_panel, options.level);
     neu::WriteClosingMessage(result, out_box);
     out_box.Finish();
     out.Write("\n");

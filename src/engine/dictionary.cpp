@@ -144,19 +144,4 @@ std::u16string Dictionary::Version() const {
     return std::u16string(table_.Find(1, 1).value_or(std::u16string_view()));
 }
 
-Dictionary& DefaultDictionary() {
-    static Dictionary* const dictionary = new Dictionary;
-    return *dictionary;
-}
-
-LoadResult LoadDictionary(const std::u16string& file_name, const ErrorBoxHook& show_error,
-                          MissingFile missing) {
-    const std::optional<LoadFailure> failure =
-        DefaultDictionary().Load(EncodeUtf8(file_name), missing);
-    if (!failure) return LoadResult::kLoaded;
-    if (show_error)
-        show_error(file_name + u"\r\n" + failure->message, std::u16string(kDictionaryErrorTitle));
-    return LoadResult::kFailed;
-}
-
 }  // namespace neu

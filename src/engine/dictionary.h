@@ -1,5 +1,5 @@
 // The dictionary: its table, the word class of every entry row and the headword index, built and
-// owned together; and the thin names that the window and kivo-translate use.
+// owned together.
 #pragma once
 
 #include <cstdint>
@@ -82,28 +82,5 @@ class Dictionary {
     std::vector<std::uint8_t> word_class_;  // per row; 0 for none
     HeadwordIndex index_;
 };
-
-// The dictionary that the window and kivo-translate load. It is never destroyed, so a process
-// that ends does not spend time freeing it.
-Dictionary& DefaultDictionary();
-
-// Its table, read-only.
-inline const Parts::Table& DicTable = DefaultDictionary().Table();
-
-// Shows the load's modal error box: prompt and title. The front end decides how.
-using ErrorBoxHook = std::function<void(const std::u16string& prompt, const std::u16string& title)>;
-
-// Loads the named file into the default dictionary. On failure shows the error box (the name as
-// passed, CR LF, the message) through `show_error` and returns kFailed.
-LoadResult LoadDictionary(const std::u16string& file_name, const ErrorBoxHook& show_error,
-                          MissingFile missing = MissingFile::kCreateEmpty);
-
-// Replaces the default dictionary by the table read from `text` (throws on an empty text).
-inline void LoadDictionaryText(const std::u16string& text) { DefaultDictionary().LoadText(text); }
-
-inline std::u16string DictionaryVersion() { return DefaultDictionary().Version(); }
-
-// The index of the default dictionary, rebuilt by every load.
-inline const HeadwordIndex& DictionaryIndex() { return DefaultDictionary().Index(); }
 
 }  // namespace neu

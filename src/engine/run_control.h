@@ -23,7 +23,4 @@ class RunControl {
     std::atomic<std::int32_t> value_{static_cast<std::int32_t>(StopRequest::kNone)};
 };
 
-// The run control that the window and kivo-translate share with the engine.
-inline RunControl StopFlag;
-
 }  // namespace neu

@@ -14,15 +14,6 @@ void SentenceAssembler::EmptyQueues() {
     QueueLen.fill(0);
 }
 
-SentenceAssembler::Queues SentenceAssembler::WordQueues() const {
-    Queues queues{};
-    for (std::size_t word_class = 1; word_class <= kWordClasses; ++word_class)
-        for (std::int32_t position = 0; position < QueueLen[word_class]; ++position)
-            queues[word_class][static_cast<std::size_t>(position)] =
-                Entry(static_cast<std::int32_t>(word_class), position);
-    return queues;
-}
-
 inline void SentenceAssembler::RemoveFront(std::int32_t word_class) {
     std::int32_t& head = QueueHead[static_cast<std::size_t>(word_class)];
     if (++head == kQueueCapacity) head = 0;
@@ -53,11 +44,6 @@ void SentenceAssembler::AppendSentence(TextSink& OutBox) {
     if (!OutBox.IsEmpty()) sentence_.assign(kSentenceSeparator);
     TakeWordsInto(sentence_);
     OutBox.Append(sentence_);
-}
-
-SentenceAssembler& DefaultAssembler() {
-    static SentenceAssembler* const assembler = new SentenceAssembler(DefaultDictionary());
-    return *assembler;
 }
 
 }  // namespace neu

@@ -52,19 +52,20 @@ void CountOneMoreSentence(std::u16string& text, std::size_t& count_end) {
 // source given in pieces is read a piece at a time: only the text not yet scanned is kept.
 class TextScan {
   public:
-    TextScan(const Dictionary& dictionary, const RunControl& control, std::u16string source,
+    TextScan(SentenceAssembler& assembler, const RunControl& control, std::u16string source,
              const TextSupply* more_text, TextSink& out_box, TextSink& progress_panel,
              std::int32_t level)
         : control_(control),
-          assembler_(dictionary),
-          lookup_(dictionary.Index()),
+          assembler_(assembler),
+          lookup_(assembler.SourceDictionary().Index()),
           source_(std::move(source)),
           more_text_(more_text),
-          lookahead_(dictionary.Index().LongestHeadword() + kCharactersAfterWord),
+          lookahead_(assembler.SourceDictionary().Index().LongestHeadword() + kCharactersAfterWord),
           out_box_(out_box),
           progress_panel_(progress_panel),
           limit_(level == kUnlimitedLevel ? -1 : level),
           limit_text_(LevelLimitText(level)) {
+        assembler_.EmptyQueues();
         if (more_text_ != nullptr) MarkWhatIsRead();
     }
 
@@ -173,7 +174,7 @@ class TextScan {
     }
 
     const RunControl& control_;
-    SentenceAssembler assembler_;  // its queues start empty
+    SentenceAssembler& assembler_;
     CachedHeadwordLookup lookup_;
     std::u16string source_;
     std::size_t position_ = 0;
@@ -200,19 +201,18 @@ std::u16string LevelLimitText(std::int32_t level) {
     return level == kUnlimitedLevel ? std::u16string(u"∞") : DecimalText(level);
 }
 
-TranslateResult TranslateText(const Dictionary& dictionary, const RunControl& control,
+TranslateResult TranslateText(SentenceAssembler& assembler, const RunControl& control,
                               std::u16string SourceText, TextSink& OutBox, TextSink& ProgressPanel,
                               std::int32_t Level, const YieldHook& yield_to_event_loop) {
-    TextScan scan(dictionary, control, std::move(SourceText), nullptr, OutBox, ProgressPanel,
-                  Level);
+    TextScan scan(assembler, control, std::move(SourceText), nullptr, OutBox, ProgressPanel, Level);
     return scan.Run(yield_to_event_loop);
 }
 
-TranslateResult TranslateText(const Dictionary& dictionary, const RunControl& control,
+TranslateResult TranslateText(SentenceAssembler& assembler, const RunControl& control,
                               const TextSupply& SourceText, TextSink& OutBox,
                               TextSink& ProgressPanel, std::int32_t Level,
                               const YieldHook& yield_to_event_loop) {
-    TextScan scan(dictionary, control, std::u16string(), &SourceText, OutBox, ProgressPanel, Level);
+    TextScan scan(assembler, control, std::u16string(), &SourceText, OutBox, ProgressPanel, Level);
     return scan.Run(yield_to_event_loop);
 }
 

@@ -24,8 +24,6 @@ using YieldHook = std::function<void()>;
 // a sentence, oldest first.
 class SentenceAssembler {
   public:
-    // [class 1..4][position 0..100]; index 0 of the classes is unused, position 100 always 0.
-    using Queues = std::array<std::array<std::int32_t, kQueueCapacity + 1>, kWordClasses + 1>;
     using Lengths = std::array<std::int32_t, kWordClasses + 1>;
 
     explicit SentenceAssembler(const Dictionary& dictionary) : dictionary_(dictionary) {}
@@ -41,22 +39,21 @@ class SentenceAssembler {
     }
     void EmptyQueues();
 
-    // The queues as positions: [class][0] the oldest entry, every position from the length up 0.
-    Queues WordQueues() const;
-    const Lengths& QueueLengths() const { return QueueLen; }
-
-  private:
+    const Dictionary& SourceDictionary() const { return dictionary_; }
     std::int32_t Length(std::int32_t word_class) const {
         return QueueLen[static_cast<std::size_t>(word_class)];
     }
+    // The row queued at `position` of a class queue, 0 the oldest; below Length(word_class).
+    std::int32_t Entry(std::int32_t word_class, std::int32_t position) const {
+        return WordQueue[static_cast<std::size_t>(word_class)][RingSlot(word_class, position)];
+    }
+
+  private:
     // Where in its ring the queue's entry at `position` (0 the oldest) is kept.
     std::size_t RingSlot(std::int32_t word_class, std::int32_t position) const {
         std::int32_t slot = QueueHead[static_cast<std::size_t>(word_class)] + position;
         if (slot >= kQueueCapacity) slot -= kQueueCapacity;
         return static_cast<std::size_t>(slot);
-    }
-    std::int32_t Entry(std::int32_t word_class, std::int32_t position) const {
-        return WordQueue[static_cast<std::size_t>(word_class)][RingSlot(word_class, position)];
     }
     // Queues the row; false when it is dropped as a repeat of the newest entry or for a full
     // queue.
@@ -82,9 +79,10 @@ class SentenceAssembler {
     std::u16string sentence_;  // reused: a long run makes millions of sentences
 };
 
-// One translation run over `SourceText` with `dictionary` at `Level` (1 to 20, 21 unlimited),
-// stopping when `control` asks for it at a check after a yield. Its queues start empty.
-TranslateResult TranslateText(const Dictionary& dictionary, const RunControl& control,
+// One translation run over `SourceText` at `Level` (1 to 20, 21 unlimited), its sentences made by
+// `assembler`, whose queues it empties first; it stops when `control` asks for it at a check
+// after a yield.
+TranslateResult TranslateText(SentenceAssembler& assembler, const RunControl& control,
                               std::u16string SourceText, TextSink& OutBox, TextSink& ProgressPanel,
                               std::int32_t Level, const YieldHook& yield_to_event_loop = {});
 
@@ -94,25 +92,10 @@ using TextSupply = std::function<bool(std::u16string& text)>;
 
 // The same over a source read piece by piece, as the scan gets to it, with the same result as
 // over the whole text: a long input never has to be held whole.
-TranslateResult TranslateText(const Dictionary& dictionary, const RunControl& control,
+TranslateResult TranslateText(SentenceAssembler& assembler, const RunControl& control,
                               const TextSupply& SourceText, TextSink& OutBox,
                               TextSink& ProgressPanel, std::int32_t Level,
                               const YieldHook& yield_to_event_loop = {});
-
-// The run over a whole text with the default dictionary and StopFlag.
-inline TranslateResult TranslateText(std::u16string SourceText, TextSink& OutBox,
-                                     TextSink& ProgressPanel, std::int32_t Level,
-                                     const YieldHook& yield_to_event_loop = {}) {
-    return TranslateText(DefaultDictionary(), StopFlag, std::move(SourceText), OutBox,
-                         ProgressPanel, Level, yield_to_event_loop);
-}
-
-// The assembler over the default dictionary that the thin AddWord uses.
-SentenceAssembler& DefaultAssembler();
-
-inline std::int32_t AddWord(std::int32_t Row, TextSink& OutBox) {
-    return DefaultAssembler().AddWord(Row, OutBox);
-}
 
 // "∞" for level 21, otherwise the level's decimal digits.
 std::u16string LevelLimitText(std::int32_t level);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/neu.h"
 #include "engine/dictionary.h"
 #include "engine/run_clock.h"
 #include "ui/event_loop_yield.h"

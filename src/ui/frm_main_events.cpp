@@ -18,6 +18,7 @@
 #include <functional>
 #include <utility>
 
+#include "engine/neu.h"
 #include "engine/decimal_text.h"
 #include "engine/dictionary.h"
 #include "engine/dropped_text_file.h"

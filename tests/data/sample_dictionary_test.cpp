@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/dictionary_check.h"
+#include "engine/neu.h"
 #include "engine/dictionary.h"
 #include "engine/headword_index.h"
 #include "engine/text_encoding.h"

@@ -12,6 +12,7 @@
 
 #include "case_name.h"
 #include "engine/dictionary.h"
+#include "engine/neu.h"
 #include "engine/text_encoding.h"
 #include "engine/translation.h"
 #include "scratch_folder.h"

@@ -5,6 +5,7 @@
 
 #include "case_name.h"
 #include "engine/dictionary.h"
+#include "engine/neu.h"
 #include "engine/test_dictionary.h"
 #include "engine/translation.h"
 
@@ -20,16 +21,17 @@ class SentenceAssembler : public testing::Test {
                                        u"rice,ごはん,3", u"eat,たべる,4", u"to,へ,2"}));
     }
 
-    std::int32_t Length(std::int32_t word_class) const {
-        return assembler.QueueLengths()[static_cast<std::size_t>(word_class)];
-    }
+    std::int32_t Length(std::int32_t word_class) const { return assembler.Length(word_class); }
+    // The queue as positions, 0 the oldest entry; every position from the length on holds 0.
     std::int32_t At(std::int32_t word_class, std::size_t position) const {
-        return assembler.WordQueues()[static_cast<std::size_t>(word_class)][position];
+        const auto at = static_cast<std::int32_t>(position);
+        return at < Length(word_class) ? assembler.Entry(word_class, at) : 0;
     }
     std::vector<std::int32_t> Queue(std::int32_t word_class) const {
-        const neu::SentenceAssembler::Queues queues = assembler.WordQueues();
-        const auto& queue = queues[static_cast<std::size_t>(word_class)];
-        return {queue.begin(), queue.begin() + Length(word_class)};
+        std::vector<std::int32_t> queue;
+        for (std::int32_t at = 0; at < Length(word_class); ++at)
+            queue.push_back(assembler.Entry(word_class, at));
+        return queue;
     }
     std::int32_t AddWord(std::int32_t row) { return assembler.AddWord(row, out); }
 
@@ -177,7 +179,8 @@ TEST(WordClass, WordWithoutClassChangesNothing) {
     neu::SentenceAssembler assembler(dictionary);
     neu::StringSink out;
     EXPECT_EQ(assembler.AddWord(3, out), 0);
-    EXPECT_EQ(assembler.QueueLengths(), (std::array<std::int32_t, 5>{0, 0, 0, 0, 0}));
+    for (std::int32_t word_class = 1; word_class <= neu::kWordClasses; ++word_class)
+        EXPECT_EQ(assembler.Length(word_class), 0) << word_class;
     EXPECT_EQ(assembler.AddWord(2, out), 0);
     EXPECT_EQ(assembler.AddWord(3, out), 0);
     EXPECT_EQ(assembler.AddWord(4, out), 1);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/dictionary.h"
+#include "engine/neu.h"
 
 namespace kivo_test {
 
@@ -17,7 +18,7 @@ inline std::u16string DictionaryText(std::initializer_list<std::u16string> rows)
 
 // Loads those rows into the default dictionary, the one the thin engine names use.
 inline void UseDictionary(std::initializer_list<std::u16string> rows) {
-    neu::LoadDictionaryText(DictionaryText(rows));
+    neu::DefaultDictionary().LoadText(DictionaryText(rows));
 }
 
 }  // namespace kivo_test

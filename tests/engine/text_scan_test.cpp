@@ -10,6 +10,7 @@
 #include "engine/dictionary.h"
 #include "engine/headword_index.h"
 #include "engine/linear_lookup.h"
+#include "engine/neu.h"
 #include "engine/test_dictionary.h"
 #include "engine/text_encoding.h"
 #include "engine/translation.h"
@@ -40,7 +41,7 @@ class Lookup : public testing::TestWithParam<LookupCase> {
 };
 
 TEST_P(Lookup, FindsTheLastRowOfTheFirstMatchingRun) {
-    EXPECT_EQ(neu::DictionaryIndex().FindRow(GetParam().text), GetParam().found_row);
+    EXPECT_EQ(neu::DefaultDictionary().Index().FindRow(GetParam().text), GetParam().found_row);
     EXPECT_EQ(kivo_test::LinearLookup(neu::DicTable, GetParam().text), GetParam().found_row);
 }
 
@@ -225,7 +226,7 @@ TEST_F(Scan, SourceTextIsNotChanged) {
 }
 
 TEST(ScanHeaderOnly, NoEntriesMeansNothingTranslated) {
-    neu::LoadDictionaryText(u"version only\r\n");
+    neu::DefaultDictionary().LoadText(u"version only\r\n");
     neu::StringSink out, progress;
     neu::StopFlag.Request(neu::StopRequest::kNone);
     EXPECT_EQ(neu::TranslateText(u"cat in ink, sleep.", out, progress, 5),
@@ -235,7 +236,7 @@ TEST(ScanHeaderOnly, NoEntriesMeansNothingTranslated) {
 TEST(ScanRowsWithoutHeadword, EmptyHeadwordsNeverMatchAndEndARun) {
     // Row 3 (an empty line) sits between "i" and "in": "in" can never extend the run from "i".
     kivo_test::UseDictionary({u"i,わたし,1", u"", u"in,なかで,2", u",から,2"});
-    EXPECT_EQ(neu::DictionaryIndex().FindRow(u"in"), 2);
+    EXPECT_EQ(neu::DefaultDictionary().Index().FindRow(u"in"), 2);
     EXPECT_EQ(kivo_test::LinearLookup(neu::DicTable, u"in"), 2);
 }
 
@@ -358,8 +359,9 @@ template <typename Source>
 RunOutcome Translated(const neu::Dictionary& dictionary, const Source& source, std::int32_t level) {
     neu::StringSink out, progress;
     neu::RunControl control;
+    neu::SentenceAssembler assembler(dictionary);
     const neu::TranslateResult result =
-        neu::TranslateText(dictionary, control, source, out, progress, level);
+        neu::TranslateText(assembler, control, source, out, progress, level);
     return {result, out.Text(), progress.Text()};
 }
 
@@ -449,9 +451,8 @@ TEST_F(Scan, ALongLookaheadIsReadInFewRounds) {
     const std::u16string whole_out = out.Text();
     PieceSupply pieces(text, {1});
     neu::StringSink pieces_out;
-    neu::RunControl control;
-    neu::TranslateText(neu::DefaultDictionary(), control, pieces.Supply(), pieces_out, progress,
-                       neu::kUnlimitedLevel, [&] { ++steps; });
+    neu::TranslateText(pieces.Supply(), pieces_out, progress, neu::kUnlimitedLevel,
+                       [&] { ++steps; });
     EXPECT_EQ(pieces_out.Text(), whole_out);
     EXPECT_LT(steps, whole_steps + 100) << whole_steps;
 }

@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "case_name.h"
+#include "engine/neu.h"
 #include "engine/dictionary.h"
 #include "engine/run_control.h"
 #include "ui/common_controls.h"

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "engine/neu.h"
 #include "engine/dictionary.h"
 #include "ui/common_controls.h"
 #include "ui/kivo_app.h"
