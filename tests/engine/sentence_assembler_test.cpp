@@ -196,4 +196,16 @@ TEST(WordClass, ThinAddWordUsesTheDefaultDictionary) {
     EXPECT_EQ(out.Text(), u"とたべる");
 }
 
+// A run and the thin AddWord work on the same queues: what a run leaves queued, AddWord goes on
+// from.
+TEST(WordClass, ThinAddWordGoesOnFromTheQueuesARunLeft) {
+    kivo_test::UseDictionary({u"cat,ねこ,1", u"with,と,2", u"eat,たべる,4"});
+    neu::StringSink out, progress;
+    ASSERT_EQ(neu::TranslateText(u"cat", out, progress, 5),
+              neu::TranslateResult::kNothingTranslated);
+    EXPECT_EQ(neu::AddWord(3, out), 0);
+    EXPECT_EQ(neu::AddWord(4, out), 1);
+    EXPECT_EQ(out.Text(), u"ねことたべる");
+}
+
 }  // namespace
