@@ -5,8 +5,6 @@
 #include <cstring>
 #include <new>
 
-#include "engine/line_ends.h"
-#include "engine/page_mapping.h"
 #include "engine/parallel_tasks.h"
 #include "engine/regular_file.h"
 #include "engine/text_encoding.h"
@@ -42,57 +40,31 @@ void ReleaseMemory(String& text) {
 
 // Editors on Linux save lines ended by LF alone: a file without any CR is read as if each LF
 // were CR LF.
-std::size_t LoneLineEndsToExpand(std::string_view bytes) {
-    return bytes.find('\r') != std::string_view::npos ? 0 : CountLoneLineEnds(bytes);
+LoneLineEnds LoneLineEndsOf(std::string_view bytes) {
+    return bytes.find('\r') != std::string_view::npos ? LoneLineEnds::kKeep : LoneLineEnds::kAsCrLf;
 }
 
-// A dictionary's text, in the room of the arena that its table is then read into.
+// A dictionary's text and the encoding its file was read in.
 struct DecodedText {
-    Parts::TextArena characters;
-    std::size_t length = 0;
+    std::u16string text;
     TextEncoding encoding = TextEncoding::kUtf8;
 };
 
-void CopyInto(DecodedText& decoded, std::u16string_view text) {
-    std::copy(text.begin(), text.end(), decoded.characters.Room(text.size()));
-    decoded.length = text.size();
+// Reads the whole file and decodes it; its bytes are freed once decoded. Nullopt, with errno set,
+// on a read error.
+std::optional<DecodedText> ReadText(int fd) {
+    std::string bytes;
+    if (!AppendAllBytes(fd, bytes)) return std::nullopt;
+    const RecognisedText recognised = RecogniseEncoding(bytes);
+    return DecodedText{Decode(recognised.bytes, recognised.encoding, LoneLineEndsOf(bytes)),
+                       recognised.encoding};
 }
 
-// Reads the whole file and decodes it. A file that states its size is read into the back half of
-// the room for its text and decoded into the front, so that its bytes take no room of their own;
-// one that grows meanwhile is read the ordinary way, and one whose lone line ends become CR LF
-// is decoded apart. False, with errno set, on a read error.
-bool ReadText(int fd, DecodedText& decoded) {
-    std::string bytes;
-    if (const std::size_t stated = KnownRemainingBytes(fd); stated > 0) {
-        char16_t* const room = decoded.characters.Room(stated);
-        char* const back_half = reinterpret_cast<char*>(room) + stated;
-        long got;
-        {
-            // The pages that the read fills and those that the decoding fills first.
-            const PagesMappedAhead read_room(back_half, stated);
-            const PagesMappedAhead decoding_room(room, stated);
-            got = ReadUpTo(fd, back_half, stated);
-        }
-        if (got < 0) return false;
-        const std::string_view read(back_half, static_cast<std::size_t>(got));
-        char next;
-        const long more = read.size() < stated ? 0 : ReadUpTo(fd, &next, 1);
-        if (more < 0) return false;
-        if (more == 0) {
-            if (const std::size_t lone_ends = LoneLineEndsToExpand(read); lone_ends != 0)
-                CopyInto(decoded, DecodeWithLoneLineEndsAsCrLf(read, lone_ends, &decoded.encoding));
-            else
-                decoded.length = DecodeUtf8OrCp932Into(read, room, &decoded.encoding);
-            return true;
-        }
-        bytes.reserve(stated * 2);
-        bytes.append(read).push_back(next);
-    }
-    if (!AppendAllBytes(fd, bytes)) return false;
-    CopyInto(decoded,
-             DecodeWithLoneLineEndsAsCrLf(bytes, LoneLineEndsToExpand(bytes), &decoded.encoding));
-    return true;
+// The table is read from the room of an arena.
+Parts::TextArena InArena(std::u16string_view text) {
+    Parts::TextArena arena;
+    std::copy(text.begin(), text.end(), arena.Room(text.size()));
+    return arena;
 }
 
 // A large dictionary's rows without quotes are read on several threads, in a few pieces each,
@@ -143,10 +115,10 @@ void Dictionary::IndexTable() {
 }
 
 void Dictionary::LoadText(std::u16string text) {
-    DecodedText decoded;
-    CopyInto(decoded, text);
+    const std::size_t length = text.size();
+    Parts::TextArena arena = InArena(text);
     ReleaseMemory(text);
-    ReadTable(std::move(decoded.characters), decoded.length);
+    ReadTable(std::move(arena), length);
 }
 
 void Dictionary::ReadTable(Parts::TextArena text, std::size_t length) {
@@ -164,15 +136,19 @@ void Dictionary::ReadTable(Parts::TextArena text, std::size_t length) {
 std::optional<LoadFailure> Dictionary::Load(const std::string& path, MissingFile missing) {
     Clear();
     try {
-        DecodedText decoded;
+        std::optional<DecodedText> decoded;
         {
             const RegularFile file = RegularFile::OpenForReading(path, missing);
             if (!file.IsOpen()) return Unusable(file.FailureReason());
-            if (!ReadText(file.Descriptor(), decoded)) return Unusable(std::strerror(errno));
+            decoded = ReadText(file.Descriptor());
+            if (!decoded) return Unusable(std::strerror(errno));
         }
-        if (decoded.length == 0) return Unusable("the file is empty");
-        ReadTable(std::move(decoded.characters), decoded.length);
-        file_encoding_ = decoded.encoding;
+        if (decoded->text.empty()) return Unusable("the file is empty");
+        const std::size_t length = decoded->text.size();
+        Parts::TextArena arena = InArena(decoded->text);
+        ReleaseMemory(decoded->text);
+        ReadTable(std::move(arena), length);
+        file_encoding_ = decoded->encoding;
         return std::nullopt;
     } catch (const std::bad_alloc&) {
         Clear();
