@@ -464,6 +464,11 @@ TEST_F(KivoTranslate, MistakesGetOneLineWithTheReasonAndExitTwo) {
              try_help},
         {{"--dump-dict", "--check-dict"},
          "kivo-translate: --dump-dict and --check-dict cannot be given together\n" + try_help},
+        // --help or --version between the two does not hide the conflict.
+        {{"--check-dict", "--version", "--dump-dict"},
+         "kivo-translate: --dump-dict and --check-dict cannot be given together\n" + try_help},
+        {{"--check-dict", "--help", "--dump-dict"},
+         "kivo-translate: --dump-dict and --check-dict cannot be given together\n" + try_help},
     };
     for (const Case& c : cases) {
         const Outcome outcome = Run(c.arguments, "cat in ink, sleep.");
@@ -541,16 +546,24 @@ TEST_F(KivoTranslate, WithoutAnyDictionaryItNamesKivoDicAndCreatesNothing) {
         EXPECT_TRUE(!fs::exists(folder / name) || fs::is_empty(folder / name)) << name;
 }
 
+// --help and --version win over an action, before or after it, as in GNU programs.
 TEST_F(KivoTranslate, HelpSaysWhereTheDictionaryIsLookedFor) {
-    const Outcome help = Run({"--help"});
-    EXPECT_EQ(help.exit_status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: kivo-translate", 0), 0u);
-    for (const char* place : {"./kivo.dic", "$XDG_DATA_HOME", "~/.local/share", "$XDG_DATA_DIRS",
-                              "/usr/local/share:/usr/share", "kivo.dic(5)"})
-        EXPECT_NE(help.out.find(place), std::string::npos) << place;
-    const Outcome version = Run({"--version"});
-    EXPECT_EQ(version.exit_status, 0);
-    EXPECT_EQ(version.out.rfind("kivo-translate ", 0), 0u);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--help"}, {"--help", "--check-dict"}, {"--dump-dict", "-h"}}) {
+        const Outcome help = Run(arguments);
+        EXPECT_EQ(help.exit_status, 0) << arguments.back();
+        EXPECT_EQ(help.out.rfind("Usage: kivo-translate", 0), 0u) << arguments.back();
+        for (const char* place : {"./kivo.dic", "$XDG_DATA_HOME", "~/.local/share",
+                                  "$XDG_DATA_DIRS", "/usr/local/share:/usr/share", "kivo.dic(5)"})
+            EXPECT_NE(help.out.find(place), std::string::npos) << place;
+    }
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--version"},
+                                                      {"--version", "--dump-dict"},
+                                                      {"--check-dict", "--version"}}) {
+        const Outcome version = Run(arguments);
+        EXPECT_EQ(version.exit_status, 0) << arguments.back();
+        EXPECT_EQ(version.out.rfind("kivo-translate ", 0), 0u) << arguments.back();
+    }
 }
 
 TEST_F(KivoTranslate, WriteErrorsAreReportedWithStatusTwo) {
