@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,7 +24,7 @@ InputText::~InputText() { CloseInput(); }
 bool InputText::AppendNextPiece(std::u16string& text) {
     if (ended_ || stopped_ || failure_) return false;
     if (fd_ < 0 && !OpenNext()) return false;
-    if (!WaitForBytes()) {
+    if (may_wait_ && !WaitForBytes()) {
         stopped_ = true;
         return false;
     }
@@ -49,13 +50,18 @@ bool InputText::OpenNext() {
     const std::string& path = paths_[next_path_++];
     if (path == "-") {
         fd_ = STDIN_FILENO;
+    } else {
+        // Opening a named pipe waits for a writer; an interrupt ends that wait.
+        do {
+            fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        } while (fd_ < 0 && errno == EINTR && run_.Requested() == neu::StopRequest::kNone);
+    }
+    if (fd_ >= 0) {
+        // A regular file never keeps a read waiting.
+        struct stat status {};
+        may_wait_ = ::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode);
         return true;
     }
-    // Opening a named pipe waits for a writer; an interrupt ends that wait.
-    do {
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd_ < 0 && errno == EINTR && run_.Requested() == neu::StopRequest::kNone);
-    if (fd_ >= 0) return true;
     if (const int error = errno; error == EINTR)
         stopped_ = true;
     else

@@ -48,7 +48,7 @@ class InputText {
     bool Stopped() const { return stopped_; }
 
   private:
-    static constexpr std::size_t kPieceBytes = std::size_t{64} * 1024;
+    static constexpr std::size_t kPieceBytes = std::size_t{32} * 1024;
 
     bool OpenNext();
     bool WaitForBytes();
@@ -58,7 +58,8 @@ class InputText {
     const neu::RunControl& run_;
     const std::function<void()> before_waiting_;
     std::size_t next_path_ = 0;
-    int fd_ = -1;  // of the input being read; standard input is borrowed, not closed
+    int fd_ = -1;            // of the input being read; standard input is borrowed, not closed
+    bool may_wait_ = false;  // reading it may wait: it is not a regular file
     bool ended_ = false;
     bool stopped_ = false;
     std::optional<ReadFailure> failure_;

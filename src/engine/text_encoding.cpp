@@ -357,6 +357,14 @@ Cp932Table& SharedCp932Table() {
     return table;
 }
 
+// One run of decoding into `out`, which has room for a code unit per byte and one more for each
+// lone line end that `ascii` makes CR LF.
+DecodedRun DecodeUnits(TextEncoding encoding, std::string_view bytes, char16_t* out,
+                       AsciiWriter& ascii, bool input_ends) {
+    if (encoding == TextEncoding::kUtf8) return DecodeUtf8Units(bytes, out, ascii, input_ends);
+    return SharedCp932Table().Decode(bytes, out, ascii, input_ends);
+}
+
 }  // namespace
 
 std::size_t Utf8PrefixLength(std::string_view bytes) {
@@ -447,14 +455,12 @@ void TextDecoder::DecodeIn(TextEncoding encoding, std::string_view bytes, bool i
 
 std::size_t TextDecoder::DecodeRun(TextEncoding encoding, std::string_view bytes, bool input_ends,
                                    std::u16string& text) {
-    const std::size_t start = text.size();
-    text.resize(start + bytes.size() + (expand_lone_ends_ ? CountLoneLineEnds(bytes) : 0));
+    // Into room reused from run to run, as a string would fill new room with zeros first; two
+    // code units for each byte cover a text of nothing but lone line ends.
+    if (decoded_.size() < 2 * bytes.size()) decoded_.resize(2 * bytes.size());
     AsciiWriter ascii(bytes, expand_lone_ends_);
-    char16_t* const out = text.data() + start;
-    const DecodedRun run = encoding == TextEncoding::kUtf8
-                               ? DecodeUtf8Units(bytes, out, ascii, input_ends)
-                               : SharedCp932Table().Decode(bytes, out, ascii, input_ends);
-    text.resize(start + run.written);
+    const DecodedRun run = DecodeUnits(encoding, bytes, decoded_.data(), ascii, input_ends);
+    text.append(decoded_.data(), run.written);
     cr_waits_ = ascii.CrWaits();
     return run.consumed;
 }
@@ -504,10 +510,12 @@ std::optional<TextEncoding> TextDecoder::WindowEncoding(bool input_ends) {
 }
 
 std::u16string Decode(std::string_view bytes, TextEncoding encoding, LoneLineEnds line_ends) {
-    TextDecoder decoder(encoding, line_ends);
-    std::u16string text;
-    decoder.Decode(bytes, text);
-    decoder.Finish(text);
+    // Into one buffer of the final size: the text may be a whole dictionary.
+    const bool expand_lone_ends = line_ends == LoneLineEnds::kAsCrLf;
+    std::u16string text(bytes.size() + (expand_lone_ends ? CountLoneLineEnds(bytes) : 0), u'\0');
+    AsciiWriter ascii(bytes, expand_lone_ends);
+    text.resize(DecodeUnits(encoding, bytes, text.data(), ascii, true).written);
+    if (ascii.CrWaits()) text += u"\r\n";  // a CR that ends the text is lone
     return text;
 }
 

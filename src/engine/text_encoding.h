@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace neu {
 
@@ -93,6 +94,7 @@ class TextDecoder {
     std::size_t ascii_before_window_ = 0;
     std::string window_;
     std::size_t window_checked_ = 0;
+    std::vector<char16_t> decoded_;  // each run's code units, before they are appended
 };
 
 // The whole of `bytes` in a known encoding.

@@ -228,11 +228,13 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"Cp932KeepsTheByteOrderMarkBytes", "\xef\xbb\xbf\x82\xcb",
                    neu::DecodeCp932("\xef\xbb\xbf") + u"ね"},
         // Cut inside a character at its end, a stream is not UTF-8, as a file is not.
-        StreamCase{"Utf8CutAtTheEndIsCp932", "ab\xe3\x81", u"ab" + neu::DecodeCp932("\xe3\x81")},
+        StreamCase{"Utf8CutAtTheEndIsCp932", "ab\xe3\x81", neu::DecodeCp932("ab\xe3\x81")},
         StreamCase{"ByteThatIsNotUtf8AtTheWindowsLastPlace", LettersUpTo(1) + "\x82\xcb",
                    Letters(neu::kRecognitionWindow - 1) + u"ね"},
         StreamCase{"ByteThatIsNotUtf8PastTheWindow", "\xe3\x81\xad" + LettersUpTo(3) + "\x82\xcb",
-                   u"ね" + Letters(neu::kRecognitionWindow - 3) + u"\uFFFD\uFFFD"},
+                   std::u16string(u"ね")
+                       .append(Letters(neu::kRecognitionWindow - 3))
+                       .append(u"\uFFFD\uFFFD")},
         // ASCII alone decides for UTF-8: what comes after the window is then read as UTF-8,
         // and the second byte of a CP932 pair may be a letter of its own.
         StreamCase{"AsciiWindowThenCp932", LettersUpTo(0) + "\x82\x61",
