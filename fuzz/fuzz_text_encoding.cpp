@@ -1,5 +1,6 @@
 // The decoders accept any bytes; CP932 decodes as iconv itself would; valid UTF-8 survives a
-// round trip through UTF-16; a text decoded in pieces is the text decoded whole.
+// round trip through UTF-16; a text decoded in pieces is the text decoded whole, and a stream is
+// recognised as a whole text is where it fits in the recognition window.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -24,10 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t piece = size == 0 ? 1 : 1 + data[0] % 16;
     const neu::TextDecoder known(text.encoding, neu::LoneLineEnds::kAsCrLf);
     if (kivo_test::DecodeInPieces(known, text.bytes, piece) != whole) std::abort();
-    // A stream within the recognition window is recognised as the whole text is.
+    // A stream gives the same text in pieces as in one, and within the recognition window the
+    // text that it gives known whole.
     const neu::TextDecoder recognising(neu::LoneLineEnds::kAsCrLf);
-    if (size <= neu::kRecognitionWindow &&
-        kivo_test::DecodeInPieces(recognising, bytes, piece) != whole)
-        std::abort();
+    const std::u16string stream = kivo_test::DecodeInPieces(recognising, bytes, size + 1);
+    if (kivo_test::DecodeInPieces(recognising, bytes, piece) != stream) std::abort();
+    if (size <= neu::kRecognitionWindow && stream != whole) std::abort();
     return 0;
 }

@@ -41,10 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     neu::Dictionary dictionary;
     dictionary.LoadText(std::move(dictionary_text));
 
-    // Read as kivo-translate reads its input: a text this short is recognised whole.
-    const neu::RecognisedText recognised = neu::RecogniseEncoding(text);
-    const std::u16string source =
-        neu::Decode(recognised.bytes, recognised.encoding, neu::LoneLineEnds::kAsCrLf);
+    // Decoded as kivo-translate decodes its input, here all at once.
+    std::u16string source;
+    neu::TextDecoder whole(neu::LoneLineEnds::kAsCrLf);
+    whole.Decode(text, source);
+    whole.Finish(source);
     const std::int64_t rows = dictionary.Table().RowUpper();
     std::int64_t steps_left = kLinearLookupSteps;
     for (std::size_t at = 0; at < source.size() && steps_left > 0; ++at) {
