@@ -54,8 +54,8 @@ std::size_t CountLoneLineEnds(std::string_view bytes) {
 
 // Writes the ASCII bytes of one run of decoding. With lone line ends made CR LF, a CR not followed
 // by an LF and an LF not preceded by a CR become CR LF; an LF that begins the bytes counts as lone
-// (the caller has written a CR before it already), and a CR that ends them is not written: what
-// follows it decides.
+// (the caller takes an LF that follows a CR of the bytes before together with that CR), and a CR
+// that ends them is not written: what follows it decides.
 class AsciiWriter {
   public:
     AsciiWriter(std::string_view bytes, bool expand_lone_ends)

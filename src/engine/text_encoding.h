@@ -53,8 +53,9 @@ inline constexpr std::size_t kRecognitionWindow = std::size_t{64} * 1024;
 // window's boxes and the dictionary's rows end their lines.
 enum class LoneLineEnds { kKeep, kAsCrLf };
 
-// Decodes a text that comes a piece at a time, from one input or several read one after another:
-// the pieces, however they are cut, give the text that decoding each input whole gives.
+// Decodes a text that comes a piece at a time, from one input or several read one after another.
+// However the pieces are cut, the text is the same: for an input in a known encoding, the one that
+// Decode gives for all of it.
 class TextDecoder {
   public:
     // Each input's encoding is recognised from its first bytes (kRecognitionWindow).
