@@ -3,7 +3,8 @@
 # 10 MB of real English (the licence texts in /usr/share/common-licenses, repeated), level inf:
 # the shipped dictionary, and the shipped dictionary followed by 100,000 rows that no English
 # word reaches. Prints the best wall times of several rounds (KIVO_BENCH_ROUNDS, 9 unless set),
-# the ratios and kivo-translate's peak memory.
+# the ratios and kivo-translate's peak memory; then the time and peak memory of 1 GB of `yes` through
+# a pipe, which must not grow with the input.
 # With KIVO_BENCH_INSTRUCTIONS=1 it also counts the instructions of one run of each under
 # callgrind, which a busy machine does not disturb as it does wall times.
 #   bench/kivo_translate_throughput.sh [BUILD_DIR] [BYTES]
@@ -87,6 +88,18 @@ awk -v bytes="$bytes" -v rounds="$rounds" -v wc="$wc_s" -v jive="$jive_s" -v shi
     printf "  kivo-translate, +100,000 rows  %6.3f s  %5.2fx the shipped dictionary" \
         "  peak %.1f MB (%.2fx input)\n", large, large / shipped, large_kib * 1024 / 1e6,
         large_kib * 1024 / bytes
+}'
+
+# A pipe of 1 GB (KIVO_BENCH_PIPE_BYTES): read, translated and written as it comes.
+pipe_bytes=${KIVO_BENCH_PIPE_BYTES:-1073741824}
+pipe_start=${EPOCHREALTIME/[.,]/}
+head -c "$pipe_bytes" < <(yes 'the cat eats fish.') |
+    /usr/bin/time -f "%M" -o "$work/time.txt" "${command2[@]}" >/dev/null
+pipe_end=${EPOCHREALTIME/[.,]/}
+read -r pipe_kib <"$work/time.txt"
+awk -v bytes="$pipe_bytes" -v start="$pipe_start" -v end="$pipe_end" -v kib="$pipe_kib" 'BEGIN {
+    printf "  kivo-translate, %.0f MB of yes through a pipe  %6.3f s  peak %.1f MB\n",
+        bytes / 1e6, (end - start) / 1e6, kib * 1024 / 1e6
 }'
 
 # Instructions of one run, as callgrind counts them.

@@ -1,12 +1,13 @@
 // The decoders accept any bytes; CP932 decodes as iconv itself would; valid UTF-8 survives a
-// round trip through UTF-16; a text decoded in pieces is the text decoded whole.
+// round trip through UTF-16; a text decoded in pieces is the text decoded whole, and a stream is
+// recognised as a whole text is where it fits in the recognition window.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "engine/cp932_reference.h"
-#include "engine/line_ends.h"
+#include "engine/decode_in_pieces.h"
 #include "engine/text_encoding.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -16,22 +17,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (cp932 != kivo_test::ReferenceCp932(bytes)) std::abort();
     const std::u16string decoded = neu::DecodeUtf8(bytes);
     if (neu::IsValidUtf8(bytes) && neu::EncodeUtf8(decoded) != bytes) std::abort();
-    // Whatever was decoded encodes to valid UTF-8.
-    if (!neu::IsValidUtf8(neu::EncodeUtf8(neu::DecodeUtf8OrCp932(bytes)))) std::abort();
 
     const neu::RecognisedText text = neu::RecogniseEncoding(bytes);
-    const std::size_t least = size == 0 ? 1 : 1 + data[0] % 16;
-    std::u16string pieces;
-    for (std::size_t at = 0, end; at < text.bytes.size(); at = end) {
-        end = neu::PieceEnd(text.bytes, text.encoding, at, least);
-        if (end <= at) std::abort();
-        const std::size_t old_size = pieces.size();
-        pieces.resize(old_size + 2 * (end - at));
-        pieces.resize(old_size + neu::DecodePieceWithCrLfInto(text.bytes.substr(at, end - at),
-                                                              text.encoding,
-                                                              pieces.data() + old_size));
-    }
-    if (pieces != neu::DecodeWithLoneLineEndsAsCrLf(bytes, neu::CountLoneLineEnds(bytes)))
-        std::abort();
+    const std::u16string whole = neu::Decode(text.bytes, text.encoding, neu::LoneLineEnds::kAsCrLf);
+    // Whatever was decoded encodes to valid UTF-8.
+    if (!neu::IsValidUtf8(neu::EncodeUtf8(whole))) std::abort();
+    const std::size_t piece = size == 0 ? 1 : 1 + data[0] % 16;
+    const neu::TextDecoder known(text.encoding, neu::LoneLineEnds::kAsCrLf);
+    if (kivo_test::DecodeInPieces(known, text.bytes, piece) != whole) std::abort();
+    // A stream gives the same text in pieces as in one, and within the recognition window the
+    // text that it gives known whole.
+    const neu::TextDecoder recognising(neu::LoneLineEnds::kAsCrLf);
+    const std::u16string stream = kivo_test::DecodeInPieces(recognising, bytes, size + 1);
+    if (kivo_test::DecodeInPieces(recognising, bytes, piece) != stream) std::abort();
+    if (size <= neu::kRecognitionWindow && stream != whole) std::abort();
     return 0;
 }

@@ -1,6 +1,6 @@
 // A dictionary file and a text from the input: the load never fails on content, the headword
-// index finds what the row-by-row lookup finds, a run ends with a valid result, and the text
-// handed over in pieces gives what it gives whole.
+// index finds what the row-by-row lookup finds, a run ends with a valid result, and the text's
+// bytes handed over in pieces and decoded as they come give what the text gives whole.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -42,7 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     neu::Dictionary dictionary;
     dictionary.LoadText(std::move(dictionary_text));
 
-    const std::u16string source = neu::DecodeUtf8OrCp932(text);
+    // Decoded as kivo-translate decodes its input, here all at once.
+    std::u16string source;
+    neu::TextDecoder whole(neu::LoneLineEnds::kAsCrLf);
+    whole.Decode(text, source);
+    whole.Finish(source);
     const std::int64_t rows = dictionary.Table().RowUpper();
     std::int64_t steps_left = kLinearLookupSteps;
     for (std::size_t at = 0; at < source.size() && steps_left > 0; ++at) {
@@ -66,12 +70,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(result != neu::TranslateResult::kNothingTranslated || out.IsEmpty());
     if (result == neu::TranslateResult::kCancelled) return 0;
 
+    // The bytes in pieces, decoded as they come, as kivo-translate reads a pipe.
     const std::size_t piece = 1 + data[0] / 22 % 8;
     std::size_t at = 0;
-    const neu::TextSupply pieces = [&](std::u16string& text) {
-        if (at == source.size()) return false;
-        text += std::u16string_view(source).substr(at, piece);
-        at = std::min(at + piece, source.size());
+    neu::TextDecoder decoder(neu::LoneLineEnds::kAsCrLf);
+    const neu::TextSupply pieces = [&](std::u16string& source_piece) {
+        if (at > text.size()) return false;
+        if (at == text.size())
+            decoder.Finish(source_piece);
+        else
+            decoder.Decode(text.substr(at, piece), source_piece);
+        at = at == text.size() ? at + 1 : std::min(at + piece, text.size());
         return true;
     };
     // A fresh control: the first run's last yield may have asked to cancel after its final

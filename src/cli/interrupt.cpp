@@ -45,7 +45,7 @@ void CatchInterrupts(std::string output) {
     struct sigaction action {};
     action.sa_handler = OnInterrupt;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
+    action.sa_flags = 0;  // without SA_RESTART
     sigaction(SIGINT, &action, nullptr);
 }
 

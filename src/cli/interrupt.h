@@ -1,7 +1,7 @@
-// Ctrl+C for kivo-translate. Until the run starts (while the dictionary loads and the input is
-// read) an interrupt ends the program at once, printing what a run cancelled before its first
-// sentence prints; once the run goes on, it asks the run to stop, as the window's cancel button
-// does, so the sentences made so far are kept.
+// Ctrl+C for kivo-translate. Until the run starts (while the dictionary loads) an interrupt ends
+// the program at once, printing what a run cancelled before its first sentence prints; once the
+// run goes on, it asks the run to stop, as the window's cancel button does, so the sentences made
+// so far are kept, also while the run waits for its input.
 #pragma once
 
 #include <string>
@@ -11,8 +11,9 @@ namespace kivo_cli {
 inline constexpr int kExitCancelled = 130;
 
 // `early_output`: the bytes written to standard output when an interrupt ends the program before
-// the run. Restarts interrupted calls, so a blocked read or write is no reason to fail. Interrupts
-// that were ignored when the program started stay ignored.
+// the run. Interrupted calls are not restarted, so that an interrupt ends a wait for a named pipe
+// to open; the program's reads and writes go on after one. Interrupts that were ignored when the
+// program started stay ignored.
 void CatchInterrupts(std::string early_output);
 
 // From now on an interrupt asks the run to stop, through neu::StopFlag.

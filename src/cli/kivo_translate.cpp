@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -35,19 +36,26 @@ constexpr int kExitNothingTranslated = 1;
 constexpr int kExitWarnings = 1;
 constexpr int kExitFailure = 2;
 
-// One line on standard error. Allocates nothing, so it can report that memory ran out.
+// One line on standard error. Allocates nothing, so it can report that memory ran out. A line
+// this short goes into a pipe whole or not at all, so only an interrupted write is tried again.
 void PrintError(std::string_view message) {
     constexpr std::string_view kPrefix = "kivo-translate: ";
     iovec parts[] = {{const_cast<char*>(kPrefix.data()), kPrefix.size()},
                      {const_cast<char*>(message.data()), message.size()},
                      {const_cast<char*>("\n"), 1}};
-    [[maybe_unused]] const ssize_t written = ::writev(STDERR_FILENO, parts, 3);
+    while (::writev(STDERR_FILENO, parts, 3) < 0 && errno == EINTR) {
+    }
 }
 
-void WriteToStandardError(std::string_view text) {
+void PrintWriteError(int error) { PrintError(std::string("write error: ") + std::strerror(error)); }
+
+// False, after the error line, when standard error could not take the text.
+bool WriteToStandardError(std::string_view text) {
     kivo_cli::OutputFile error_output(STDERR_FILENO);
     error_output.Write(text);
-    error_output.Flush();
+    if (error_output.Flush()) return true;
+    PrintWriteError(error_output.Error());
+    return false;
 }
 
 std::string ForTerminal(std::u16string_view text) {
@@ -105,21 +113,31 @@ int ExitStatusFor(neu::TranslateResult result) {
 int Translate(const kivo_cli::Options& options, kivo_cli::OutputFile& out) {
     kivo_cli::CatchInterrupts(CancelledBeforeFirstSentence());
     if (!LoadDictionaryReportingErrors(DictionaryPath(options))) return kExitFailure;
-    kivo_cli::InputBytes input;
-    if (const auto failure = kivo_cli::ReadInputBytes(options.input_paths, input)) {
-        PrintError("cannot read " + kivo_cli::OnOneLine(failure->path) + ": " +
-                   std::strerror(failure->error));
-        return kExitFailure;
-    }
 
     kivo_cli::StreamedOutBox out_box(out, neu::StopFlag);
     ProgressText progress_panel;
     const std::uint32_t start = neu::MonotonicMilliseconds();
     neu::StopFlag.Request(neu::StopRequest::kNone);
     kivo_cli::LetInterruptsCancelTheRun();
-    kivo_cli::DecodedInput text(input.Inputs());
-    const neu::TranslateResult result =
-        neu::TranslateText(text.Supply(), out_box, progress_panel, options.level);
+    // While the input keeps it waiting, the sentences so far go out; an output that can take
+    // nothing more ends the run.
+    kivo_cli::InputText input(options.input_paths, neu::StopFlag, [&out] {
+        if (!out.Flush()) neu::StopFlag.Request(neu::StopRequest::kClosing);
+    });
+    neu::TranslateResult result =
+        neu::TranslateText(input.Supply(), out_box, progress_panel, options.level);
+    if (const std::optional<kivo_cli::ReadFailure>& failure = input.Failure()) {
+        out_box.Finish();
+        if (!out_box.IsEmpty()) out.Write("\n");
+        out.Flush();  // the sentences made before the error first
+        PrintError("cannot read " + kivo_cli::OnOneLine(failure->path) + ": " +
+                   std::strerror(failure->error));
+        return kExitFailure;
+    }
+    // An interrupt while the run waited for input cancels it, even where the text read so far
+    // has run out.
+    if (input.Stopped() && neu::StopFlag.Requested() == neu::StopRequest::kCancel)
+        result = neu::TranslateResult::kCancelled;
     neu::WriteClosingMessage(result, out_box);
     out_box.Finish();
     out.Write("\n");
@@ -127,8 +145,9 @@ int Translate(const kivo_cli::Options& options, kivo_cli::OutputFile& out) {
 
     if (options.stats) {
         out.Flush();  // the output first, where both go to one terminal
-        WriteToStandardError(ForTerminal(progress_panel.Text()) + "\n" +
-                             ForTerminal(neu::TimingLine(elapsed)) + "\n");
+        if (!WriteToStandardError(ForTerminal(progress_panel.Text()) + "\n" +
+                                  ForTerminal(neu::TimingLine(elapsed)) + "\n"))
+            return kExitFailure;
     }
     return ExitStatusFor(result);
 }
@@ -187,7 +206,7 @@ int Run(int argc, char** argv) {
             break;
     }
     if (!out.Flush()) {
-        PrintError(std::string("write error: ") + std::strerror(out.Error()));
+        PrintWriteError(out.Error());
         return kExitFailure;
     }
     return status;

@@ -69,18 +69,30 @@ bool IsDictionaryAction(Action action) {
     return action == Action::kDumpDictionary || action == Action::kCheckDictionary;
 }
 
+// The actions the arguments ask for. --help or --version (the later of the two) wins over an
+// action on the dictionary, as in GNU programs; that one is kept apart, so that asking for both
+// actions on the dictionary is refused wherever --help or --version stands.
+struct ActionsAsked {
+    std::optional<Action> about_the_program;
+    std::optional<Action> about_the_dictionary;
+
+    Action Chosen() const {
+        return about_the_program.value_or(about_the_dictionary.value_or(Action::kTranslate));
+    }
+};
+
 // Each prints something else about the dictionary; with both, one would be dropped unseen.
-bool SetDictionaryAction(Action action, Options& options) {
-    if (IsDictionaryAction(options.action) && options.action != action) {
+bool AskForDictionaryAction(Action action, ActionsAsked& asked) {
+    if (asked.about_the_dictionary && *asked.about_the_dictionary != action) {
         PrintMistake("--dump-dict and --check-dict cannot be given together");
         return false;
     }
-    options.action = action;
+    asked.about_the_dictionary = action;
     return true;
 }
 
 // Applies one option; false (after saying why) when its value is wrong.
-bool Apply(int option, const char* value, Options& options) {
+bool Apply(int option, const char* value, Options& options, ActionsAsked& asked) {
     switch (option) {
         case 'd':
             options.dictionary_path = value;
@@ -96,14 +108,14 @@ bool Apply(int option, const char* value, Options& options) {
             options.stats = true;
             return true;
         case kDumpDictionary:
-            return SetDictionaryAction(Action::kDumpDictionary, options);
+            return AskForDictionaryAction(Action::kDumpDictionary, asked);
         case kCheckDictionary:
-            return SetDictionaryAction(Action::kCheckDictionary, options);
+            return AskForDictionaryAction(Action::kCheckDictionary, asked);
         case 'h':
-            options.action = Action::kHelp;
+            asked.about_the_program = Action::kHelp;
             return true;
         case kVersion:
-            options.action = Action::kVersion;
+            asked.about_the_program = Action::kVersion;
             return true;
         default:  // getopt_long has said what is wrong
             return false;
@@ -114,10 +126,12 @@ bool Apply(int option, const char* value, Options& options) {
 
 std::optional<Options> ParseOptions(int argc, char** argv) {
     Options options;
+    ActionsAsked asked;
     optind = 0;  // a full restart of getopt's scan
     opterr = 1;
     for (int option; (option = getopt_long(argc, argv, "d:l:h", kLongOptions, nullptr)) != -1;)
-        if (!Apply(option, optarg, options)) return std::nullopt;
+        if (!Apply(option, optarg, options, asked)) return std::nullopt;
+    options.action = asked.Chosen();
     if (optind < argc) {
         if (IsDictionaryAction(options.action)) {
             PrintMistake("no FILE is read with --dump-dict or --check-dict, not '" +

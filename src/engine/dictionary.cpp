@@ -5,7 +5,6 @@
 #include <cstring>
 #include <new>
 
-#include "engine/line_ends.h"
 #include "engine/regular_file.h"
 #include "engine/text_encoding.h"
 
@@ -34,46 +33,24 @@ std::optional<std::int32_t> ParseWordClass(Parts::CellView cell) {
 
 // Editors on Linux save lines ended by LF alone: a file without any CR is read as if each LF
 // were CR LF.
-std::size_t LoneLineEndsToExpand(std::string_view bytes) {
-    return bytes.find('\r') != std::string_view::npos ? 0 : CountLoneLineEnds(bytes);
+LoneLineEnds LoneLineEndsOf(std::string_view bytes) {
+    return bytes.find('\r') != std::string_view::npos ? LoneLineEnds::kKeep : LoneLineEnds::kAsCrLf;
 }
 
-// A dictionary's text, decoded.
+// A dictionary's text and the encoding its file was read in.
 struct DecodedText {
-    std::u16string characters;
+    std::u16string text;
     TextEncoding encoding = TextEncoding::kUtf8;
 };
 
-// Reads the whole file and decodes it. A file that states its size is read into the back half of
-// the room for its text and decoded into the front, so that its bytes take no room of their own;
-// one that grows meanwhile is read the ordinary way, and one whose lone line ends become CR LF
-// is decoded apart. False, with errno set, on a read error.
-bool ReadText(int fd, DecodedText& decoded) {
+// Reads the whole file and decodes it; its bytes are freed once decoded. Nullopt, with errno set,
+// on a read error.
+std::optional<DecodedText> ReadText(int fd) {
     std::string bytes;
-    if (const std::size_t stated = KnownRemainingBytes(fd); stated > 0) {
-        std::u16string& text = decoded.characters;
-        text.resize(stated);
-        char* const back_half = reinterpret_cast<char*>(text.data()) + stated;
-        const long got = ReadUpTo(fd, back_half, stated);
-        if (got < 0) return false;
-        const std::string_view read(back_half, static_cast<std::size_t>(got));
-        char next;
-        const long more = read.size() < stated ? 0 : ReadUpTo(fd, &next, 1);
-        if (more < 0) return false;
-        if (more == 0) {
-            if (const std::size_t lone_ends = LoneLineEndsToExpand(read); lone_ends != 0)
-                text = DecodeWithLoneLineEndsAsCrLf(read, lone_ends, &decoded.encoding);
-            else
-                text.resize(DecodeUtf8OrCp932Into(read, text.data(), &decoded.encoding));
-            return true;
-        }
-        bytes.reserve(stated * 2);
-        bytes.append(read).push_back(next);
-    }
-    if (!AppendAllBytes(fd, bytes)) return false;
-    decoded.characters =
-        DecodeWithLoneLineEndsAsCrLf(bytes, LoneLineEndsToExpand(bytes), &decoded.encoding);
-    return true;
+    if (!AppendAllBytes(fd, bytes)) return std::nullopt;
+    const RecognisedText recognised = RecogniseEncoding(bytes);
+    return DecodedText{Decode(recognised.bytes, recognised.encoding, LoneLineEndsOf(bytes)),
+                       recognised.encoding};
 }
 
 LoadFailure Unusable(std::string reason) {
@@ -118,15 +95,16 @@ void Dictionary::ReadTable(std::u16string text) {
 std::optional<LoadFailure> Dictionary::Load(const std::string& path, MissingFile missing) {
     Clear();
     try {
-        DecodedText decoded;
+        std::optional<DecodedText> decoded;
         {
             const RegularFile file = RegularFile::OpenForReading(path, missing);
             if (!file.IsOpen()) return Unusable(file.FailureReason());
-            if (!ReadText(file.Descriptor(), decoded)) return Unusable(std::strerror(errno));
+            decoded = ReadText(file.Descriptor());
+            if (!decoded) return Unusable(std::strerror(errno));
         }
-        if (decoded.characters.empty()) return Unusable("the file is empty");
-        ReadTable(std::move(decoded.characters));
-        file_encoding_ = decoded.encoding;
+        if (decoded->text.empty()) return Unusable("the file is empty");
+        ReadTable(std::move(decoded->text));
+        file_encoding_ = decoded->encoding;
         return std::nullopt;
     } catch (const std::bad_alloc&) {
         Clear();

@@ -37,6 +37,10 @@ std::string RegularFile::FailureReason() const {
     return error_ != 0 ? std::strerror(error_) : "not a regular file";
 }
 
+namespace {
+
+// The bytes left to read from the descriptor's offset when it is a regular file that says how
+// long it is, else 0 (a pipe, a terminal, a file that claims to be empty).
 std::size_t KnownRemainingBytes(int fd) {
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0) return 0;
@@ -44,6 +48,9 @@ std::size_t KnownRemainingBytes(int fd) {
     return at < 0 || at >= status.st_size ? 0 : static_cast<std::size_t>(status.st_size - at);
 }
 
+// Reads up to `size` bytes, fewer only at the end of the file; returns how many, or -1 with
+// errno set. A few megabytes at a time: a signal waits for the read under way to end, and one
+// read of a whole large file into fresh memory takes long.
 long ReadUpTo(int fd, char* into, std::size_t size) {
     constexpr std::size_t kLargestRead = std::size_t{4} << 20;
     std::size_t got = 0;
@@ -59,16 +66,21 @@ long ReadUpTo(int fd, char* into, std::size_t size) {
     return static_cast<long>(got);
 }
 
+}  // namespace
+
 bool AppendAllBytes(int fd, std::string& bytes) {
-    char buffer[1 << 16];
+    // Read straight into the string's room: a file that states its size fits at the first go,
+    // with one byte more to see its end; one that grows meanwhile gets twice the room each time.
+    constexpr std::size_t kLeastRoom = std::size_t{64} * 1024;
+    std::size_t room = std::max(KnownRemainingBytes(fd) + 1, kLeastRoom);
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got == 0) return true;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(got));
+        const std::size_t start = bytes.size();
+        bytes.resize(start + room);
+        const long got = ReadUpTo(fd, bytes.data() + start, room);
+        bytes.resize(start + static_cast<std::size_t>(std::max(got, 0L)));
+        if (got < 0) return false;
+        if (static_cast<std::size_t>(got) < room) return true;
+        room = bytes.size();
     }
 }
 

@@ -1,7 +1,6 @@
 // Opening a named file for reading without ever blocking on it.
 #pragma once
 
-#include <cstddef>
 #include <string>
 
 namespace neu {
@@ -36,16 +35,8 @@ class RegularFile {
     int error_;  // errno of the failed open; 0 when the file opened but was not regular
 };
 
-// The bytes left to read from the descriptor's offset when it is a regular file that says how
-// long it is, else 0 (a pipe, a terminal, a file that claims to be empty).
-std::size_t KnownRemainingBytes(int fd);
-
-// Reads up to `size` bytes, fewer only at the end of the file; returns how many, or -1 with
-// errno set. A few megabytes at a time: a signal waits for the read under way to end, and one
-// read of a whole large file into fresh memory takes long.
-long ReadUpTo(int fd, char* into, std::size_t size);
-
-// Reads from the descriptor to its end; false on a read error.
+// Reads from the descriptor to its end, appending to `bytes`; false, with errno set, on a read
+// error.
 bool AppendAllBytes(int fd, std::string& bytes);
 
 }  // namespace neu

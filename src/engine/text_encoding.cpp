@@ -23,6 +23,9 @@ namespace {
 constexpr const char* kNativeUtf16 =
     std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
 
+// The most bytes one character takes, in either encoding.
+constexpr std::size_t kLongestCharacter = 4;
+
 // Where the run of ASCII bytes that begins at `at` ends; English text is mostly such runs, so
 // they are tested eight bytes at a time.
 std::size_t AsciiRunEnd(std::string_view bytes, std::size_t at) {
@@ -35,11 +38,28 @@ std::size_t AsciiRunEnd(std::string_view bytes, std::size_t at) {
     return at;
 }
 
-// Writes decoded ASCII bytes, making a CR not followed by LF or an LF not preceded by CR a CR LF
-// while room for the extra code units lasts; with no room it writes every byte as it is.
-class LoneLineEnds {
+// The CRs not followed by an LF and the LFs not preceded by a CR. CR and LF never occur inside a
+// multi-byte character of UTF-8 or CP932, so they are counted on the bytes; searching for the two
+// is fast on text with long lines.
+std::size_t CountLoneLineEnds(std::string_view bytes) {
+    std::size_t lone_ends = 0;
+    for (std::size_t at = bytes.find('\n'); at != std::string_view::npos;
+         at = bytes.find('\n', at + 1))
+        if (at == 0 || bytes[at - 1] != '\r') ++lone_ends;
+    for (std::size_t at = bytes.find('\r'); at != std::string_view::npos;
+         at = bytes.find('\r', at + 1))
+        if (at + 1 == bytes.size() || bytes[at + 1] != '\n') ++lone_ends;
+    return lone_ends;
+}
+
+// Writes the ASCII bytes of one run of decoding. With lone line ends made CR LF, a CR not followed
+// by an LF and an LF not preceded by a CR become CR LF; an LF that begins the bytes counts as lone
+// (the caller takes an LF that follows a CR of the bytes before together with that CR), and a CR
+// that ends them is not written: what follows it decides.
+class AsciiWriter {
   public:
-    LoneLineEnds(std::string_view bytes, std::size_t room) : bytes_(bytes), room_(room) {}
+    AsciiWriter(std::string_view bytes, bool expand_lone_ends)
+        : bytes_(bytes), expand_lone_ends_(expand_lone_ends) {}
 
     // Copies the run of ASCII bytes that begins at `at` and moves `at` past it. Eight bytes
     // without a control character up to CR go at once, which is most of English text.
@@ -77,20 +97,27 @@ class LoneLineEnds {
     // The byte at `at`, which is ASCII and decodes to itself.
     char16_t* Put(std::size_t at, char16_t* write) {
         const auto c = static_cast<unsigned char>(bytes_[at]);
-        if (c <= '\r' && room_ != 0 && IsLone(at)) {
-            --room_;
-            *write++ = u'\r';
-            *write++ = u'\n';
-        } else {
-            *write++ = c;
+        if (c <= '\r' && expand_lone_ends_) {
+            if (c == '\r' && at + 1 == bytes_.size()) {
+                cr_waits_ = true;
+                return write;
+            }
+            if (IsLone(at)) {
+                *write++ = u'\r';
+                *write++ = u'\n';
+                return write;
+            }
         }
+        *write++ = c;
         return write;
     }
 
+    // The bytes ended with a CR, which was not written.
+    bool CrWaits() const { return cr_waits_; }
+
   private:
     // Sixteen bytes at a time while they are ASCII and every CR or LF among them is half of a
-    // CR LF, which is all of a dictionary's plain rows and most of English text. Each chunk is
-    // written only once it is known to be plain, after its bytes were read.
+    // CR LF, which is all of a dictionary's plain rows and most of English text.
     char16_t* CopyPlainSixteens(std::size_t& at, char16_t* write) const {
 #ifdef __SSE2__
         const char* const bytes = bytes_.data();
@@ -119,13 +146,22 @@ class LoneLineEnds {
         return write;
     }
 
+    // Of a line end that is not the last byte.
     bool IsLone(std::size_t at) const {
         if (bytes_[at] == '\n') return at == 0 || bytes_[at - 1] != '\r';
-        return bytes_[at] == '\r' && (at + 1 == bytes_.size() || bytes_[at + 1] != '\n');
+        return bytes_[at] == '\r' && bytes_[at + 1] != '\n';
     }
 
     std::string_view bytes_;
-    std::size_t room_;
+    bool expand_lone_ends_;
+    bool cr_waits_ = false;
+};
+
+// What one run of decoding did: the code units it wrote, and the bytes it read. Those after them
+// begin a character that the end of the bytes may have cut.
+struct DecodedRun {
+    std::size_t written;
+    std::size_t consumed;
 };
 
 // CP932 decoded through a table: iconv is asked once per byte and once per pair of bytes (each
@@ -143,25 +179,28 @@ class Cp932Table {
             ascii_is_identity_ = ascii_is_identity_ && single_[byte] == byte;
     }
 
-    // Writes at most one code unit per byte (and one more per line end that `line_ends` makes
-    // CR LF), each only after reading its bytes; returns how many it wrote.
-    std::size_t Decode(std::string_view bytes, char16_t* const out, LoneLineEnds line_ends) {
+    // Writes at most one code unit per byte, and one more per line end that `ascii` makes CR LF.
+    // A lead byte that ends the bytes is left unread unless the input ends there.
+    DecodedRun Decode(std::string_view bytes, char16_t* const out, AsciiWriter& ascii,
+                      bool input_ends) {
         char16_t* write = out;
         const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
         const std::size_t size = bytes.size();
-        for (std::size_t at = 0; at < size;) {
+        std::size_t at = 0;
+        while (at < size) {
             // Runs of ASCII, most of a dictionary, are copied without looking anything up.
-            if (ascii_is_identity_) write = line_ends.CopyAsciiRun(at, write);
+            if (ascii_is_identity_) write = ascii.CopyAsciiRun(at, write);
             if (at == size) break;
             const std::uint32_t single = single_[in[at]];
             if (single <= kLastCodeUnit) {
                 if (single == in[at] && single <= '\r')
-                    write = line_ends.Put(at, write);
+                    write = ascii.Put(at, write);
                 else
                     *write++ = static_cast<char16_t>(single);
                 ++at;
                 continue;
             }
+            if (single == kIncomplete && at + 1 == size && !input_ends) break;
             const char16_t pair =
                 single == kIncomplete && at + 1 < size ? PairsOf(in[at])[in[at + 1]] : 0;
             if (pair != 0) {
@@ -174,14 +213,7 @@ class Cp932Table {
                 ++at;
             }
         }
-        return static_cast<std::size_t>(write - out);
-    }
-
-    // How many bytes the character at `at` takes, as Decode reads it: 2 for a pair, else 1.
-    std::size_t CharacterLength(std::string_view bytes, std::size_t at) {
-        const auto lead = static_cast<unsigned char>(bytes[at]);
-        if (single_[lead] != kIncomplete || at + 1 >= bytes.size()) return 1;
-        return PairsOf(lead)[static_cast<unsigned char>(bytes[at + 1])] != 0 ? 2 : 1;
+        return {static_cast<std::size_t>(write - out), at};
     }
 
   private:
@@ -278,42 +310,33 @@ std::size_t Utf8SequenceLength(std::string_view bytes, std::size_t at, char32_t&
     return length;
 }
 
-Cp932Table& SharedCp932Table() {
-    static Cp932Table table;  // built on first use, shared by all threads
-    return table;
+// Whether the ill-formed sequence at `at` may only be cut short by the end of the bytes: a lead
+// byte followed by nothing but continuation bytes, fewer than it needs.
+bool MayBeCutUtf8(std::string_view bytes, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0xC2 || lead > 0xF4) return false;
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    if (at + length <= bytes.size()) return false;
+    for (std::size_t i = at + 1; i < bytes.size(); ++i)
+        if ((byte(i) & 0xC0) != 0x80) return false;
+    return true;
 }
 
-}  // namespace
-
-std::u16string DecodeCp932(std::string_view bytes) {
-    std::u16string out(bytes.size(), u'\0');  // CP932 never yields more code units than bytes
-    out.resize(SharedCp932Table().Decode(bytes, out.data(), LoneLineEnds(bytes, 0)));
-    return out;
-}
-
-std::size_t Utf8PrefixLength(std::string_view bytes) {
-    char32_t code_point;
-    for (std::size_t at = AsciiRunEnd(bytes, 0); at < bytes.size(); at = AsciiRunEnd(bytes, at)) {
-        const std::size_t length = Utf8SequenceLength(bytes, at, code_point);
-        if (length == 0) return at;
-        at += length;
-    }
-    return bytes.size();
-}
-
-namespace {
-
-// UTF-8 as UTF-16, an ill-formed sequence as U+FFFD. Writes at most one code unit per byte (and one
-// more per line end that `line_ends` makes CR LF), each only after reading its bytes; returns how
-// many it wrote.
-std::size_t DecodeUtf8Units(std::string_view bytes, char16_t* const out, LoneLineEnds line_ends) {
+// UTF-8 as UTF-16, an ill-formed sequence as U+FFFD. Writes at most one code unit per byte, and
+// one more per line end that `ascii` makes CR LF. A sequence that the end of the bytes may have
+// cut is left unread unless the input ends there.
+DecodedRun DecodeUtf8Units(std::string_view bytes, char16_t* const out, AsciiWriter& ascii,
+                           bool input_ends) {
     char16_t* write = out;
     char32_t code_point;
-    for (std::size_t at = 0; at < bytes.size();) {
-        write = line_ends.CopyAsciiRun(at, write);
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        write = ascii.CopyAsciiRun(at, write);
         if (at == bytes.size()) break;
         const std::size_t length = Utf8SequenceLength(bytes, at, code_point);
         if (length == 0) {
+            if (!input_ends && MayBeCutUtf8(bytes, at)) break;
             *write++ = kReplacementCharacter;
             ++at;
         } else if (code_point < 0x10000) {
@@ -326,15 +349,32 @@ std::size_t DecodeUtf8Units(std::string_view bytes, char16_t* const out, LoneLin
             at += length;
         }
     }
-    return static_cast<std::size_t>(write - out);
+    return {static_cast<std::size_t>(write - out), at};
+}
+
+Cp932Table& SharedCp932Table() {
+    static Cp932Table table;  // built on first use, shared by all threads
+    return table;
+}
+
+// One run of decoding into `out`, which has room for a code unit per byte and one more for each
+// lone line end that `ascii` makes CR LF.
+DecodedRun DecodeUnits(TextEncoding encoding, std::string_view bytes, char16_t* out,
+                       AsciiWriter& ascii, bool input_ends) {
+    if (encoding == TextEncoding::kUtf8) return DecodeUtf8Units(bytes, out, ascii, input_ends);
+    return SharedCp932Table().Decode(bytes, out, ascii, input_ends);
 }
 
 }  // namespace
 
-std::u16string DecodeUtf8(std::string_view bytes) {
-    std::u16string out(bytes.size(), u'\0');
-    out.resize(DecodeUtf8Units(bytes, out.data(), LoneLineEnds(bytes, 0)));
-    return out;
+std::size_t Utf8PrefixLength(std::string_view bytes) {
+    char32_t code_point;
+    for (std::size_t at = AsciiRunEnd(bytes, 0); at < bytes.size(); at = AsciiRunEnd(bytes, at)) {
+        const std::size_t length = Utf8SequenceLength(bytes, at, code_point);
+        if (length == 0) return at;
+        at += length;
+    }
+    return bytes.size();
 }
 
 RecognisedText RecogniseEncoding(std::string_view bytes) {
@@ -344,59 +384,139 @@ RecognisedText RecogniseEncoding(std::string_view bytes) {
     return {TextEncoding::kCp932, bytes};
 }
 
-namespace {
+TextDecoder::TextDecoder(LoneLineEnds line_ends)
+    : expand_lone_ends_(line_ends == LoneLineEnds::kAsCrLf) {}
 
-std::size_t DecodeWithLineEnds(std::string_view bytes, TextEncoding encoding, char16_t* out,
-                               LoneLineEnds line_ends) {
-    if (encoding == TextEncoding::kUtf8) return DecodeUtf8Units(bytes, out, line_ends);
-    return SharedCp932Table().Decode(bytes, out, line_ends);
+TextDecoder::TextDecoder(TextEncoding encoding, LoneLineEnds line_ends)
+    : fixed_encoding_(encoding),
+      expand_lone_ends_(line_ends == LoneLineEnds::kAsCrLf),
+      encoding_(encoding) {}
+
+void TextDecoder::Decode(std::string_view bytes, std::u16string& text) {
+    if (encoding_)
+        DecodeIn(*encoding_, bytes, false, text);
+    else
+        Recognise(bytes, false, text);
 }
 
-}  // namespace
+void TextDecoder::EndInput(std::u16string& text) {
+    if (encoding_)
+        DecodeIn(*encoding_, {}, true, text);
+    else
+        Recognise({}, true, text);
+    BeginInput();
+}
 
-std::size_t PieceEnd(std::string_view bytes, TextEncoding encoding, std::size_t from,
-                     std::size_t least) {
-    const std::size_t size = bytes.size();
-    const auto byte = [bytes](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
-    const auto inside_cr_lf = [&](std::size_t at) {
-        return bytes[at - 1] == '\r' && bytes[at] == '\n';
-    };
-    std::size_t end = from + std::max<std::size_t>(least, 1);
-    if (end >= size) return size;
-    if (encoding == TextEncoding::kUtf8) {
-        // The bytes are valid UTF-8: a character begins at every byte but a continuation byte.
-        while (end < size && ((byte(end) & 0xC0) == 0x80 || inside_cr_lf(end))) ++end;
-        return end;
+void TextDecoder::Finish(std::u16string& text) {
+    EndInput(text);
+    if (cr_waits_) text += u"\r\n";  // a lone CR
+    cr_waits_ = false;
+}
+
+void TextDecoder::BeginInput() {
+    encoding_ = fixed_encoding_;
+    ascii_before_window_ = 0;
+    window_.clear();
+    window_checked_ = 0;
+}
+
+// First the CR that waits and the character that the last bytes cut, which the new bytes settle;
+// then the rest of them.
+void TextDecoder::DecodeIn(TextEncoding encoding, std::string_view bytes, bool input_ends,
+                           std::u16string& text) {
+    for (;;) {
+        if (cr_waits_ && !bytes.empty()) {
+            // Its line end is CR LF either way: with its own LF, or made so as a lone CR.
+            cr_waits_ = false;
+            text += u"\r\n";
+            if (bytes.front() == '\n') bytes.remove_prefix(1);
+            continue;
+        }
+        if (cut_.empty()) break;
+        if (bytes.empty() && !input_ends) return;
+        // The cut character with as many of the new bytes as a character can take: fewer than
+        // that many bytes are all of them, and then what is still cut waits again.
+        const std::size_t taken = std::min(bytes.size(), kLongestCharacter);
+        const std::string joined = cut_ + std::string(bytes.substr(0, taken));
+        const std::size_t waited = cut_.size();
+        const std::size_t consumed =
+            DecodeRun(encoding, joined, input_ends && taken == bytes.size(), text);
+        if (consumed < waited) {
+            cut_ = joined.substr(consumed);
+            return;
+        }
+        cut_.clear();
+        bytes.remove_prefix(consumed - waited);
     }
-    // In CP932 a byte below 0x40 is a character of its own, as it is never a pair's second byte.
-    for (std::size_t at = end, last = std::min(size, end + least); at < last; ++at)
-        if (byte(at - 1) < 0x40 && !inside_cr_lf(at)) return at;
-    // Text without such a byte (Japanese without line ends) is walked character by character.
-    Cp932Table& table = SharedCp932Table();
-    std::size_t at = from;
-    while (at < size && (at < end || inside_cr_lf(at))) at += table.CharacterLength(bytes, at);
-    return std::min(at, size);
+    if (bytes.empty()) return;
+    const std::size_t consumed = DecodeRun(encoding, bytes, input_ends, text);
+    cut_.assign(bytes.substr(consumed));
 }
 
-std::size_t DecodePieceWithCrLfInto(std::string_view piece, TextEncoding encoding, char16_t* out) {
-    return DecodeWithLineEnds(piece, encoding, out, LoneLineEnds(piece, piece.size()));
+std::size_t TextDecoder::DecodeRun(TextEncoding encoding, std::string_view bytes, bool input_ends,
+                                   std::u16string& text) {
+    // Into room reused from run to run, as a string would fill new room with zeros first; two
+    // code units for each byte cover a text of nothing but lone line ends.
+    if (decoded_.size() < 2 * bytes.size()) decoded_.resize(2 * bytes.size());
+    AsciiWriter ascii(bytes, expand_lone_ends_);
+    const DecodedRun run = DecodeUnits(encoding, bytes, decoded_.data(), ascii, input_ends);
+    text.append(decoded_.data(), run.written);
+    cr_waits_ = ascii.CrWaits();
+    return run.consumed;
 }
 
-std::size_t DecodeUtf8OrCp932WithCrLfInto(std::string_view bytes, std::size_t lone_ends,
-                                          char16_t* out, TextEncoding* encoding) {
-    const RecognisedText text = RecogniseEncoding(bytes);
-    if (encoding != nullptr) *encoding = text.encoding;
-    return DecodeWithLineEnds(text.bytes, text.encoding, out, LoneLineEnds(text.bytes, lone_ends));
+// Up to the first byte outside ASCII the two encodings read the same characters, so those go on
+// at once; from there the bytes wait in the window until it decides.
+void TextDecoder::Recognise(std::string_view bytes, bool input_ends, std::u16string& text) {
+    if (window_.empty()) {
+        const std::size_t ascii =
+            std::min(AsciiRunEnd(bytes, 0), kRecognitionWindow - ascii_before_window_);
+        DecodeIn(TextEncoding::kUtf8, bytes.substr(0, ascii), false, text);
+        ascii_before_window_ += ascii;
+        bytes.remove_prefix(ascii);
+    }
+    window_.append(bytes);
+    encoding_ = WindowEncoding(input_ends);
+    if (!encoding_) return;
+    const std::string window = std::move(window_);
+    window_.clear();
+    std::string_view decoded = window;
+    if (*encoding_ == TextEncoding::kUtf8 && ascii_before_window_ == 0 &&
+        decoded.starts_with(kUtf8ByteOrderMark))
+        decoded.remove_prefix(kUtf8ByteOrderMark.size());
+    DecodeIn(*encoding_, decoded, input_ends, text);
 }
 
-std::size_t DecodeUtf8OrCp932Into(std::string_view bytes, char16_t* out, TextEncoding* encoding) {
-    return DecodeUtf8OrCp932WithCrLfInto(bytes, 0, out, encoding);
+// CP932 once a sequence that begins inside the recognition window is not UTF-8; UTF-8 once every
+// sequence that begins there is, or the input has ended without one that is not.
+std::optional<TextEncoding> TextDecoder::WindowEncoding(bool input_ends) {
+    char32_t code_point;
+    for (std::size_t at = window_checked_;;) {
+        at = AsciiRunEnd(window_, at);
+        if (ascii_before_window_ + at >= kRecognitionWindow) return TextEncoding::kUtf8;
+        if (at == window_.size()) {
+            window_checked_ = at;
+            if (input_ends) return TextEncoding::kUtf8;
+            return std::nullopt;
+        }
+        const std::size_t length = Utf8SequenceLength(window_, at, code_point);
+        if (length == 0) {
+            if (input_ends || !MayBeCutUtf8(window_, at)) return TextEncoding::kCp932;
+            window_checked_ = at;
+            return std::nullopt;
+        }
+        at += length;
+    }
 }
 
-std::u16string DecodeUtf8OrCp932(std::string_view bytes) {
-    std::u16string out(bytes.size(), u'\0');
-    out.resize(DecodeUtf8OrCp932Into(bytes, out.data()));
-    return out;
+std::u16string Decode(std::string_view bytes, TextEncoding encoding, LoneLineEnds line_ends) {
+    // Into one buffer of the final size: the text may be a whole dictionary.
+    const bool expand_lone_ends = line_ends == LoneLineEnds::kAsCrLf;
+    std::u16string text(bytes.size() + (expand_lone_ends ? CountLoneLineEnds(bytes) : 0), u'\0');
+    AsciiWriter ascii(bytes, expand_lone_ends);
+    text.resize(DecodeUnits(encoding, bytes, text.data(), ascii, true).written);
+    if (ascii.CrWaits()) text += u"\r\n";  // a CR that ends the text is lone
+    return text;
 }
 
 namespace {

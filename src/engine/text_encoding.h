@@ -1,9 +1,12 @@
-// Conversions between the byte encodings Kivo reads and writes and its UTF-16 strings.
+// Conversions between the byte encodings Kivo reads and writes and its UTF-16 strings: which
+// encoding a text is in, decoding it (whole or a piece at a time) and encoding UTF-8.
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace neu {
 
@@ -19,56 +22,91 @@ constexpr std::size_t WholeCharactersLength(std::u16string_view text, std::size_
     return most > 0 && IsHighSurrogate(text[most - 1]) ? most - 1 : most;
 }
 
-// Windows code page 932 (Shift-JIS with the NEC and IBM extensions; 0x5C is the backslash).
-// A byte sequence that is not valid CP932 becomes U+FFFD; decoding never fails.
-std::u16string DecodeCp932(std::string_view bytes);
+// UTF-8 (well-formed: no overlong forms, no surrogates, at most U+10FFFF), or Windows code page
+// 932 (Shift-JIS with the NEC and IBM extensions; 0x5C is the backslash). In either, a byte
+// sequence that is not valid becomes U+FFFD, so decoding never fails. In CP932 every U+FFFD
+// stands for bytes that could not be decoded; valid UTF-8 can only hold U+FFFD as a character of
+// its own.
+enum class TextEncoding { kUtf8, kCp932 };
 
 inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
-// How many bytes at the front of `bytes` are well-formed UTF-8 (no overlong forms, no
-// surrogates, at most U+10FFFF), up to the first byte that does not begin a whole sequence.
+// How many bytes at the front of `bytes` are well-formed UTF-8, up to the first byte that does not
+// begin a whole sequence.
 std::size_t Utf8PrefixLength(std::string_view bytes);
-// True when all of `bytes` is well-formed UTF-8.
 inline bool IsValidUtf8(std::string_view bytes) { return Utf8PrefixLength(bytes) == bytes.size(); }
-// UTF-8 to UTF-16; an ill-formed sequence becomes U+FFFD.
-std::u16string DecodeUtf8(std::string_view bytes);
 
-// UTF-8 without its byte-order mark when the bytes are valid UTF-8, otherwise CP932.
-std::u16string DecodeUtf8OrCp932(std::string_view bytes);
-// Which of the two a text was read in. In CP932 every U+FFFD stands for bytes that could not be
-// decoded; valid UTF-8 can only hold U+FFFD as a character of its own.
-enum class TextEncoding { kUtf8, kCp932 };
-// The same written to `out`, which has room for bytes.size() code units; returns how many were
-// written. Each unit is written only after the bytes it comes from were read, and never more
-// units than bytes, so the bytes may lie in the same memory as long as they begin at least
-// bytes.size() bytes after `out`: a file can be read into the back half of its text's buffer.
-// Tells which encoding it read in `encoding`, when given.
-std::size_t DecodeUtf8OrCp932Into(std::string_view bytes, char16_t* out,
-                                  TextEncoding* encoding = nullptr);
-// The same with room for `lone_ends` more units: each CR not followed by an LF and each LF not
-// preceded by a CR becomes CR LF, up to `lone_ends` of them (the later ones stay as they are). The
-// bytes may lie in the same memory when they begin at least bytes.size() + 2 * lone_ends bytes
-// after `out`.
-std::size_t DecodeUtf8OrCp932WithCrLfInto(std::string_view bytes, std::size_t lone_ends,
-                                          char16_t* out, TextEncoding* encoding = nullptr);
-
-// The encoding DecodeUtf8OrCp932 reads `bytes` in, and the bytes it decodes: those after a UTF-8
-// byte-order mark, or all of them.
+// The encoding of a text known whole: UTF-8 when all of it is valid UTF-8, otherwise CP932; and
+// the bytes to decode, those after a UTF-8 byte-order mark, or all of them.
 struct RecognisedText {
     TextEncoding encoding;
     std::string_view bytes;
 };
 RecognisedText RecogniseEncoding(std::string_view bytes);
 
-// A long text decoded a piece at a time: where the piece of `bytes` (read in `encoding`) that
-// begins at `from` ends, at least `least` bytes on, or at the end of the text. A piece ends
-// between two characters, never inside a CR LF.
-std::size_t PieceEnd(std::string_view bytes, TextEncoding encoding, std::size_t from,
-                     std::size_t least);
-// Decodes such a piece of a text recognised as a whole, with every lone CR or LF made CR LF, into
-// `out`, which has room for 2 * piece.size() code units; returns how many were written. The
-// pieces, one after another, decode as the whole text does.
-std::size_t DecodePieceWithCrLfInto(std::string_view piece, TextEncoding encoding, char16_t* out);
+// A stream cannot wait for its end: its encoding is decided from its first 64 KiB. It is CP932
+// when well-formed UTF-8 breaks off at a byte in that window, otherwise UTF-8 (a leading
+// byte-order mark dropped). A stream of at most this size is decided as RecogniseEncoding decides.
+inline constexpr std::size_t kRecognitionWindow = std::size_t{64} * 1024;
+
+// Whether a CR not followed by an LF and an LF not preceded by a CR each become CR LF, as the
+// window's boxes and the dictionary's rows end their lines.
+enum class LoneLineEnds { kKeep, kAsCrLf };
+
+// Decodes a text that comes a piece at a time, from one input or several read one after another.
+// However the pieces are cut, the text is the same: for an input in a known encoding, the one that
+// Decode gives for all of it.
+class TextDecoder {
+  public:
+    // Each input's encoding is recognised from its first bytes (kRecognitionWindow).
+    explicit TextDecoder(LoneLineEnds line_ends);
+    // Every input is in `encoding`, nothing dropped: a byte-order mark is a character here.
+    TextDecoder(TextEncoding encoding, LoneLineEnds line_ends);
+
+    // Appends the characters of the next `bytes` of the input to `text`. What they do not settle
+    // yet waits for the bytes after them: a character that their end cuts, a CR that an LF may
+    // follow and, while the input's encoding is undecided, what follows its first byte outside
+    // ASCII.
+    void Decode(std::string_view bytes, std::u16string& text);
+    // The input has ended; the bytes that follow are a new input, recognised on its own. A CR
+    // that ends one input and an LF that begins the next are one line end, as in the text that
+    // the inputs make together.
+    void EndInput(std::u16string& text);
+    // The text has ended: what waits is appended.
+    void Finish(std::u16string& text);
+
+  private:
+    void DecodeIn(TextEncoding encoding, std::string_view bytes, bool input_ends,
+                  std::u16string& text);
+    std::size_t DecodeRun(TextEncoding encoding, std::string_view bytes, bool input_ends,
+                          std::u16string& text);
+    void Recognise(std::string_view bytes, bool input_ends, std::u16string& text);
+    std::optional<TextEncoding> WindowEncoding(bool input_ends);
+    void BeginInput();
+
+    const std::optional<TextEncoding> fixed_encoding_;  // none: recognised for each input
+    const bool expand_lone_ends_;
+    std::optional<TextEncoding> encoding_;  // of the input being decoded, once known
+    bool cr_waits_ = false;                 // the last byte was a CR, not written yet
+    std::string cut_;                       // the start of a character that the last bytes cut
+    // While the encoding is undecided: how many bytes of the input went before the window (all
+    // ASCII, decoded already), the window's bytes from the first one outside ASCII on, and how
+    // far they have been found to be UTF-8.
+    std::size_t ascii_before_window_ = 0;
+    std::string window_;
+    std::size_t window_checked_ = 0;
+    std::vector<char16_t> decoded_;  // each run's code units, before they are appended
+};
+
+// The whole of `bytes` in a known encoding.
+std::u16string Decode(std::string_view bytes, TextEncoding encoding,
+                      LoneLineEnds line_ends = LoneLineEnds::kKeep);
+inline std::u16string DecodeUtf8(std::string_view bytes) {
+    return Decode(bytes, TextEncoding::kUtf8);
+}
+inline std::u16string DecodeCp932(std::string_view bytes) {
+    return Decode(bytes, TextEncoding::kCp932);
+}
 
 enum class LineEnds { kKeep, kCrLfAsLf };
 

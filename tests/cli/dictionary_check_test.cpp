@@ -210,6 +210,10 @@ TEST(DictionaryCheck, TheByteThatMakesAUtf8FileCp932IsNamed) {
          "3\n",
          stray(2, "0xE9", 2)},
         {"CP932 with kanji", "v,r,c\r\ncat,\x82\xcb\x82\xb1,3\r\neat,\x90\x48,4\r\n", {}},
+        // Two UTF-8 characters to one stray byte are not more than twice as many: CP932.
+        {"exactly twice as many UTF-8 characters as stray bytes",
+         "v,r,c\r\ncat,\xe3\x81\xad\xe3\x81\xad,3\r\ncaf\xe9s,x,3\r\n",
+         {}},
         {"CP932 with half-width katakana that pair up as UTF-8",
          "v,r,c\r\ncat,\xc8\xba,3\r\ndog,\xb2\xc7,3\r\neat,\x90\x48,4\r\n",
          {}},

@@ -71,20 +71,24 @@ struct Launch {
     std::string input;              // standard input, from a file
     bool input_stays_open = false;  // standard input a pipe that gets `input` and stays open
     Output output = Output::kFile;
+    Output errors = Output::kFile;    // standard error: stderr.txt, or kDeviceFull
     bool ignore_broken_pipe = false;  // start with SIGPIPE ignored, as some shells do
     bool ignore_interrupts = false;   // start with SIGINT ignored, as for a script's `cmd &`
     rlim_t address_space = 0;         // a memory limit in bytes; 0 for none
     rlim_t open_files = 0;            // a limit on open file descriptors; 0 for none
+    rlim_t stack = 0;                 // a limit on the stack in bytes; 0 for none
     std::map<std::string, std::optional<std::string>> environment;  // nullopt removes one
 
     Launch& Arguments(std::vector<std::string> list) { return Set(arguments, std::move(list)); }
     Launch& Input(std::string text) { return Set(input, std::move(text)); }
     Launch& InputStaysOpen() { return Set(input_stays_open, true); }
     Launch& To(Output where) { return Set(output, where); }
+    Launch& ErrorsTo(Output where) { return Set(errors, where); }
     Launch& IgnoringBrokenPipes() { return Set(ignore_broken_pipe, true); }
     Launch& IgnoringInterrupts() { return Set(ignore_interrupts, true); }
     Launch& MemoryLimit(rlim_t bytes) { return Set(address_space, bytes); }
     Launch& OpenFileLimit(rlim_t files) { return Set(open_files, files); }
+    Launch& StackLimit(rlim_t bytes) { return Set(stack, bytes); }
     Launch& Variable(const std::string& name, std::optional<std::string> value) {
         environment[name] = std::move(value);
         return *this;
@@ -190,7 +194,10 @@ class KivoTranslate : public testing::Test {
                     ::close(output_pipe[1]);
                     break;
             }
-            if (!std::freopen("stderr.txt", "wb", stderr)) ::_exit(127);
+            if (launch.errors == Output::kDeviceFull)
+                ::dup2(::open("full", O_WRONLY), STDERR_FILENO);
+            else if (!std::freopen("stderr.txt", "wb", stderr))
+                ::_exit(127);
             ::signal(SIGPIPE, launch.ignore_broken_pipe ? SIG_IGN : SIG_DFL);
             ::signal(SIGINT, launch.ignore_interrupts ? SIG_IGN : SIG_DFL);
             if (launch.address_space != 0) {
@@ -200,6 +207,10 @@ class KivoTranslate : public testing::Test {
             if (launch.open_files != 0) {
                 const rlimit limit{launch.open_files, launch.open_files};
                 ::setrlimit(RLIMIT_NOFILE, &limit);
+            }
+            if (launch.stack != 0) {
+                const rlimit limit{launch.stack, launch.stack};
+                ::setrlimit(RLIMIT_STACK, &limit);
             }
             ::execve(KIVO_TRANSLATE_EXE, argv.data(), envp.data());
             ::_exit(127);
@@ -363,6 +374,19 @@ TEST_F(KivoTranslate, EachFileIsDecodedInItsOwnEncoding) {
     EXPECT_EQ(outcome.out, "なかでねむる\n\nなかでねむる\n");
 }
 
+// Each input's first 64 KiB decide its encoding. Read as CP932, the stray byte before "in" takes
+// the "i" as the second half of its pair, and the sentence is lost.
+TEST_F(KivoTranslate, TheFirst64KiBOfAnInputDecideItsEncoding) {
+    constexpr std::size_t kWindow = 64 * 1024;
+    WriteFile("inside.txt", std::string(kWindow - 1, ' ') + "\x82in sleep");
+    WriteFile("after.txt", std::string(kWindow, ' ') + "\x82in sleep");
+    const Outcome inside = Run({"inside.txt"});
+    EXPECT_EQ(inside.exit_status, 1) << inside.err;
+    const Outcome after = Run({"after.txt"});
+    EXPECT_EQ(after.exit_status, 0) << after.err;
+    EXPECT_EQ(after.out, "なかでねむる\n");
+}
+
 // A CR that ends one file and an LF that begins the next (an empty file between them or not)
 // are one line end, as in the text the files make together: "a\r\nb" is one headword here.
 TEST_F(KivoTranslate, ACrLfSplitBetweenFilesIsOneLineEnd) {
@@ -439,6 +463,11 @@ TEST_F(KivoTranslate, MistakesGetOneLineWithTheReasonAndExitTwo) {
          "the dictionary with --dict\n" +
              try_help},
         {{"--dump-dict", "--check-dict"},
+         "kivo-translate: --dump-dict and --check-dict cannot be given together\n" + try_help},
+        // --help or --version between the two does not hide the conflict.
+        {{"--check-dict", "--version", "--dump-dict"},
+         "kivo-translate: --dump-dict and --check-dict cannot be given together\n" + try_help},
+        {{"--check-dict", "--help", "--dump-dict"},
          "kivo-translate: --dump-dict and --check-dict cannot be given together\n" + try_help},
     };
     for (const Case& c : cases) {
@@ -517,16 +546,24 @@ TEST_F(KivoTranslate, WithoutAnyDictionaryItNamesKivoDicAndCreatesNothing) {
         EXPECT_TRUE(!fs::exists(folder / name) || fs::is_empty(folder / name)) << name;
 }
 
+// --help and --version win over an action, before or after it, as in GNU programs.
 TEST_F(KivoTranslate, HelpSaysWhereTheDictionaryIsLookedFor) {
-    const Outcome help = Run({"--help"});
-    EXPECT_EQ(help.exit_status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: kivo-translate", 0), 0u);
-    for (const char* place : {"./kivo.dic", "$XDG_DATA_HOME", "~/.local/share", "$XDG_DATA_DIRS",
-                              "/usr/local/share:/usr/share", "kivo.dic(5)"})
-        EXPECT_NE(help.out.find(place), std::string::npos) << place;
-    const Outcome version = Run({"--version"});
-    EXPECT_EQ(version.exit_status, 0);
-    EXPECT_EQ(version.out.rfind("kivo-translate ", 0), 0u);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--help"}, {"--help", "--check-dict"}, {"--dump-dict", "-h"}}) {
+        const Outcome help = Run(arguments);
+        EXPECT_EQ(help.exit_status, 0) << arguments.back();
+        EXPECT_EQ(help.out.rfind("Usage: kivo-translate", 0), 0u) << arguments.back();
+        for (const char* place : {"./kivo.dic", "$XDG_DATA_HOME", "~/.local/share",
+                                  "$XDG_DATA_DIRS", "/usr/local/share:/usr/share", "kivo.dic(5)"})
+            EXPECT_NE(help.out.find(place), std::string::npos) << place;
+    }
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--version"},
+                                                      {"--version", "--dump-dict"},
+                                                      {"--check-dict", "--version"}}) {
+        const Outcome version = Run(arguments);
+        EXPECT_EQ(version.exit_status, 0) << arguments.back();
+        EXPECT_EQ(version.out.rfind("kivo-translate ", 0), 0u) << arguments.back();
+    }
 }
 
 TEST_F(KivoTranslate, WriteErrorsAreReportedWithStatusTwo) {
@@ -534,6 +571,7 @@ TEST_F(KivoTranslate, WriteErrorsAreReportedWithStatusTwo) {
         std::vector<std::string> arguments;
         Output output;
         std::string reason;
+        Output errors = Output::kFile;
     };
     WriteFile("warned.dic", "v,r,c\r\ncat,x,7\r\n");
     const bool full_device = MakeMemoryDevice("full", 7);
@@ -545,13 +583,22 @@ TEST_F(KivoTranslate, WriteErrorsAreReportedWithStatusTwo) {
         {{"--check-dict", "--dict", "warned.dic"}, Output::kDeviceFull, "No space left on device"},
         {{}, Output::kClosed, "Bad file descriptor"},
         {{"--dump-dict"}, Output::kClosed, "Bad file descriptor"},
+        // The lines of --stats are output too; the sentences are written before them.
+        {{"--stats", "-l", "1"}, Output::kFile, "No space left on device", Output::kDeviceFull},
     };
     for (const Case& c : cases) {
-        if (c.output == Output::kDeviceFull && !full_device) continue;
+        const bool to_full_device =
+            c.output == Output::kDeviceFull || c.errors == Output::kDeviceFull;
+        if (to_full_device && !full_device) continue;
         const Outcome outcome =
-            Run(Launch().Arguments(c.arguments).Input("in sleep.").To(c.output));
+            Run(Launch().Arguments(c.arguments).Input("in sleep.").To(c.output).ErrorsTo(c.errors));
         EXPECT_EQ(outcome.exit_status, 2) << c.reason;
-        EXPECT_EQ(outcome.err, "kivo-translate: write error: " + c.reason + "\n");
+        if (c.errors == Output::kFile) {
+            EXPECT_EQ(outcome.err, "kivo-translate: write error: " + c.reason + "\n");
+        }
+        if (c.output == Output::kFile) {
+            EXPECT_EQ(outcome.out, "なかでねむる\n");
+        }
     }
 }
 
@@ -568,6 +615,13 @@ TEST_F(KivoTranslate, ABrokenPipeEndsItAsSigpipeDoesUnlessSigpipeIsIgnored) {
             EXPECT_EQ(outcome.err, "");
         }
     }
+}
+
+// True once the child has ended; it is left to be waited for.
+bool HasEnded(pid_t pid) {
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == pid;
 }
 
 bool CatchesInterrupt(pid_t pid) {
@@ -625,37 +679,92 @@ TEST_F(KivoTranslate, InterruptsIgnoredAtTheStartStayIgnored) {
     EXPECT_EQ(ReadFile(folder / "stdout.txt"), "なかでねむる\n");
 }
 
-// Before the run starts, while the input is still being read or the dictionary loads, an
-// interrupt ends the program at once, as a run cancelled before its first sentence.
-TEST_F(KivoTranslate, InterruptWhileReadingOrLoadingEndsTheProgram) {
+// While the dictionary loads, before the run starts, an interrupt ends the program at once, as a
+// run cancelled before its first sentence.
+TEST_F(KivoTranslate, InterruptWhileLoadingEndsTheProgram) {
     std::string big_dictionary = "big v1,r,c\r\n";
     for (int row = 0; row < 500000; ++row)
         big_dictionary.append("w").append(std::to_string(row)).append(",x,3\r\n");
     WriteFile("big.dic", big_dictionary);
+    const Child child = Start(Launch().Arguments({"--dict", "big.dic"}).Input("in sleep."));
+    WaitUntilItCatchesInterrupts(child.pid);
+    ASSERT_EQ(::kill(child.pid, SIGINT), 0);
+    EXPECT_EQ(EndStatusWithin(child.pid, std::chrono::seconds(10)), 130);
+    EXPECT_EQ(ReadFile(folder / "stdout.txt"), kCancelled);
+}
+
+// Waiting for more input, the run has put out the sentences so far; an interrupt cancels it
+// there, as the cancel button does, also while a named pipe waits for a writer to open it.
+TEST_F(KivoTranslate, InterruptWhileWaitingForInputCancelsTheRun) {
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
     struct Case {
-        const char* moment;
+        const char* waiting_for;
         Launch launch;
+        std::string before_the_interrupt;  // the output, once it waits
     };
     const std::vector<Case> cases = {
-        {"reading", Launch().Input("in sleep. in").InputStaysOpen()},
-        {"loading", Launch().Arguments({"--dict", "big.dic"}).Input("in sleep.")},
+        {"more of standard input", Launch().Input("in sleep. in").InputStaysOpen(), "なかでねむる"},
+        {"a writer to the pipe", Launch().Arguments({"pipe"}), ""},
     };
     for (const Case& c : cases) {
         const Child child = Start(c.launch);
         WaitUntilItCatchesInterrupts(child.pid);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (ReadFile(folder / "stdout.txt") != c.before_the_interrupt &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ASSERT_EQ(::kill(child.pid, SIGINT), 0);
-        EXPECT_EQ(EndStatusWithin(child.pid, std::chrono::seconds(10)), 130) << c.moment;
+        EXPECT_EQ(EndStatusWithin(child.pid, std::chrono::seconds(10)), 130) << c.waiting_for;
         if (child.input_pipe >= 0) ::close(child.input_pipe);
-        EXPECT_EQ(ReadFile(folder / "stdout.txt"), kCancelled) << c.moment;
+        EXPECT_EQ(ReadFile(folder / "stdout.txt"), c.before_the_interrupt + kCancelled)
+            << c.waiting_for;
     }
 }
 
-TEST_F(KivoTranslate, RunningOutOfMemoryIsAnErrorNotAnAbort) {
+// An input from a pipe is translated as it comes: the level is reached, and the program ends,
+// while the pipe is still open.
+TEST_F(KivoTranslate, APipeIsTranslatedAsItComes) {
+    const Child child =
+        Start(Launch().Arguments({"--level", "1"}).Input("in sleep. in sleep.").InputStaysOpen());
+    EXPECT_EQ(EndStatusWithin(child.pid, std::chrono::seconds(10)), 0);
+    ::close(child.input_pipe);
+    EXPECT_EQ(ReadFile(folder / "stdout.txt"), "なかでねむる\n");
+}
+
+// Far more input than the memory limit, from a device that never ends: the memory stays the same
+// whatever has been read, and the run goes on until it is cancelled.
+TEST_F(KivoTranslate, AnEndlessInputIsReadInTheSameMemoryUntilCancelled) {
     if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer needs more address space";
     if (!MakeMemoryDevice("zero", 5)) GTEST_SKIP() << "no device of our own without root";
-    const Outcome outcome = Run(Launch().Arguments({"zero"}).MemoryLimit(256 << 20));
-    EXPECT_EQ(outcome.exit_status, 2);
-    EXPECT_EQ(outcome.err, "kivo-translate: out of memory\n");
+    constexpr rlim_t kLimit = 64 << 20;
+    const Child child = Start(Launch().Arguments({"zero"}).MemoryLimit(kLimit));
+    const std::string io = "/proc/" + std::to_string(child.pid) + "/io";
+    const auto read_bytes = [&]() -> std::uint64_t {
+        const std::string counts = ReadFile(io);
+        const std::size_t at = counts.find("rchar: ");
+        return at == std::string::npos ? 0 : std::stoull(counts.substr(at + 7));
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!HasEnded(child.pid) && read_bytes() < 2 * kLimit &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GE(read_bytes(), 2 * kLimit);
+    ASSERT_EQ(::kill(child.pid, SIGINT), 0);
+    const Outcome outcome = Wait(child);
+    EXPECT_EQ(outcome.exit_status, 130) << outcome.err;
+    EXPECT_EQ(outcome.out, kCancelled);
+}
+
+// Nothing of the size of a piece of input is kept on the stack.
+TEST_F(KivoTranslate, ASmallStackIsEnough) {
+    if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer needs more stack";
+    WriteFile("story.txt", "in sleep.");
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{}, {"story.txt"}, {"--check-dict"}, {"--dump-dict"}}) {
+        const Outcome outcome =
+            Run(Launch().Arguments(arguments).Input("in sleep.").StackLimit(64 << 10));
+        EXPECT_LT(outcome.exit_status, 2) << testing::PrintToString(arguments) << outcome.err;
+    }
 }
 
 // 200 MB of output under a 128 MB memory limit: the sentences must go out as they are made.
@@ -731,13 +840,6 @@ TEST_F(KivoTranslate, ALongInputIsNotHeldDecodedWhole) {
         EXPECT_EQ(outcome.exit_status, 0) << c.name << outcome.err;
         EXPECT_EQ(outcome.out, "なかでねむる\n") << c.name;
     }
-}
-
-// True once the child has ended; it is left to be waited for.
-bool HasEnded(pid_t pid) {
-    siginfo_t info{};
-    return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-           info.si_pid == pid;
 }
 
 // A file that shrinks while it is read only ends early: it is never mapped into memory, where

@@ -97,6 +97,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReadCase{"Utf8", "\xE3\x81\x82\xE3\x81\x84\r\nok", u"あい\r\nok"},
         ReadCase{"Utf8ByteOrderMarkDropped", "\xEF\xBB\xBF\xE3\x81\x82", u"あ"},
+        ReadCase{"Utf8FourBytesGiveASurrogatePair", "\xF0\x90\x80\x80", u"\U00010000"},
+        // A byte from 0xC0 on never goes on a sequence: not UTF-8, so both are half-width kana.
+        ReadCase{"Utf8LeadThenByteFromC0IsCp932", "\xC3\xC0", u"\uFF83\uFF80"},
         ReadCase{"Cp932", "\x82\xA0\x82\xA2\r\nok", u"あい\r\nok"},
         ReadCase{"Cp932InvalidByteIsReplacement",
                  "a\xFF"

@@ -6,11 +6,12 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "case_name.h"
 #include "engine/cp932_reference.h"
 #include "engine/decimal_text.h"
-#include "engine/line_ends.h"
+#include "engine/decode_in_pieces.h"
 
 namespace {
 
@@ -34,20 +35,30 @@ INSTANTIATE_TEST_SUITE_P(TextEncoding, Utf8Validity,
                          testing::Values(Utf8Case{"Ascii", "plain text\r\n", 12},
                                          Utf8Case{"Japanese", "\xe7\xbf\xbb\xe8\xa8\xb3", 6},
                                          Utf8Case{"FourBytes", "\xf0\x9f\x98\x80", 4},
+                                         Utf8Case{"FirstOfFourBytes", "\xf0\x90\x80\x80", 4},
                                          Utf8Case{"Overlong", "\xc0\xaf", 0},
                                          Utf8Case{"OverlongThreeBytes", "\xe0\x80\xaf", 0},
                                          Utf8Case{"Surrogate", "\xed\xa0\x80", 0},
                                          Utf8Case{"AboveUnicode", "\xf4\x90\x80\x80", 0},
                                          Utf8Case{"Truncated", "ab\xe7\xbf", 2},
                                          Utf8Case{"LoneContinuation", "a\x80", 1},
+                                         // 0xC0 and above begin a sequence; they never go on one.
+                                         Utf8Case{"LeadThenByteFromC0", "\xc3\xc0", 0},
                                          Utf8Case{"StrayAfterText", "\xe3\x81\xadx\xe9y", 4},
                                          Utf8Case{"ShiftJisBytes", "\x82\xcb\x82\xb1", 0}),
                          kivo_test::CaseName());
 
+// As a file known whole is read: recognised, then decoded.
+std::u16string DecodeRecognised(std::string_view bytes,
+                                neu::LoneLineEnds line_ends = neu::LoneLineEnds::kKeep) {
+    const neu::RecognisedText text = neu::RecogniseEncoding(bytes);
+    return neu::Decode(text.bytes, text.encoding, line_ends);
+}
+
 TEST(TextEncoding, Utf8OrCp932PicksByValidity) {
-    EXPECT_EQ(neu::DecodeUtf8OrCp932("\xef\xbb\xbf\xe3\x81\xad\x63"), u"ねc");  // BOM dropped
-    EXPECT_EQ(neu::DecodeUtf8OrCp932("\x82\xcb\x63"), u"ねc");                  // Shift-JIS
-    EXPECT_EQ(neu::DecodeUtf8OrCp932(""), u"");
+    EXPECT_EQ(DecodeRecognised("\xef\xbb\xbf\xe3\x81\xad\x63"), u"ねc");  // BOM dropped
+    EXPECT_EQ(DecodeRecognised("\x82\xcb\x63"), u"ねc");                  // Shift-JIS
+    EXPECT_EQ(DecodeRecognised(""), u"");
 }
 
 TEST(TextEncoding, Utf8RoundTripAndUnpairedSurrogates) {
@@ -114,47 +125,31 @@ std::string MarksAtEveryPlace(std::initializer_list<std::string_view> marks) {
     return bytes;
 }
 
+// `bytes` through `decoder` in pieces of `piece` bytes, as one input.
+
 class LoneLineEndsWhileDecoding : public testing::TestWithParam<LineEndCase> {};
 
-// Into a buffer of its own, in place from the back of the buffer, through
-// DecodeWithLoneLineEndsAsCrLf and in pieces as short as they can be cut (as kivo-translate
-// decodes its input), the text is the one decoded and then expanded.
+// Whole, in pieces as short as they can be cut and with the encoding recognised as a stream (as
+// kivo-translate decodes its input), the text is the one decoded and then expanded.
 TEST_P(LoneLineEndsWhileDecoding, GiveTheDecodedTextWithLoneEndsExpanded) {
     const std::string& bytes = GetParam().bytes;
-    const std::size_t lone_ends = neu::CountLoneLineEnds(bytes);
-    const std::u16string decoded = neu::DecodeUtf8OrCp932(bytes);
+    const std::u16string decoded = DecodeRecognised(bytes);
     // ASCII decodes to itself, checked apart from the decoder's own plain-run copying.
     if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0; })) {
         EXPECT_EQ(decoded, std::u16string(bytes.begin(), bytes.end()));
     }
     const std::u16string expected = LoneLineEndsAsCrLf(decoded);
+    EXPECT_EQ(DecodeRecognised(bytes, neu::LoneLineEnds::kAsCrLf), expected);
 
-    std::u16string apart(bytes.size() + lone_ends, u'\0');
-    apart.resize(neu::DecodeUtf8OrCp932WithCrLfInto(bytes, lone_ends, apart.data()));
-    EXPECT_EQ(apart, expected);
-
-    std::u16string shared(bytes.size() + lone_ends, u'\0');
-    char* const back = reinterpret_cast<char*>(shared.data()) + 2 * shared.size() - bytes.size();
-    std::copy(bytes.begin(), bytes.end(), back);
-    shared.resize(neu::DecodeUtf8OrCp932WithCrLfInto(std::string_view(back, bytes.size()),
-                                                     lone_ends, shared.data()));
-    EXPECT_EQ(shared, expected);
-
-    EXPECT_EQ(neu::DecodeWithLoneLineEndsAsCrLf(bytes, lone_ends), expected);
-
-    for (const std::size_t least : {std::size_t{1}, std::size_t{5}}) {
-        const neu::RecognisedText text = neu::RecogniseEncoding(bytes);
-        std::u16string pieces;
-        for (std::size_t at = 0, end; at < text.bytes.size(); at = end) {
-            end = neu::PieceEnd(text.bytes, text.encoding, at, least);
-            ASSERT_GT(end, at);
-            const std::string_view piece = text.bytes.substr(at, end - at);
-            const std::size_t old_size = pieces.size();
-            pieces.resize(old_size + 2 * piece.size());
-            pieces.resize(old_size + neu::DecodePieceWithCrLfInto(piece, text.encoding,
-                                                                  pieces.data() + old_size));
-        }
-        EXPECT_EQ(pieces, expected) << "pieces of at least " << least;
+    const neu::RecognisedText text = neu::RecogniseEncoding(bytes);
+    for (const std::size_t piece :
+         {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5}}) {
+        const neu::TextDecoder known(text.encoding, neu::LoneLineEnds::kAsCrLf);
+        EXPECT_EQ(kivo_test::DecodeInPieces(known, text.bytes, piece), expected)
+            << "pieces of " << piece;
+        const neu::TextDecoder recognising(neu::LoneLineEnds::kAsCrLf);
+        EXPECT_EQ(kivo_test::DecodeInPieces(recognising, bytes, piece), expected)
+            << "recognised in pieces of " << piece;
     }
 }
 
@@ -187,10 +182,120 @@ INSTANTIATE_TEST_SUITE_P(
         LineEndCase{"Cp932LeadByteBeforeLineEnd", "\x82\n\x82\r\x82"}, LineEndCase{"Empty", ""}),
     kivo_test::CaseName());
 
-TEST(TextEncoding, LoneLineEndsBeyondTheRoomGivenStayAsTheyAre) {
-    std::u16string out(8, u'\0');
-    out.resize(neu::DecodeUtf8OrCp932WithCrLfInto("a\nb\rc\n", 1, out.data()));
-    EXPECT_EQ(out, u"a\r\nb\rc\n");
+std::string Repeat(std::string_view part, std::size_t times) {
+    std::string text;
+    for (std::size_t i = 0; i < times; ++i) text += part;
+    return text;
+}
+
+// The window less `bytes` ASCII letters, so that what follows begins that far before its end.
+std::string LettersUpTo(std::size_t before_end) {
+    return std::string(neu::kRecognitionWindow - before_end, 'a');
+}
+
+std::u16string Letters(std::size_t count) { return std::u16string(count, u'a'); }
+
+struct StreamCase {
+    const char* name;
+    std::string bytes;
+    std::u16string expected;
+};
+
+void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
+
+class StreamEncoding : public testing::TestWithParam<StreamCase> {};
+
+// A stream's first 64 KiB decide its encoding, whatever pieces it comes in.
+TEST_P(StreamEncoding, IsDecidedByTheFirstBytes) {
+    const std::string& bytes = GetParam().bytes;
+    for (const std::size_t piece :
+         {std::size_t{1}, std::size_t{3}, std::size_t{4096}, bytes.size()})
+        EXPECT_EQ(kivo_test::DecodeInPieces(neu::TextDecoder(neu::LoneLineEnds::kKeep), bytes,
+                                            std::max<std::size_t>(piece, 1)),
+                  GetParam().expected)
+            << "pieces of " << piece;
+    // A stream no longer than the window is read as a file known whole.
+    if (bytes.size() <= neu::kRecognitionWindow) {
+        EXPECT_EQ(DecodeRecognised(bytes), GetParam().expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TextEncoding, StreamEncoding,
+    testing::Values(
+        StreamCase{"Empty", "", u""},
+        StreamCase{"Utf8WithByteOrderMark", "\xef\xbb\xbf\xe3\x81\xad\x63", u"ねc"},
+        StreamCase{"Cp932KeepsTheByteOrderMarkBytes", "\xef\xbb\xbf\x82\xcb",
+                   neu::DecodeCp932("\xef\xbb\xbf") + u"ね"},
+        // Cut inside a character at its end, a stream is not UTF-8, as a file is not.
+        StreamCase{"Utf8CutAtTheEndIsCp932", "ab\xe3\x81", neu::DecodeCp932("ab\xe3\x81")},
+        StreamCase{"ByteThatIsNotUtf8AtTheWindowsLastPlace", LettersUpTo(1) + "\x82\xcb",
+                   Letters(neu::kRecognitionWindow - 1) + u"ね"},
+        StreamCase{"ByteThatIsNotUtf8PastTheWindow", "\xe3\x81\xad" + LettersUpTo(3) + "\x82\xcb",
+                   std::u16string(u"ね")
+                       .append(Letters(neu::kRecognitionWindow - 3))
+                       .append(u"\uFFFD\uFFFD")},
+        // ASCII alone decides for UTF-8: what comes after the window is then read as UTF-8,
+        // and the second byte of a CP932 pair may be a letter of its own.
+        StreamCase{"AsciiWindowThenCp932", LettersUpTo(0) + "\x82\x61",
+                   Letters(neu::kRecognitionWindow) + u"\uFFFDa"},
+        // A character that begins inside the window counts whole, wherever the window ends.
+        StreamCase{"Utf8CharacterAcrossTheWindowsEnd", LettersUpTo(1) + "\xe3\x81\xad\xff",
+                   Letters(neu::kRecognitionWindow - 1) + u"ね\uFFFD"},
+        StreamCase{"Cp932PairAcrossTheWindowsEnd", LettersUpTo(1) + "\xe3\x81x",
+                   Letters(neu::kRecognitionWindow - 1) + neu::DecodeCp932("\xe3\x81x")},
+        StreamCase{"LongCp932", Repeat("\x82\xcb", neu::kRecognitionWindow),
+                   std::u16string(neu::kRecognitionWindow, u'ね')}),
+    kivo_test::CaseName());
+
+struct InputsCase {
+    const char* name;
+    std::vector<std::string> inputs;
+    std::u16string expected;
+};
+
+void PrintTo(const InputsCase& c, std::ostream* os) { *os << c.name; }
+
+class SeveralInputs : public testing::TestWithParam<InputsCase> {};
+
+// Inputs one after another: each is recognised on its own, and a line end goes on from one into
+// the next.
+TEST_P(SeveralInputs, AreDecodedEachOnItsOwnAsOneText) {
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{64}}) {
+        neu::TextDecoder decoder(neu::LoneLineEnds::kAsCrLf);
+        std::u16string text;
+        for (const std::string& input : GetParam().inputs) {
+            for (std::size_t at = 0; at < input.size(); at += piece)
+                decoder.Decode(std::string_view(input).substr(at, piece), text);
+            decoder.EndInput(text);
+        }
+        decoder.Finish(text);
+        EXPECT_EQ(text, GetParam().expected) << "pieces of " << piece;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TextEncoding, SeveralInputs,
+    testing::Values(InputsCase{"CrLfAcrossInputs", {"a\r", "\nb"}, u"a\r\nb"},
+                    InputsCase{"CrLfAcrossAnEmptyInputAndAByteOrderMark",
+                               {"a\r", "", "\xef\xbb\xbf", "\xef\xbb\xbf\nb"},
+                               u"a\r\nb"},
+                    InputsCase{"LoneEndsAtTheEdges", {"\na\r", "b\n"}, u"\r\na\r\nb\r\n"},
+                    InputsCase{
+                        "Utf8ThenCp932", {"\xe2\x80\x9cin\r", "\x82\xcb\n"}, u"\u201Cin\r\nね\r\n"},
+                    // A character cut between two inputs is whole in neither.
+                    InputsCase{"CharacterCutBetweenInputs",
+                               {"\xe3\x81", "\xad"},
+                               neu::DecodeCp932("\xe3\x81") + neu::DecodeCp932("\xad")}),
+    kivo_test::CaseName());
+
+// Recognising a stream relies on this: up to its first byte outside ASCII, it reads the same in
+// either encoding.
+TEST(TextEncoding, Cp932ReadsAsciiAsItself) {
+    std::string ascii;
+    for (int c = 0; c < 0x80; ++c) ascii += static_cast<char>(c);
+    EXPECT_EQ(neu::DecodeCp932(ascii), neu::DecodeUtf8(ascii));
+    EXPECT_EQ(neu::DecodeUtf8(ascii), std::u16string(ascii.begin(), ascii.end()));
 }
 
 TEST(TextEncoding, Cp932HalfWidthKanaAndAsciiAreSingleBytes) {
