@@ -44,7 +44,7 @@ std::string EncodeCp932(const std::u16string& text) {
 
 // The shipped dictionary grown to 100,000 entries.
 std::u16string LargeDictionary() {
-    return kivo_bench::LargeDictionaryText(neu::DecodeCp932(ShippedDictionaryBytes()),
+    return kivo_bench::LargeDictionaryText(kivo::core::DecodeCp932(ShippedDictionaryBytes()),
                                            kLargeDictionaryRows);
 }
 constexpr std::size_t kTenMegabytes = 10 * 1000 * 1000;
@@ -55,7 +55,7 @@ void BM_ParseTable100kRows(benchmark::State& state) {
         // The table keeps the text it reads, as a load hands it over: the copy is not timed.
         state.PauseTiming();
         std::u16string copy = text;
-        Parts::Table table;
+        kivo::core::Table table;
         state.ResumeTiming();
         benchmark::DoNotOptimize(Parts::ParseTable(std::move(copy), table, u",", u"\r\n", u"\""));
     }
@@ -68,7 +68,8 @@ void BM_LoadDictionary100kRows(benchmark::State& state) {
     const std::string path = std::filesystem::temp_directory_path() /
                              ("kivo-bench-" + std::to_string(::getpid()) + ".dic");
     std::ofstream(path, std::ios::binary) << EncodeCp932(LargeDictionary());
-    for (auto _ : state) benchmark::DoNotOptimize(neu::LoadDictionary(neu::DecodeUtf8(path), {}));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(neu::LoadDictionary(kivo::core::DecodeUtf8(path), {}));
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_LoadDictionary100kRows)->Unit(benchmark::kMillisecond);
@@ -77,20 +78,21 @@ BENCHMARK(BM_LoadDictionary100kRows)->Unit(benchmark::kMillisecond);
 // kivo-translate decodes its input.
 enum class Handed { kWhole, kInPieces };
 
-neu::TranslateResult Translate(std::u16string source, Handed handed, neu::TextSink& out,
-                               neu::TextSink& progress) {
+kivo::core::TranslateResult Translate(std::u16string source, Handed handed,
+                                      kivo::core::TextSink& out, kivo::core::TextSink& progress) {
     if (handed == Handed::kWhole)
-        return neu::TranslateText(std::move(source), out, progress, neu::kUnlimitedLevel, [] {});
+        return neu::TranslateText(std::move(source), out, progress, kivo::core::kUnlimitedLevel,
+                                  [] {});
     constexpr std::size_t kPiece = 16384;
     std::size_t at = 0;
-    const neu::TextSupply pieces = [&](std::u16string& text) {
+    const kivo::core::TextSupply pieces = [&](std::u16string& text) {
         if (at == source.size()) return false;
         const std::size_t size = std::min(kPiece, source.size() - at);
         text.append(source, at, size);
         at += size;
         return true;
     };
-    return neu::TranslateText(pieces, out, progress, neu::kUnlimitedLevel, [] {});
+    return neu::TranslateText(pieces, out, progress, kivo::core::kUnlimitedLevel, [] {});
 }
 
 void TranslateTenMegabytes(benchmark::State& state, Handed handed = Handed::kWhole) {
@@ -99,8 +101,8 @@ void TranslateTenMegabytes(benchmark::State& state, Handed handed = Handed::kWho
     for (auto _ : state) {
         state.PauseTiming();  // the caller's copy of its text is not the engine's work
         std::u16string source = text;
-        neu::StringSink out, progress;
-        neu::StopFlag.Request(neu::StopRequest::kNone);
+        kivo::core::StringSink out, progress;
+        neu::StopFlag.Request(kivo::core::StopRequest::kNone);
         state.ResumeTiming();
         benchmark::DoNotOptimize(Translate(std::move(source), handed, out, progress));
         state.PauseTiming();
@@ -112,8 +114,9 @@ void TranslateTenMegabytes(benchmark::State& state, Handed handed = Handed::kWho
 }
 
 bool LoadShippedDictionary(benchmark::State& state) {
-    if (neu::LoadDictionary(neu::DecodeUtf8(KIVO_DATA_DIR "/kivo.dic"), {},
-                            neu::MissingFile::kLeaveAbsent) == neu::LoadResult::kLoaded)
+    if (neu::LoadDictionary(kivo::core::DecodeUtf8(KIVO_DATA_DIR "/kivo.dic"), {},
+                            kivo::core::MissingFile::kLeaveAbsent) ==
+        kivo::core::LoadResult::kLoaded)
         return true;
     state.SkipWithError("the shipped dictionary did not load");
     return false;
@@ -145,7 +148,7 @@ void TranslateDistinctWordsWithLongRuns(benchmark::State& state, Rows rows) {
     std::u16string dictionary = u"v,r,c\r\n";
     for (std::size_t row = 0; row < count; ++row)
         dictionary += rows == Rows::kAlongOnePath && row % 2 == 1 ? u"ab,x,1\r\n" : u"a,x,1\r\n";
-    neu::Dictionary long_runs;
+    kivo::core::Dictionary long_runs;
     long_runs.LoadText(dictionary);
     std::mt19937 random(3);
     std::uniform_int_distribution<int> letter(0, 25);
@@ -155,12 +158,12 @@ void TranslateDistinctWordsWithLongRuns(benchmark::State& state, Rows rows) {
         for (int i = 0; i < 20; ++i) text += static_cast<char16_t>(u'a' + letter(random));
         text += u' ';
     }
-    neu::SentenceAssembler assembler(long_runs);
+    kivo::core::SentenceAssembler assembler(long_runs);
     for (auto _ : state) {
-        neu::StringSink out, progress;
-        neu::RunControl control;
-        benchmark::DoNotOptimize(
-            neu::TranslateText(assembler, control, text, out, progress, neu::kUnlimitedLevel));
+        kivo::core::StringSink out, progress;
+        kivo::core::RunControl control;
+        benchmark::DoNotOptimize(kivo::core::TranslateText(assembler, control, text, out, progress,
+                                                           kivo::core::kUnlimitedLevel));
     }
     state.SetComplexityN(state.range(0));
 }
@@ -186,7 +189,7 @@ BENCHMARK(BM_TranslateText_HeadwordsAlongOnePath)
 // Building the index alone, for the 100,000-row dictionary.
 void BM_IndexHeadwords100kRows(benchmark::State& state) {
     neu::DefaultDictionary().LoadText(LargeDictionary());
-    for (auto _ : state) benchmark::DoNotOptimize(neu::HeadwordIndex(neu::DicTable));
+    for (auto _ : state) benchmark::DoNotOptimize(kivo::core::HeadwordIndex(neu::DicTable));
 }
 BENCHMARK(BM_IndexHeadwords100kRows)->Unit(benchmark::kMillisecond);
 
@@ -195,7 +198,8 @@ void BM_LoadDictionaryOneRow(benchmark::State& state) {
     const std::string path = std::filesystem::temp_directory_path() /
                              ("kivo-bench-one-" + std::to_string(::getpid()) + ".dic");
     std::ofstream(path, std::ios::binary) << "v,r,c\r\ncat,x,1\r\n";
-    for (auto _ : state) benchmark::DoNotOptimize(neu::LoadDictionary(neu::DecodeUtf8(path), {}));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(neu::LoadDictionary(kivo::core::DecodeUtf8(path), {}));
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_LoadDictionaryOneRow)->Unit(benchmark::kMillisecond);

@@ -117,7 +117,7 @@ void MeasureDrops(benchmark::State& state, Drop drop) {
 
 void BM_ReadDroppedFile(benchmark::State& state) {
     MeasureDrops(state, [](const std::filesystem::path& path) {
-        const neu::DroppedText read = neu::ReadDroppedTextFile(path);
+        const kivo::core::DroppedText read = kivo::core::ReadDroppedTextFile(path);
         benchmark::DoNotOptimize(read.text.data());
         return read.text.size();
     });

@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
         std::cerr << "usage: make_english_text CHARACTERS\n";
         return 2;
     }
-    std::cout << neu::EncodeUtf8(kivo_bench::EnglishText(std::strtoull(argv[1], nullptr, 10)));
+    std::cout << kivo::core::EncodeUtf8(
+        kivo_bench::EnglishText(std::strtoull(argv[1], nullptr, 10)));
     return 0;
 }

@@ -15,8 +15,8 @@
 #include <memory>
 
 #include "bench_inputs.h"
-#include "engine/neu.h"
 #include "engine/dictionary.h"
+#include "engine/neu.h"
 #include "engine/run_messages.h"
 #include "engine/translation.h"
 #include "ui/freed_memory_reuse.h"
@@ -58,7 +58,7 @@ kivo::ui::frmMain* Window() { return bench_window->get(); }
 
 void SetInput(kivo::ui::frmMain& window, std::size_t chars) {
     kivo::ui::TextBoxSink(*window.txtE).SetText(kivo_bench::EnglishText(chars));
-    window.sldTransLv->setValue(neu::kUnlimitedLevel);
+    window.sldTransLv->setValue(kivo::core::kUnlimitedLevel);
 }
 
 // One click on the start button, until the window has drawn the result and is idle.
@@ -94,9 +94,9 @@ BENCHMARK(BM_WindowRun)
 
 // The engine alone, with the dictionary that the window loaded.
 void HeadlessRun(const std::u16string& text) {
-    neu::StringSink out, progress;
-    neu::StopFlag.Request(neu::StopRequest::kNone);
-    benchmark::DoNotOptimize(neu::TranslateText(text, out, progress, neu::kUnlimitedLevel));
+    kivo::core::StringSink out, progress;
+    neu::StopFlag.Request(kivo::core::StopRequest::kNone);
+    benchmark::DoNotOptimize(neu::TranslateText(text, out, progress, kivo::core::kUnlimitedLevel));
 }
 
 void BM_HeadlessRun(benchmark::State& state) {
@@ -152,7 +152,7 @@ BENCHMARK(BM_WindowBesideHeadless)
 void BM_CancelDuringOneMegabyteRun(benchmark::State& state) {
     kivo::ui::frmMain* window = Window();
     SetInput(*window, kOneMegabyte);
-    const QString cancelled = kivo::ui::ToQString(neu::kCancelledMessage);
+    const QString cancelled = kivo::ui::ToQString(kivo::core::kCancelledMessage);
     int landed = 0;
     for (auto _ : state) {
         QElapsedTimer since_cancel;

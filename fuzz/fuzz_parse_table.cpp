@@ -21,16 +21,16 @@ void Check(bool condition) {
 }
 
 // Every cell's text lies where CellText() says, which an index keeps offsets from.
-void CheckCellsLieInCellText(const Parts::Table& table) {
+void CheckCellsLieInCellText(const kivo::core::Table& table) {
     constexpr std::size_t kReach = std::size_t{1} << 31;
     for (std::int32_t row = 1; row <= table.RowUpper(); ++row)
         for (std::int32_t column = 1; column <= table.ColumnUpper(); ++column)
-            if (const Parts::CellView cell = table.At(column, row))
+            if (const kivo::core::CellView cell = table.At(column, row))
                 Check(cell->data() >= table.CellText() &&
                       cell->data() + cell->size() <= table.CellText() + kReach);
 }
 
-void CheckSameTable(const Parts::Table& a, const Parts::Table& b) {
+void CheckSameTable(const kivo::core::Table& a, const kivo::core::Table& b) {
     Check(a.RowUpper() == b.RowUpper() && a.ColumnUpper() == b.ColumnUpper());
     for (std::int32_t row = 1; row <= a.RowUpper(); ++row) {
         Check(a.SourceLine(row) == b.SourceLine(row));
@@ -41,17 +41,17 @@ void CheckSameTable(const Parts::Table& a, const Parts::Table& b) {
 
 void ParseAndCheck(const std::u16string& text, const std::u16string& field,
                    const std::u16string& row, const std::u16string& quote) {
-    Parts::Table table;
+    kivo::core::Table table;
     try {
         const std::int32_t rows = Parts::ParseTable(text, table, field, row, quote);
         Check(rows == table.RowUpper() && rows >= 1 && table.ColumnUpper() >= 1);
         Check(table.At(1, 1).has_value());  // the first field of the first row is always stored
-    } catch (const Parts::NoDimensionsError&) {
+    } catch (const kivo::core::NoDimensionsError&) {
         Check(text.empty());
         return;
     }
     CheckCellsLieInCellText(table);
-    Parts::Table shaped;
+    kivo::core::Table shaped;
     shaped.Recreate(1, table.ColumnUpper(), 1, 1);
     shaped.Store(1, 1, u"old");  // the first field of a text is always stored over it
     Check(Parts::ParseTable(text, shaped, field, row, quote) == table.RowUpper());

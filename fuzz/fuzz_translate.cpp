@@ -37,44 +37,44 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text =
         marker == std::string_view::npos ? std::string_view() : rest.substr(marker + 2);
 
-    std::u16string dictionary_text = neu::DecodeCp932(dictionary_bytes);
+    std::u16string dictionary_text = kivo::core::DecodeCp932(dictionary_bytes);
     if (dictionary_text.empty()) return 0;
-    neu::Dictionary dictionary;
+    kivo::core::Dictionary dictionary;
     dictionary.LoadText(std::move(dictionary_text));
 
     // Decoded as kivo-translate decodes its input, here all at once.
     std::u16string source;
-    neu::TextDecoder whole(neu::LoneLineEnds::kAsCrLf);
+    kivo::core::TextDecoder whole(kivo::core::LoneLineEnds::kAsCrLf);
     whole.Decode(text, source);
     whole.Finish(source);
     const std::int64_t rows = dictionary.Table().RowUpper();
     std::int64_t steps_left = kLinearLookupSteps;
     for (std::size_t at = 0; at < source.size() && steps_left > 0; ++at) {
-        if (!neu::IsWordCharacter(source[at])) continue;
+        if (!kivo::core::IsWordCharacter(source[at])) continue;
         const std::u16string_view working = std::u16string_view(source).substr(at);
         Check(dictionary.FindRow(working) == kivo_test::LinearLookup(dictionary.Table(), working));
         steps_left -= rows;
     }
 
-    neu::StringSink out, progress;
-    neu::RunControl control;
-    neu::SentenceAssembler assembler(dictionary);
+    kivo::core::StringSink out, progress;
+    kivo::core::RunControl control;
+    kivo::core::SentenceAssembler assembler(dictionary);
     int steps = 0;
-    const neu::TranslateResult result =
-        neu::TranslateText(assembler, control, source, out, progress, level, [&] {
-            if (++steps == 5000) control.Request(neu::StopRequest::kCancel);
+    const kivo::core::TranslateResult result =
+        kivo::core::TranslateText(assembler, control, source, out, progress, level, [&] {
+            if (++steps == 5000) control.Request(kivo::core::StopRequest::kCancel);
         });
-    Check(result == neu::TranslateResult::kDone ||
-          result == neu::TranslateResult::kNothingTranslated ||
-          result == neu::TranslateResult::kCancelled);
-    Check(result != neu::TranslateResult::kNothingTranslated || out.IsEmpty());
-    if (result == neu::TranslateResult::kCancelled) return 0;
+    Check(result == kivo::core::TranslateResult::kDone ||
+          result == kivo::core::TranslateResult::kNothingTranslated ||
+          result == kivo::core::TranslateResult::kCancelled);
+    Check(result != kivo::core::TranslateResult::kNothingTranslated || out.IsEmpty());
+    if (result == kivo::core::TranslateResult::kCancelled) return 0;
 
     // The bytes in pieces, decoded as they come, as kivo-translate reads a pipe.
     const std::size_t piece = 1 + data[0] / 22 % 8;
     std::size_t at = 0;
-    neu::TextDecoder decoder(neu::LoneLineEnds::kAsCrLf);
-    const neu::TextSupply pieces = [&](std::u16string& source_piece) {
+    kivo::core::TextDecoder decoder(kivo::core::LoneLineEnds::kAsCrLf);
+    const kivo::core::TextSupply pieces = [&](std::u16string& source_piece) {
         if (at > text.size()) return false;
         if (at == text.size())
             decoder.Finish(source_piece);
@@ -85,10 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     // A fresh control: the first run's last yield may have asked to cancel after its final
     // check, and a run never clears a request it did not act on.
-    neu::RunControl pieces_control;
-    neu::StringSink pieces_out, pieces_progress;
-    Check(neu::TranslateText(assembler, pieces_control, pieces, pieces_out, pieces_progress,
-                             level) == result);
+    kivo::core::RunControl pieces_control;
+    kivo::core::StringSink pieces_out, pieces_progress;
+    Check(kivo::core::TranslateText(assembler, pieces_control, pieces, pieces_out, pieces_progress,
+                                    level) == result);
     Check(pieces_out.Text() == out.Text() && pieces_progress.Text() == progress.Text());
     return 0;
 }

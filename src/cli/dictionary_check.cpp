@@ -10,7 +10,7 @@
 #include "engine/text_encoding.h"
 #include "engine/word_characters.h"
 
-namespace kivo_cli {
+namespace kivo::cli {
 
 namespace {
 
@@ -34,7 +34,7 @@ std::string UnicodeEscape(char16_t c) {
 }
 
 void AppendEscapingControls(std::u16string_view text, std::string& quoted) {
-    for (const char c : neu::EncodeUtf8(text)) {
+    for (const char c : kivo::core::EncodeUtf8(text)) {
         if (c == '\r')
             quoted += "\\r";
         else if (c == '\n')
@@ -50,7 +50,7 @@ void AppendEscapingControls(std::u16string_view text, std::string& quoted) {
 // invisible characters escaped, a long text cut short.
 std::string Quoted(std::u16string_view text) {
     const bool cut = text.size() > kLongestQuotedText;
-    text = text.substr(0, neu::WholeCharactersLength(text, kLongestQuotedText));
+    text = text.substr(0, kivo::core::WholeCharactersLength(text, kLongestQuotedText));
     std::string quoted = "\"";
     for (std::size_t run = 0;;) {
         const auto invisible =
@@ -108,7 +108,7 @@ struct Utf8Survey {
 Utf8Survey SurveyUtf8(std::string_view bytes) {
     Utf8Survey survey;
     for (std::size_t at = 0;;) {
-        const std::size_t valid = neu::Utf8PrefixLength(bytes.substr(at));
+        const std::size_t valid = kivo::core::Utf8PrefixLength(bytes.substr(at));
         // Each character of more than one byte has one lead byte, 0xC2 or above.
         survey.multibyte_characters += static_cast<std::size_t>(
             std::count_if(bytes.begin() + static_cast<std::ptrdiff_t>(at),
@@ -129,7 +129,7 @@ std::string HexByte(char c) {
 
 class Checker {
   public:
-    Checker(const neu::Dictionary& dictionary, std::string_view file_bytes)
+    Checker(const kivo::core::Dictionary& dictionary, std::string_view file_bytes)
         : dictionary_(dictionary), table_(dictionary.Table()), file_bytes_(file_bytes) {}
 
     // Reports the findings in line order as the rows are checked, so that a large dictionary with
@@ -190,7 +190,7 @@ class Checker {
         const std::size_t stored = table_.StoredCells(row);
         for (std::size_t index = 0; index < stored; ++index) {
             const std::int32_t column = table_.ColumnLower() + static_cast<std::int32_t>(index);
-            if (const Parts::CellView cell = table_.Find(column, row)) visit(column, *cell);
+            if (const kivo::core::CellView cell = table_.Find(column, row)) visit(column, *cell);
         }
     }
 
@@ -214,9 +214,10 @@ class Checker {
     // (two half-width katakana may), far less often than a byte fails to: a file counts as
     // UTF-8 when it has more than twice as many UTF-8 characters as stray bytes.
     bool WarnWhereUtf8Stops() {
-        if (dictionary_.FileEncoding() != neu::TextEncoding::kCp932) return false;
-        const std::size_t start =
-            file_bytes_.starts_with(neu::kUtf8ByteOrderMark) ? neu::kUtf8ByteOrderMark.size() : 0;
+        if (dictionary_.FileEncoding() != kivo::core::TextEncoding::kCp932) return false;
+        const std::size_t start = file_bytes_.starts_with(kivo::core::kUtf8ByteOrderMark)
+                                      ? kivo::core::kUtf8ByteOrderMark.size()
+                                      : 0;
         const Utf8Survey survey = SurveyUtf8(file_bytes_.substr(start));
         if (survey.stray_bytes == 0 || survey.multibyte_characters <= 2 * survey.stray_bytes)
             return false;
@@ -267,8 +268,8 @@ class Checker {
         std::int32_t line = LineOf(row);
         ForEachStoredCell(row, [&](std::int32_t column, std::u16string_view text) {
             const std::string field = "field " + std::to_string(column);
-            if (dictionary_.FileEncoding() == neu::TextEncoding::kCp932 && !utf8_stops_ &&
-                text.find(neu::kReplacementCharacter) != std::u16string_view::npos)
+            if (dictionary_.FileEncoding() == kivo::core::TextEncoding::kCp932 && !utf8_stops_ &&
+                text.find(kivo::core::kReplacementCharacter) != std::u16string_view::npos)
                 Warn(line, field +
                                " holds characters that could not be decoded (U+FFFD): the "
                                "file is neither valid UTF-8 nor valid CP932 there");
@@ -292,12 +293,12 @@ class Checker {
         const std::int32_t line = LineOf(row);
         const std::u16string_view headword = table_.Find(kHeadwordColumn, row).value_or(u"");
         if (headword.empty()) return Warn(line, "empty headword: the row is never looked up");
-        if (!neu::IsWordCharacter(headword.front()))
+        if (!kivo::core::IsWordCharacter(headword.front()))
             return Warn(line, "headword " + Quoted(headword) +
                                   " does not begin with a letter or digit: the row is never "
                                   "looked up");
         if (has_class_column && !dictionary_.WordClass(row)) {
-            const Parts::CellView word_class = table_.Find(kClassColumn, row);
+            const kivo::core::CellView word_class = table_.Find(kClassColumn, row);
             Warn(line, (word_class ? "class " + Quoted(*word_class) + " is not 1 to 4"
                                    : std::string("no class")) +
                            ": the word " + Quoted(headword) + " is always dropped");
@@ -321,8 +322,8 @@ class Checker {
                        instead + " instead");
     }
 
-    const neu::Dictionary& dictionary_;
-    const Parts::Table& table_;
+    const kivo::core::Dictionary& dictionary_;
+    const kivo::core::Table& table_;
     const std::string_view file_bytes_;
     bool utf8_stops_ = false;
     std::vector<std::int32_t> first_line_;  // per row, from the lower row bound
@@ -332,12 +333,12 @@ class Checker {
 
 }  // namespace
 
-void CheckDictionary(const neu::Dictionary& dictionary, std::string_view file_bytes,
+void CheckDictionary(const kivo::core::Dictionary& dictionary, std::string_view file_bytes,
                      const WarningReport& report) {
     Checker(dictionary, file_bytes).Run(report);
 }
 
-std::vector<DictionaryWarning> CheckDictionary(const neu::Dictionary& dictionary,
+std::vector<DictionaryWarning> CheckDictionary(const kivo::core::Dictionary& dictionary,
                                                std::string_view file_bytes) {
     std::vector<DictionaryWarning> warnings;
     CheckDictionary(dictionary, file_bytes,
@@ -350,4 +351,4 @@ std::string FormatWarning(std::string_view path, const DictionaryWarning& warnin
            "\n";
 }
 
-}  // namespace kivo_cli
+}  // namespace kivo::cli

@@ -5,13 +5,13 @@
 
 #include "engine/text_encoding.h"
 
-namespace kivo_cli {
+namespace kivo::cli {
 
 namespace {
 
 void WriteJsonString(std::u16string_view text, std::string& out) {
     out.push_back('"');
-    for (const char c : neu::EncodeUtf8(text)) {
+    for (const char c : kivo::core::EncodeUtf8(text)) {
         switch (c) {
             case '"':
                 out += "\\\"";
@@ -43,14 +43,14 @@ void WriteJsonString(std::u16string_view text, std::string& out) {
 
 }  // namespace
 
-void DumpTableAsJson(const Parts::Table& table, OutputFile& out) {
+void DumpTableAsJson(const kivo::core::Table& table, OutputFile& out) {
     if (!table.HasDimensions()) return;
     std::string line;
     for (std::int32_t row = table.RowLower(); row <= table.RowUpper(); ++row) {
         line.assign(1, '[');
         for (std::int32_t column = table.ColumnLower(); column <= table.ColumnUpper(); ++column) {
             if (column != table.ColumnLower()) line += ",";
-            const Parts::CellView cell = table.At(column, row);
+            const kivo::core::CellView cell = table.At(column, row);
             if (cell)
                 WriteJsonString(*cell, line);
             else
@@ -61,4 +61,4 @@ void DumpTableAsJson(const Parts::Table& table, OutputFile& out) {
     }
 }
 
-}  // namespace kivo_cli
+}  // namespace kivo::cli

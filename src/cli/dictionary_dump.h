@@ -4,9 +4,9 @@
 #include "cli/output_file.h"
 #include "table/delimited_table.h"
 
-namespace kivo_cli {
+namespace kivo::cli {
 
 // One JSON array per table row, each cell a string or null for no value.
-void DumpTableAsJson(const Parts::Table& table, OutputFile& out);
+void DumpTableAsJson(const kivo::core::Table& table, OutputFile& out);
 
-}  // namespace kivo_cli
+}  // namespace kivo::cli

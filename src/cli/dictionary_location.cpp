@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kivo_cli {
+namespace kivo::cli {
 
 namespace {
 
@@ -57,4 +57,4 @@ std::string DefaultDictionaryPath() {
     return kDictionaryFileName;
 }
 
-}  // namespace kivo_cli
+}  // namespace kivo::cli

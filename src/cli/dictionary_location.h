@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace kivo_cli {
+namespace kivo::cli {
 
 inline constexpr char kDictionaryFileName[] = "kivo.dic";
 
@@ -12,4 +12,4 @@ inline constexpr char kDictionaryFileName[] = "kivo.dic";
 // When none exists, "kivo.dic", so that the load names the file it missed. Only looks.
 std::string DefaultDictionaryPath();
 
-}  // namespace kivo_cli
+}  // namespace kivo::cli

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <utility>
 
-namespace kivo_cli {
+namespace kivo::cli {
 
-InputText::InputText(std::vector<std::string> paths, const neu::RunControl& run,
+InputText::InputText(std::vector<std::string> paths, const kivo::core::RunControl& run,
                      std::function<void()> before_waiting)
     : paths_(std::move(paths)),
       run_(run),
@@ -54,7 +54,7 @@ bool InputText::OpenNext() {
         // Opening a named pipe waits for a writer; an interrupt ends that wait.
         do {
             fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        } while (fd_ < 0 && errno == EINTR && run_.Requested() == neu::StopRequest::kNone);
+        } while (fd_ < 0 && errno == EINTR && run_.Requested() == kivo::core::StopRequest::kNone);
     }
     if (fd_ >= 0) {
         // A regular file never keeps a read waiting.
@@ -82,7 +82,7 @@ bool InputText::WaitForBytes() {
     sigprocmask(SIG_BLOCK, &interrupt, &unblocked);
     bool stop = false;
     for (;;) {
-        stop = run_.Requested() != neu::StopRequest::kNone;
+        stop = run_.Requested() != kivo::core::StopRequest::kNone;
         if (stop || ::ppoll(&input, 1, nullptr, &unblocked) >= 0 || errno != EINTR) break;
     }
     sigprocmask(SIG_SETMASK, &unblocked, nullptr);
@@ -94,4 +94,4 @@ void InputText::CloseInput() {
     fd_ = -1;
 }
 
-}  // namespace kivo_cli
+}  // namespace kivo::cli

@@ -13,7 +13,7 @@
 #include "engine/text_encoding.h"
 #include "engine/translation.h"
 
-namespace kivo_cli {
+namespace kivo::cli {
 
 struct ReadFailure {
     std::string path;
@@ -22,14 +22,14 @@ struct ReadFailure {
 
 // Reads the files in `paths` ("-" is standard input) one after another, each opened only in its
 // turn, as cat does: a named pipe is opened when its turn comes and any number of files can be
-// given. Each is decoded on its own as its first bytes decide (neu::kRecognitionWindow), with
-// every line end made CR LF, as the window's input box holds its lines. Only a piece is held at a
-// time, so an input of any length, from a file or a pipe, takes the same memory.
+// given. Each is decoded on its own as its first bytes decide (kivo::core::kRecognitionWindow),
+// with every line end made CR LF, as the window's input box holds its lines. Only a piece is held
+// at a time, so an input of any length, from a file or a pipe, takes the same memory.
 class InputText {
   public:
     // `before_waiting` runs before a read that would wait for the input, so that what was
     // made of the input so far can go out meanwhile. A stop requested of `run` ends the reading.
-    InputText(std::vector<std::string> paths, const neu::RunControl& run,
+    InputText(std::vector<std::string> paths, const kivo::core::RunControl& run,
               std::function<void()> before_waiting);
     InputText(const InputText&) = delete;
     InputText& operator=(const InputText&) = delete;
@@ -38,7 +38,7 @@ class InputText {
     // Appends what the next piece of the input decodes to; false once the input has ended, a read
     // has failed or a stop was requested.
     bool AppendNextPiece(std::u16string& text);
-    neu::TextSupply Supply() {
+    kivo::core::TextSupply Supply() {
         return [this](std::u16string& text) { return AppendNextPiece(text); };
     }
 
@@ -55,7 +55,7 @@ class InputText {
     void CloseInput();
 
     const std::vector<std::string> paths_;
-    const neu::RunControl& run_;
+    const kivo::core::RunControl& run_;
     const std::function<void()> before_waiting_;
     std::size_t next_path_ = 0;
     int fd_ = -1;            // of the input being read; standard input is borrowed, not closed
@@ -64,7 +64,7 @@ class InputText {
     bool stopped_ = false;
     std::optional<ReadFailure> failure_;
     std::unique_ptr<char[]> piece_;
-    neu::TextDecoder decoder_{neu::LoneLineEnds::kAsCrLf};
+    kivo::core::TextDecoder decoder_{kivo::core::LoneLineEnds::kAsCrLf};
 };
 
-}  // namespace kivo_cli
+}  // namespace kivo::cli

@@ -8,7 +8,7 @@
 #include "engine/neu.h"
 #include "engine/run_control.h"
 
-namespace kivo_cli {
+namespace kivo::cli {
 
 namespace {
 
@@ -19,7 +19,7 @@ volatile std::sig_atomic_t run_started = 0;
 // Only async-signal-safe calls here: a lock-free store, write and _exit.
 extern "C" void OnInterrupt(int) {
     if (run_started) {
-        neu::StopFlag.Request(neu::StopRequest::kCancel);
+        neu::StopFlag.Request(kivo::core::StopRequest::kCancel);
         return;
     }
     const char* bytes = early_output.data();
@@ -51,4 +51,4 @@ void CatchInterrupts(std::string output) {
 
 void LetInterruptsCancelTheRun() { run_started = 1; }
 
-}  // namespace kivo_cli
+}  // namespace kivo::cli

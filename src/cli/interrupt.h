@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace kivo_cli {
+namespace kivo::cli {
 
 inline constexpr int kExitCancelled = 130;
 
@@ -19,4 +19,4 @@ void CatchInterrupts(std::string early_output);
 // From now on an interrupt asks the run to stop, through neu::StopFlag.
 void LetInterruptsCancelTheRun();
 
-}  // namespace kivo_cli
+}  // namespace kivo::cli

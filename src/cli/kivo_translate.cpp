@@ -51,7 +51,7 @@ void PrintWriteError(int error) { PrintError(std::string("write error: ") + std:
 
 // False, after the error line, when standard error could not take the text.
 bool WriteToStandardError(std::string_view text) {
-    kivo_cli::OutputFile error_output(STDERR_FILENO);
+    kivo::cli::OutputFile error_output(STDERR_FILENO);
     error_output.Write(text);
     if (error_output.Flush()) return true;
     PrintWriteError(error_output.Error());
@@ -59,12 +59,12 @@ bool WriteToStandardError(std::string_view text) {
 }
 
 std::string ForTerminal(std::u16string_view text) {
-    return neu::EncodeUtf8(text, neu::LineEnds::kCrLfAsLf);
+    return kivo::core::EncodeUtf8(text, kivo::core::LineEnds::kCrLfAsLf);
 }
 
 // The progress panel of a command-line run. The scan rewrites it after every matched word; only
 // its last text is ever shown (with --stats), so it keeps that in one buffer.
-class ProgressText final : public neu::TextSink {
+class ProgressText final : public kivo::core::TextSink {
   public:
     std::u16string Text() const override { return text_; }
     void SetText(std::u16string_view text) override {
@@ -77,84 +77,85 @@ class ProgressText final : public neu::TextSink {
     std::u16string text_;
 };
 
-std::string DictionaryPath(const kivo_cli::Options& options) {
-    return options.dictionary_path ? *options.dictionary_path : kivo_cli::DefaultDictionaryPath();
+std::string DictionaryPath(const kivo::cli::Options& options) {
+    return options.dictionary_path ? *options.dictionary_path : kivo::cli::DefaultDictionaryPath();
 }
 
 // On failure one line: the file, the message the window would show and the reason.
 bool LoadDictionaryReportingErrors(const std::string& path) {
-    const std::optional<neu::LoadFailure> failure =
-        neu::DefaultDictionary().Load(path, neu::MissingFile::kLeaveAbsent);
+    const std::optional<kivo::core::LoadFailure> failure =
+        neu::DefaultDictionary().Load(path, kivo::core::MissingFile::kLeaveAbsent);
     if (!failure) return true;
-    PrintError(kivo_cli::OnOneLine(path) + ": " + ForTerminal(failure->message) + " (" +
+    PrintError(kivo::cli::OnOneLine(path) + ": " + ForTerminal(failure->message) + " (" +
                failure->reason + ")");
     return false;
 }
 
 // What the output shows for a run that was cancelled before its first sentence.
 std::string CancelledBeforeFirstSentence() {
-    neu::StringSink out_box;
-    neu::WriteClosingMessage(neu::TranslateResult::kCancelled, out_box);
+    kivo::core::StringSink out_box;
+    kivo::core::WriteClosingMessage(kivo::core::TranslateResult::kCancelled, out_box);
     return ForTerminal(out_box.Text()) + "\n";
 }
 
-int ExitStatusFor(neu::TranslateResult result) {
+int ExitStatusFor(kivo::core::TranslateResult result) {
     switch (result) {
-        case neu::TranslateResult::kDone:
+        case kivo::core::TranslateResult::kDone:
             return kExitSuccess;
-        case neu::TranslateResult::kNothingTranslated:
+        case kivo::core::TranslateResult::kNothingTranslated:
             return kExitNothingTranslated;
-        case neu::TranslateResult::kCancelled:
+        case kivo::core::TranslateResult::kCancelled:
             break;
     }
-    return kivo_cli::kExitCancelled;
+    return kivo::cli::kExitCancelled;
 }
 
-int Translate(const kivo_cli::Options& options, kivo_cli::OutputFile& out) {
-    kivo_cli::CatchInterrupts(CancelledBeforeFirstSentence());
+int Translate(const kivo::cli::Options& options, kivo::cli::OutputFile& out) {
+    kivo::cli::CatchInterrupts(CancelledBeforeFirstSentence());
     if (!LoadDictionaryReportingErrors(DictionaryPath(options))) return kExitFailure;
 
-    kivo_cli::StreamedOutBox out_box(out, neu::StopFlag);
+    kivo::cli::StreamedOutBox out_box(out, neu::StopFlag);
     ProgressText progress_panel;
-    const std::uint32_t start = neu::MonotonicMilliseconds();
-    neu::StopFlag.Request(neu::StopRequest::kNone);
-    kivo_cli::LetInterruptsCancelTheRun();
+    const std::uint32_t start = kivo::core::MonotonicMilliseconds();
+    neu::StopFlag.Request(kivo::core::StopRequest::kNone);
+    kivo::cli::LetInterruptsCancelTheRun();
     // While the input keeps it waiting, the sentences so far go out; an output that can take
     // nothing more ends the run.
-    kivo_cli::InputText input(options.input_paths, neu::StopFlag, [&out] {
-        if (!out.Flush()) neu::StopFlag.Request(neu::StopRequest::kClosing);
+    kivo::cli::InputText input(options.input_paths, neu::StopFlag, [&out] {
+        if (!out.Flush()) neu::StopFlag.Request(kivo::core::StopRequest::kClosing);
     });
-    neu::TranslateResult result =
+    kivo::core::TranslateResult result =
         neu::TranslateText(input.Supply(), out_box, progress_panel, options.level);
-    if (const std::optional<kivo_cli::ReadFailure>& failure = input.Failure()) {
+    if (const std::optional<kivo::cli::ReadFailure>& failure = input.Failure()) {
         out_box.Finish();
         if (!out_box.IsEmpty()) out.Write("\n");
         out.Flush();  // the sentences made before the error first
-        PrintError("cannot read " + kivo_cli::OnOneLine(failure->path) + ": " +
+        PrintError("cannot read " + kivo::cli::OnOneLine(failure->path) + ": " +
                    std::strerror(failure->error));
         return kExitFailure;
     }
     // An interrupt while the run waited for input cancels it, even where the text read so far
     // has run out.
-    if (input.Stopped() && neu::StopFlag.Requested() == neu::StopRequest::kCancel)
-        result = neu::TranslateResult::kCancelled;
-    neu::WriteClosingMessage(result, out_box);
+    if (input.Stopped() && neu::StopFlag.Requested() == kivo::core::StopRequest::kCancel)
+        result = kivo::core::TranslateResult::kCancelled;
+    kivo::core::WriteClosingMessage(result, out_box);
     out_box.Finish();
     out.Write("\n");
-    const std::int32_t elapsed = neu::ElapsedMilliseconds(start, neu::MonotonicMilliseconds());
+    const std::int32_t elapsed =
+        kivo::core::ElapsedMilliseconds(start, kivo::core::MonotonicMilliseconds());
 
     if (options.stats) {
         out.Flush();  // the output first, where both go to one terminal
         if (!WriteToStandardError(ForTerminal(progress_panel.Text()) + "\n" +
-                                  ForTerminal(neu::TimingLine(elapsed)) + "\n"))
+                                  ForTerminal(kivo::core::TimingLine(elapsed)) + "\n"))
             return kExitFailure;
     }
     return ExitStatusFor(result);
 }
 
-int DumpDictionary(const kivo_cli::Options& options, kivo_cli::OutputFile& out) {
+int DumpDictionary(const kivo::cli::Options& options, kivo::cli::OutputFile& out) {
     if (!LoadDictionaryReportingErrors(DictionaryPath(options))) return kExitFailure;
-    kivo_cli::DumpTableAsJson(neu::DicTable, out);
+    kivo::cli::DumpTableAsJson(neu::DicTable, out);
     return kExitSuccess;
 }
 
@@ -162,46 +163,46 @@ int DumpDictionary(const kivo_cli::Options& options, kivo_cli::OutputFile& out) 
 // stopped. Empty when it cannot be read again; the check then does without.
 std::string BytesOfCp932File(const std::string& path) {
     std::string bytes;
-    if (neu::DefaultDictionary().FileEncoding() != neu::TextEncoding::kCp932) return bytes;
-    const neu::RegularFile file = neu::RegularFile::OpenForReading(path);
-    if (!file.IsOpen() || !neu::AppendAllBytes(file.Descriptor(), bytes)) bytes.clear();
+    if (neu::DefaultDictionary().FileEncoding() != kivo::core::TextEncoding::kCp932) return bytes;
+    const kivo::core::RegularFile file = kivo::core::RegularFile::OpenForReading(path);
+    if (!file.IsOpen() || !kivo::core::AppendAllBytes(file.Descriptor(), bytes)) bytes.clear();
     return bytes;
 }
 
-int CheckDictionary(const kivo_cli::Options& options, kivo_cli::OutputFile& out) {
+int CheckDictionary(const kivo::cli::Options& options, kivo::cli::OutputFile& out) {
     const std::string path = DictionaryPath(options);
     if (!LoadDictionaryReportingErrors(path)) return kExitFailure;
     bool warned = false;
-    kivo_cli::CheckDictionary(neu::DefaultDictionary(), BytesOfCp932File(path),
-                              [&](const kivo_cli::DictionaryWarning& warning) {
-                                  out.Write(kivo_cli::FormatWarning(path, warning));
-                                  warned = true;
-                              });
+    kivo::cli::CheckDictionary(neu::DefaultDictionary(), BytesOfCp932File(path),
+                               [&](const kivo::cli::DictionaryWarning& warning) {
+                                   out.Write(kivo::cli::FormatWarning(path, warning));
+                                   warned = true;
+                               });
     return warned ? kExitWarnings : kExitSuccess;
 }
 
 int Run(int argc, char** argv) {
-    const std::optional<kivo_cli::Options> options = kivo_cli::ParseOptions(argc, argv);
+    const std::optional<kivo::cli::Options> options = kivo::cli::ParseOptions(argc, argv);
     if (!options) {
         WriteToStandardError("Try 'kivo-translate --help' for more information.\n");
         return kExitFailure;
     }
-    kivo_cli::OutputFile out(STDOUT_FILENO);
+    kivo::cli::OutputFile out(STDOUT_FILENO);
     int status = kExitSuccess;
     switch (options->action) {
-        case kivo_cli::Action::kHelp:
-            out.Write(kivo_cli::kUsage);
+        case kivo::cli::Action::kHelp:
+            out.Write(kivo::cli::kUsage);
             break;
-        case kivo_cli::Action::kVersion:
+        case kivo::cli::Action::kVersion:
             out.Write("kivo-translate " KIVO_VERSION "\n");
             break;
-        case kivo_cli::Action::kDumpDictionary:
+        case kivo::cli::Action::kDumpDictionary:
             status = DumpDictionary(*options, out);
             break;
-        case kivo_cli::Action::kCheckDictionary:
+        case kivo::cli::Action::kCheckDictionary:
             status = CheckDictionary(*options, out);
             break;
-        case kivo_cli::Action::kTranslate:
+        case kivo::cli::Action::kTranslate:
             status = Translate(*options, out);
             break;
     }

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace kivo_cli {
+namespace kivo::cli {
 
 inline std::string ControlEscape(char c) {
     char escaped[8];
@@ -32,4 +32,4 @@ inline std::string OnOneLine(std::string_view text) {
     return shown;
 }
 
-}  // namespace kivo_cli
+}  // namespace kivo::cli

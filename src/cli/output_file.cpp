@@ -7,7 +7,7 @@
 
 #include "engine/text_encoding.h"
 
-namespace kivo_cli {
+namespace kivo::cli {
 
 void OutputFile::Write(std::string_view bytes) {
     if (Failed()) return;
@@ -60,9 +60,10 @@ void StreamedOutBox::Append(std::u16string_view tail) {
         holding_cr_ = true;
         tail.remove_suffix(1);
     }
-    const std::size_t length = neu::EncodeUtf8Into(tail, utf8_, neu::LineEnds::kCrLfAsLf);
+    const std::size_t length =
+        kivo::core::EncodeUtf8Into(tail, utf8_, kivo::core::LineEnds::kCrLfAsLf);
     out_.Write(std::string_view(utf8_.data(), length));
-    if (out_.Failed()) run_.Request(neu::StopRequest::kClosing);
+    if (out_.Failed()) run_.Request(kivo::core::StopRequest::kClosing);
 }
 
 void StreamedOutBox::Finish() {
@@ -70,4 +71,4 @@ void StreamedOutBox::Finish() {
     holding_cr_ = false;
 }
 
-}  // namespace kivo_cli
+}  // namespace kivo::cli

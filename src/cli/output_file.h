@@ -8,7 +8,7 @@
 #include "engine/run_control.h"
 #include "engine/text_sink.h"
 
-namespace kivo_cli {
+namespace kivo::cli {
 
 class OutputFile {
   public:
@@ -38,9 +38,9 @@ class OutputFile {
 // tests it for emptiness and appends; its text cannot be read back or replaced once written.
 // Once nothing more can be written it asks the run to end, quietly: the write error is reported
 // by the caller.
-class StreamedOutBox final : public neu::TextSink {
+class StreamedOutBox final : public kivo::core::TextSink {
   public:
-    StreamedOutBox(OutputFile& out, neu::RunControl& run) : out_(out), run_(run) {}
+    StreamedOutBox(OutputFile& out, kivo::core::RunControl& run) : out_(out), run_(run) {}
 
     // The empty text while nothing is written; throws std::logic_error afterwards.
     std::u16string Text() const override;
@@ -53,10 +53,10 @@ class StreamedOutBox final : public neu::TextSink {
 
   private:
     OutputFile& out_;
-    neu::RunControl& run_;
+    kivo::core::RunControl& run_;
     bool empty_ = true;
     bool holding_cr_ = false;
     std::string utf8_;  // reused for every text
 };
 
-}  // namespace kivo_cli
+}  // namespace kivo::cli

@@ -7,7 +7,7 @@
 #include "cli/one_line_text.h"
 #include "engine/translation.h"
 
-namespace kivo_cli {
+namespace kivo::cli {
 
 const char* const kUsage =
     "Usage: kivo-translate [-d PATH] [-l N|inf] [--stats] [FILE]...\n"
@@ -50,14 +50,14 @@ constexpr option kLongOptions[] = {
 };
 
 std::optional<std::int32_t> ParseLevel(const std::string& text) {
-    if (text == "inf") return neu::kUnlimitedLevel;
+    if (text == "inf") return kivo::core::kUnlimitedLevel;
     if (text.empty() || text.size() > 2) return std::nullopt;
     std::int32_t level = 0;
     for (const char c : text) {
         if (c < '0' || c > '9') return std::nullopt;
         level = level * 10 + (c - '0');
     }
-    if (level < 1 || level >= neu::kUnlimitedLevel) return std::nullopt;
+    if (level < 1 || level >= kivo::core::kUnlimitedLevel) return std::nullopt;
     return level;
 }
 
@@ -143,4 +143,4 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
     return options;
 }
 
-}  // namespace kivo_cli
+}  // namespace kivo::cli

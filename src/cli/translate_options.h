@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace kivo_cli {
+namespace kivo::cli {
 
 enum class Action { kTranslate, kDumpDictionary, kCheckDictionary, kHelp, kVersion };
 
@@ -24,4 +24,4 @@ std::optional<Options> ParseOptions(int argc, char** argv);
 
 extern const char* const kUsage;
 
-}  // namespace kivo_cli
+}  // namespace kivo::cli

@@ -1,6 +1,6 @@
 #include "engine/cached_headword_lookup.h"
 
-namespace neu {
+namespace kivo::core {
 
 CachedHeadwordLookup::Found CachedHeadwordLookup::FindAndRemember(std::u16string_view text,
                                                                   std::size_t word_length,
@@ -36,4 +36,4 @@ void CachedHeadwordLookup::RememberByWhatFollows(const std::optional<WordKey>& k
         slots_[SlotOf(*key)] = Slot{*key, found};
 }
 
-}  // namespace neu
+}  // namespace kivo::core

@@ -12,7 +12,7 @@
 #include "engine/headword_index.h"
 #include "engine/word_characters.h"
 
-namespace neu {
+namespace kivo::core {
 
 // Remembers the rows found for recent words, so a long text of ordinary words mostly skips the
 // binary searches of the index. Belongs to one run.
@@ -139,4 +139,4 @@ class CachedHeadwordLookup {
     std::vector<Slot> slots_;
 };
 
-}  // namespace neu
+}  // namespace kivo::core

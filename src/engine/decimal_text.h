@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace neu {
+namespace kivo::core {
 
 // A number in plain decimal digits, with a minus sign when negative.
 inline std::u16string DecimalText(long long value) {
@@ -11,4 +11,4 @@ inline std::u16string DecimalText(long long value) {
     return std::u16string(digits.begin(), digits.end());
 }
 
-}  // namespace neu
+}  // namespace kivo::core

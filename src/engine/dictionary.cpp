@@ -8,13 +8,13 @@
 #include "engine/regular_file.h"
 #include "engine/text_encoding.h"
 
-namespace neu {
+namespace kivo::core {
 
 namespace {
 
 constexpr bool IsDecimalDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-std::optional<std::int32_t> ParseWordClass(Parts::CellView cell) {
+std::optional<std::int32_t> ParseWordClass(CellView cell) {
     if (!cell) return std::nullopt;
     std::u16string_view text = *cell;
     while (!text.empty() && text.front() == u' ') text.remove_prefix(1);
@@ -64,7 +64,7 @@ LoadFailure OutOfMemory() {
 }  // namespace
 
 void Dictionary::Clear() {
-    table_ = Parts::Table();
+    table_ = Table();
     file_encoding_ = TextEncoding::kUtf8;
     word_class_ = {};
     index_ = HeadwordIndex();
@@ -84,7 +84,7 @@ void Dictionary::LoadText(std::u16string text) { ReadTable(std::move(text)); }
 void Dictionary::ReadTable(std::u16string text) {
     Clear();  // nothing of an earlier table survives a load that fails
     try {
-        Parts::ParseTable(std::move(text), table_, u",", u"\r\n", u"\"");
+        ParseTable(std::move(text), table_, u",", u"\r\n", u"\"");
         IndexTable();
     } catch (...) {
         Clear();
@@ -122,4 +122,4 @@ std::u16string Dictionary::Version() const {
     return std::u16string(table_.Find(1, 1).value_or(std::u16string_view()));
 }
 
-}  // namespace neu
+}  // namespace kivo::core

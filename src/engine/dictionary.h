@@ -15,7 +15,7 @@
 #include "engine/text_encoding.h"
 #include "table/delimited_table.h"
 
-namespace neu {
+namespace kivo::core {
 
 inline constexpr std::int32_t kWordClasses = 4;
 
@@ -50,7 +50,7 @@ class Dictionary {
     // memory runs out), leaving the dictionary empty. The table keeps the text for its cells.
     void LoadText(std::u16string text);
 
-    const Parts::Table& Table() const { return table_; }
+    const kivo::core::Table& Table() const { return table_; }
     // What Load read the file as; UTF-8 for a text given to LoadText.
     TextEncoding FileEncoding() const { return file_encoding_; }
     // Cell (1,1); only meaningful after a successful load.
@@ -77,10 +77,10 @@ class Dictionary {
     void ReadTable(std::u16string text);
     void IndexTable();
 
-    Parts::Table table_;
+    kivo::core::Table table_;
     TextEncoding file_encoding_ = TextEncoding::kUtf8;
     std::vector<std::uint8_t> word_class_;  // per row; 0 for none
     HeadwordIndex index_;
 };
 
-}  // namespace neu
+}  // namespace kivo::core

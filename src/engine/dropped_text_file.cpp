@@ -12,7 +12,7 @@
 #include "engine/regular_file.h"
 #include "engine/text_encoding.h"
 
-namespace neu {
+namespace kivo::core {
 
 namespace {
 
@@ -210,4 +210,4 @@ DroppedText ReadDroppedTextFile(const std::string& path) {
     return result;
 }
 
-}  // namespace neu
+}  // namespace kivo::core

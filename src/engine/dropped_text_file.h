@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-namespace neu {
+namespace kivo::core {
 
 // Reading stops before the first line that would begin with more than this many characters
 // (UTF-16 code units, separators included) collected.
@@ -29,4 +29,4 @@ struct DroppedText {
 // named pipe is refused without waiting for it. Never throws.
 DroppedText ReadDroppedTextFile(const std::string& path);
 
-}  // namespace neu
+}  // namespace kivo::core

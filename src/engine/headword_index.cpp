@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace neu {
+namespace kivo::core {
 
 namespace {
 
@@ -39,7 +39,7 @@ Range FirstWithCharacterAt(Range first, Range last, std::size_t depth, char16_t 
 
 }  // namespace
 
-HeadwordIndex::HeadwordIndex(const Parts::Table& table) : table_(&table) {
+HeadwordIndex::HeadwordIndex(const Table& table) : table_(&table) {
     if (!table.HasDimensions() || table.RowUpper() < 2) return;
     last_row_ = table.RowUpper();
     by_key_.reserve(static_cast<std::size_t>(last_row_ - 1));
@@ -153,4 +153,4 @@ std::int32_t HeadwordIndex::LastRowOfRun(std::int32_t first, std::u16string_view
     }
 }
 
-}  // namespace neu
+}  // namespace kivo::core

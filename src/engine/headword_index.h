@@ -11,7 +11,7 @@
 #include "engine/word_characters.h"
 #include "table/delimited_table.h"
 
-namespace neu {
+namespace kivo::core {
 
 // A row matches a text when its headword is not empty, its first character equals the text's
 // first character exactly, and the text begins with the headword ignoring ASCII letter case.
@@ -28,7 +28,7 @@ class HeadwordIndex {
   public:
     HeadwordIndex() = default;
     // The index reads headwords from `table`, which must outlive it and not change.
-    explicit HeadwordIndex(const Parts::Table& table);
+    explicit HeadwordIndex(const Table& table);
 
     // Row index of the found row, or 0 when no row matches. `text` must begin with a character.
     std::int32_t FindRow(std::u16string_view text) const;
@@ -80,7 +80,7 @@ class HeadwordIndex {
     void SetNextRowsOffThePrefixes();
     std::int32_t LastRowOfRun(std::int32_t first, std::u16string_view text) const;
 
-    const Parts::Table* table_ = nullptr;  // the indexed table, which must outlive the index
+    const Table* table_ = nullptr;  // the indexed table, which must outlive the index
     std::int32_t last_row_ = 0;
     std::size_t longest_headword_ = 0;
     // The keys of the entry rows' headwords in key order, each with the first row that has it.
@@ -95,4 +95,4 @@ class HeadwordIndex {
     std::vector<std::int32_t> next_off_prefixes_;
 };
 
-}  // namespace neu
+}  // namespace kivo::core

@@ -6,6 +6,10 @@
 
 namespace neu {
 
+using kivo::core::Dictionary;
+using kivo::core::LoadResult;
+using kivo::core::SentenceAssembler;
+
 Dictionary& DefaultDictionary() {
     static Dictionary* const dictionary = new Dictionary;
     return *dictionary;
@@ -17,12 +21,13 @@ SentenceAssembler& DefaultAssembler() {
 }
 
 LoadResult LoadDictionary(const std::u16string& file_name, const ErrorBoxHook& show_error,
-                          MissingFile missing) {
-    const std::optional<LoadFailure> failure =
-        DefaultDictionary().Load(EncodeUtf8(file_name), missing);
+                          kivo::core::MissingFile missing) {
+    const std::optional<kivo::core::LoadFailure> failure =
+        DefaultDictionary().Load(kivo::core::EncodeUtf8(file_name), missing);
     if (!failure) return LoadResult::kLoaded;
     if (show_error)
-        show_error(file_name + u"\r\n" + failure->message, std::u16string(kDictionaryErrorTitle));
+        show_error(file_name + u"\r\n" + failure->message,
+                   std::u16string(kivo::core::kDictionaryErrorTitle));
     return LoadResult::kFailed;
 }
 

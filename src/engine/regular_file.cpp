@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace neu {
+namespace kivo::core {
 
 RegularFile RegularFile::OpenForReading(const std::string& path, MissingFile missing) {
     // The system would take the name as cut at a NUL byte, which names some other file.
@@ -88,4 +88,4 @@ RegularFile::~RegularFile() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-}  // namespace neu
+}  // namespace kivo::core

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace neu {
+namespace kivo::core {
 
 enum class MissingFile {
     kCreateEmpty,  // the window's load: a missing dictionary is created empty (and the load fails)
@@ -39,4 +39,4 @@ class RegularFile {
 // error.
 bool AppendAllBytes(int fd, std::string& bytes);
 
-}  // namespace neu
+}  // namespace kivo::core

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstdint>
 
-namespace neu {
+namespace kivo::core {
 
 // A monotonic millisecond counter read as 32 bits; it wraps around after about 49.7 days.
 inline std::uint32_t MonotonicMilliseconds() {
@@ -18,4 +18,4 @@ constexpr std::int32_t ElapsedMilliseconds(std::uint32_t start, std::uint32_t en
     return static_cast<std::int32_t>(end - start);
 }
 
-}  // namespace neu
+}  // namespace kivo::core

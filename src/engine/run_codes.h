@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace neu {
+namespace kivo::core {
 
 // What a run is asked to do at its next check: go on, stop for a cancel, or stop because the
 // window is closing.
@@ -20,4 +20,4 @@ enum class TranslateResult : std::int32_t {
     kCancelled = -2,
 };
 
-}  // namespace neu
+}  // namespace kivo::core

@@ -6,7 +6,7 @@
 
 #include "engine/run_codes.h"
 
-namespace neu {
+namespace kivo::core {
 
 // The request is one lock-free integer, so a signal handler may set it too.
 class RunControl {
@@ -23,4 +23,4 @@ class RunControl {
     std::atomic<std::int32_t> value_{static_cast<std::int32_t>(StopRequest::kNone)};
 };
 
-}  // namespace neu
+}  // namespace kivo::core

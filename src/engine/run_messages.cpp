@@ -2,7 +2,7 @@
 
 #include "engine/decimal_text.h"
 
-namespace neu {
+namespace kivo::core {
 
 void WriteClosingMessage(TranslateResult result, TextSink& OutBox) {
     if (result == TranslateResult::kCancelled) {
@@ -16,4 +16,4 @@ std::u16string TimingLine(std::int32_t elapsed_ms) {
     return std::u16string(u"-----").append(DecimalText(elapsed_ms)).append(u" ms");
 }
 
-}  // namespace neu
+}  // namespace kivo::core

@@ -8,7 +8,7 @@
 #include "engine/run_codes.h"
 #include "engine/text_sink.h"
 
-namespace neu {
+namespace kivo::core {
 
 inline constexpr std::u16string_view kCancelledMessage = u"!!!翻訳処理はキャンセルされました．!!!";
 inline constexpr std::u16string_view kNothingTranslatedMessage =
@@ -21,4 +21,4 @@ void WriteClosingMessage(TranslateResult result, TextSink& OutBox);
 // "-----812 ms"
 std::u16string TimingLine(std::int32_t elapsed_ms);
 
-}  // namespace neu
+}  // namespace kivo::core

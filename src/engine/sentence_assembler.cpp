@@ -2,7 +2,7 @@
 
 #include "engine/translation.h"
 
-namespace neu {
+namespace kivo::core {
 
 namespace {
 constexpr std::u16string_view kSentenceSeparator = u"\r\n\r\n";
@@ -46,4 +46,4 @@ void SentenceAssembler::AppendSentence(TextSink& OutBox) {
     OutBox.Append(sentence_);
 }
 
-}  // namespace neu
+}  // namespace kivo::core

@@ -16,7 +16,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace neu {
+namespace kivo::core {
 
 namespace {
 
@@ -610,4 +610,4 @@ std::string EncodeUtf8(std::u16string_view text, LineEnds line_ends) {
     return out;
 }
 
-}  // namespace neu
+}  // namespace kivo::core

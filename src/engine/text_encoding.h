@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace neu {
+namespace kivo::core {
 
 inline constexpr char16_t kReplacementCharacter = u'\uFFFD';
 
@@ -117,4 +117,4 @@ std::string EncodeUtf8(std::u16string_view text, LineEnds line_ends = LineEnds::
 // returns the number of bytes written.
 std::size_t EncodeUtf8Into(std::u16string_view text, std::string& buffer, LineEnds line_ends);
 
-}  // namespace neu
+}  // namespace kivo::core

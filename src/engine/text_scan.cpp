@@ -8,7 +8,7 @@
 #include "engine/translation.h"
 #include "engine/word_characters.h"
 
-namespace neu {
+namespace kivo::core {
 
 namespace {
 
@@ -216,4 +216,4 @@ TranslateResult TranslateText(SentenceAssembler& assembler, const RunControl& co
     return scan.Run(yield_to_event_loop);
 }
 
-}  // namespace neu
+}  // namespace kivo::core

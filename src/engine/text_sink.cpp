@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace neu {
+namespace kivo::core {
 
 std::u16string StringSink::Text() const {
     std::u16string text;
@@ -28,4 +28,4 @@ void StringSink::Append(std::u16string_view tail) {
     size_ += tail.size();
 }
 
-}  // namespace neu
+}  // namespace kivo::core

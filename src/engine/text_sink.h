@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace neu {
+namespace kivo::core {
 
 // A text that can be read and replaced as a whole. IsEmpty and Append let an implementation avoid
 // copying its whole text; their results must equal those of Text() and SetText(Text() + tail).
@@ -37,4 +37,4 @@ class StringSink final : public TextSink {
     std::size_t size_ = 0;
 };
 
-}  // namespace neu
+}  // namespace kivo::core

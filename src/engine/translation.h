@@ -12,7 +12,7 @@
 #include "engine/run_control.h"
 #include "engine/text_sink.h"
 
-namespace neu {
+namespace kivo::core {
 
 inline constexpr std::int32_t kUnlimitedLevel = 21;
 inline constexpr std::int32_t kQueueCapacity = 100;
@@ -100,4 +100,4 @@ TranslateResult TranslateText(SentenceAssembler& assembler, const RunControl& co
 // "∞" for level 21, otherwise the level's decimal digits.
 std::u16string LevelLimitText(std::int32_t level);
 
-}  // namespace neu
+}  // namespace kivo::core

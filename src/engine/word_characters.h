@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace neu {
+namespace kivo::core {
 
 // True for 0-9, A-Z and a-z; every other character separates words.
 constexpr bool IsWordCharacter(char16_t c) {
@@ -22,4 +22,4 @@ constexpr char16_t KeyCharacter(std::u16string_view text, std::size_t at) {
     return at == 0 ? text[0] : FoldAsciiCase(text[at]);
 }
 
-}  // namespace neu
+}  // namespace kivo::core

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <limits>
 
-namespace Parts {
+namespace kivo::core {
 
 namespace {
 
@@ -359,4 +359,4 @@ std::int32_t ParseTable(std::u16string text, Table& table, std::u16string_view f
     return table.RowUpper();
 }
 
-}  // namespace Parts
+}  // namespace kivo::core

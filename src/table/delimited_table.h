@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Parts {
+namespace kivo::core {
 
 // A cell holds a text (possibly empty) or no value at all; the two are distinct.
 using Cell = std::optional<std::u16string>;
@@ -156,4 +156,9 @@ class Table {
 std::int32_t ParseTable(std::u16string text, Table& table, std::u16string_view field_separator,
                         std::u16string_view row_separator, std::u16string_view quote);
 
+}  // namespace kivo::core
+
+// The table reader by its module's name.
+namespace Parts {
+using kivo::core::ParseTable;
 }  // namespace Parts

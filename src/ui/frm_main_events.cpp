@@ -18,10 +18,10 @@
 #include <functional>
 #include <utility>
 
-#include "engine/neu.h"
 #include "engine/decimal_text.h"
 #include "engine/dictionary.h"
 #include "engine/dropped_text_file.h"
+#include "engine/neu.h"
 #include "engine/run_clock.h"
 #include "engine/run_codes.h"
 #include "engine/run_control.h"
@@ -68,11 +68,11 @@ constexpr std::int16_t kKeyC = 67;
 std::u16string ComposeTitle() {
     std::u16string title(kTitlePrefix);
     title.append(u"Ver.")
-        .append(neu::DecimalText(settings::kVersionMajor))
+        .append(kivo::core::DecimalText(settings::kVersionMajor))
         .append(u".")
-        .append(neu::DecimalText(settings::kVersionMinor))
+        .append(kivo::core::DecimalText(settings::kVersionMinor))
         .append(u".")
-        .append(neu::DecimalText(settings::kVersionRevision));
+        .append(kivo::core::DecimalText(settings::kVersionRevision));
     return title;
 }
 
@@ -270,13 +270,13 @@ bool frmMain::Form_Load() {
     // From here on a step that fails is passed over: a missing, unreadable or malformed settings
     // file leaves the default level.
     if (const std::optional<std::int32_t> saved = ReadLevelFile(kSettingsFileName)) level = *saved;
-    if (level == 0 || level > neu::kUnlimitedLevel) level = kDefaultLevel;
+    if (level == 0 || level > kivo::core::kUnlimitedLevel) level = kDefaultLevel;
     // The slider refuses a level below its range and keeps the value it has.
     if (level >= sldTransLv->minimum()) sldTransLv->setValue(level);
     lblTitle->setText(ToQString(title));
     lblTitle->setAccessibleDescription(lblTitle->text());
     if (neu::LoadDictionary(kDictionaryFileName, services_.show_error_box) ==
-        neu::LoadResult::kLoaded) {
+        kivo::core::LoadResult::kLoaded) {
         SetPanelText(1, neu::DictionaryVersion());
         return true;
     }
@@ -296,7 +296,7 @@ void frmMain::changeEvent(QEvent* event) {
 }
 
 void frmMain::Form_QueryUnload(std::int16_t& /*Cancel*/, std::int32_t /*UnloadMode*/) {
-    neu::StopFlag.Request(neu::StopRequest::kClosing);
+    neu::StopFlag.Request(kivo::core::StopRequest::kClosing);
     if (const std::optional<QString> error =
             WriteLevelFile(QString::fromLatin1(kSettingsFileName), sldTransLv->value()))
         std::fprintf(stderr, "kivo: the translation level was not saved to %s: %s\n",
@@ -321,7 +321,7 @@ void frmMain::cmdTrans_Click() {
     txtE->setEnabled(false);
     TabStrip->setEnabled(false);
     SetBusyPointer(true);
-    neu::StopFlag.Request(neu::StopRequest::kNone);
+    neu::StopFlag.Request(kivo::core::StopRequest::kNone);
     cmdCancel->show();
     SetPanelText(3, kRunningText);
 
@@ -339,18 +339,18 @@ void frmMain::cmdTrans_Click() {
             output_shown = now;
         }
     });
-    const neu::TranslateResult result =
+    const kivo::core::TranslateResult result =
         neu::TranslateText(std::move(source_text), out_box, progress_panel, level, std::ref(yield));
     // The window closed during the run: it is going away and must not be touched. The output and
     // progress not yet shown are dropped.
-    if (neu::StopFlag.Requested() == neu::StopRequest::kClosing) {
+    if (neu::StopFlag.Requested() == kivo::core::StopRequest::kClosing) {
         out_box.DiscardPending();
         progress_panel.DiscardPending();
         return;
     }
     progress_panel.Flush();
 
-    neu::WriteClosingMessage(result, out_box);
+    kivo::core::WriteClosingMessage(result, out_box);
     services_.beep();
     SetPanelText(3, kFinishedText);
     SetBusyPointer(false);
@@ -358,8 +358,8 @@ void frmMain::cmdTrans_Click() {
     // Appending gives the same text as reading the box and replacing it with the text plus the
     // timing line, without copying the whole output.
     const std::uint32_t end = services_.clock();
-    out_box.Append(
-        std::u16string(kCrLf).append(neu::TimingLine(neu::ElapsedMilliseconds(start, end))));
+    out_box.Append(std::u16string(kCrLf).append(
+        kivo::core::TimingLine(kivo::core::ElapsedMilliseconds(start, end))));
     out_box.Flush();
     MoveCaretToEnd(*txtQ);
     cmdTrans->setEnabled(true);
@@ -371,13 +371,13 @@ void frmMain::cmdTrans_Click() {
 }
 
 void frmMain::cmdCancel_Click() {
-    neu::StopFlag.Request(neu::StopRequest::kCancel);
+    neu::StopFlag.Request(kivo::core::StopRequest::kCancel);
     cmdCancel->hide();
 }
 
 void frmMain::sldTransLv_Change() {
     const std::int32_t value = sldTransLv->value();
-    ShowLevelText(std::u16string(kLevelTextPrefix).append(neu::LevelLimitText(value)));
+    ShowLevelText(std::u16string(kLevelTextPrefix).append(kivo::core::LevelLimitText(value)));
 }
 
 void frmMain::ShowLevelText(const std::u16string& LevelText) { SetPanelText(2, LevelText); }
@@ -412,7 +412,7 @@ bool frmMain::CheckDragFormat(const QMimeData& Data) const {
 }
 
 void frmMain::LoadTextFile(QPlainTextEdit& TargetBox, const std::string& FileName) {
-    const neu::DroppedText read = neu::ReadDroppedTextFile(FileName);
+    const kivo::core::DroppedText read = kivo::core::ReadDroppedTextFile(FileName);
     // Every line read empties the input box, whichever box takes the text; a file that fails
     // after its first line leaves it empty.
     if (read.any_line_read) TextBoxSink(*txtE).SetText(u"");

@@ -209,7 +209,7 @@ void frmMain::BuildTranslatePage(QFrame& page) {
 void frmMain::BuildSettingsPage(QFrame& page) {
     sldTransLv = new QSlider(Qt::Horizontal, &page);
     sldTransLv->setGeometry(FromTwips(120, 2160, 6375, 600));
-    sldTransLv->setRange(1, neu::kUnlimitedLevel);
+    sldTransLv->setRange(1, kivo::core::kUnlimitedLevel);
     sldTransLv->setValue(1);
     sldTransLv->setSingleStep(1);
     sldTransLv->setPageStep(5);

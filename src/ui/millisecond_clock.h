@@ -11,7 +11,7 @@
 namespace kivo::ui {
 
 // A monotonic millisecond counter read as 32 bits; it wraps around after about 49.7 days, and
-// elapsed times are taken with the wrapping difference (neu::ElapsedMilliseconds).
+// elapsed times are taken with the wrapping difference (kivo::core::ElapsedMilliseconds).
 using MillisecondClock = std::function<std::uint32_t()>;
 
 // The same counter at the resolution of the system's timer tick (a few ms at worst), which is
@@ -23,7 +23,7 @@ inline std::uint32_t CoarseClockMilliseconds() {
     return static_cast<std::uint32_t>(static_cast<std::uint64_t>(now.tv_sec) * 1000u +
                                       static_cast<std::uint64_t>(now.tv_nsec) / 1000000u);
 #else
-    return neu::MonotonicMilliseconds();
+    return kivo::core::MonotonicMilliseconds();
 #endif
 }
 

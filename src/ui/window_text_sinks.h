@@ -27,7 +27,7 @@ QString WithLfLineEnds(std::u16string_view text);
 // CR LF. Appended text is collected and inserted at the end of the document in one piece at the
 // next Flush, read or replacement (and at the latest when the sink goes), so that a run of many
 // short appends costs one insertion, and only the new lines are ever laid out.
-class TextBoxSink final : public neu::TextSink {
+class TextBoxSink final : public kivo::core::TextSink {
   public:
     explicit TextBoxSink(QPlainTextEdit& box) : box_(box) {}
     ~TextBoxSink() override { Flush(); }
@@ -53,7 +53,7 @@ class TextBoxSink final : public neu::TextSink {
 
 // A status panel (or any label) that shows one line of plain text. Like TextBoxSink, it shows
 // the latest text at the next Flush, and at the latest when the sink goes.
-class LabelSink final : public neu::TextSink {
+class LabelSink final : public kivo::core::TextSink {
   public:
     explicit LabelSink(QLabel& label) : label_(label) {}
     ~LabelSink() override { Flush(); }

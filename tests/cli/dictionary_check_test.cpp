@@ -21,16 +21,17 @@ void PrintTo(const Warning& warning, std::ostream* out) {
     *out << warning.line << ": " << warning.message;
 }
 
-std::vector<Warning> Warnings(const neu::Dictionary& dictionary, std::string_view file_bytes = {}) {
+std::vector<Warning> Warnings(const kivo::core::Dictionary& dictionary,
+                              std::string_view file_bytes = {}) {
     std::vector<Warning> warnings;
-    for (const kivo_cli::DictionaryWarning& warning :
-         kivo_cli::CheckDictionary(dictionary, file_bytes))
+    for (const kivo::cli::DictionaryWarning& warning :
+         kivo::cli::CheckDictionary(dictionary, file_bytes))
         warnings.push_back({warning.line, warning.message});
     return warnings;
 }
 
 std::vector<Warning> Check(const std::u16string& text) {
-    neu::Dictionary dictionary;
+    kivo::core::Dictionary dictionary;
     dictionary.LoadText(text);
     return Warnings(dictionary);
 }
@@ -39,8 +40,9 @@ std::vector<Warning> Check(const std::u16string& text) {
 std::vector<Warning> CheckFile(const std::string& bytes) {
     const kivo_test::ScratchFolder folder("kivo-check");
     folder.Write("kivo.dic", bytes);
-    neu::Dictionary dictionary;
-    EXPECT_EQ(dictionary.Load(folder / "kivo.dic", neu::MissingFile::kLeaveAbsent), std::nullopt);
+    kivo::core::Dictionary dictionary;
+    EXPECT_EQ(dictionary.Load(folder / "kivo.dic", kivo::core::MissingFile::kLeaveAbsent),
+              std::nullopt);
     return Warnings(dictionary, bytes);
 }
 
@@ -242,10 +244,10 @@ TEST(DictionaryCheck, TheFirstNulByteIsNamedAsALikelyUtf16File) {
 }
 
 TEST(DictionaryCheck, WarningsTakeTheFormEditorsJumpTo) {
-    EXPECT_EQ(kivo_cli::FormatWarning("dics/my.dic", {12, "empty headword"}),
+    EXPECT_EQ(kivo::cli::FormatWarning("dics/my.dic", {12, "empty headword"}),
               "dics/my.dic:12: warning: empty headword\n");
     // A line end in the name would split the warning.
-    EXPECT_EQ(kivo_cli::FormatWarning("a\nb.dic", {3, "empty headword"}),
+    EXPECT_EQ(kivo::cli::FormatWarning("a\nb.dic", {3, "empty headword"}),
               "a\\x0ab.dic:3: warning: empty headword\n");
 }
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "cli/dictionary_check.h"
-#include "engine/neu.h"
 #include "engine/dictionary.h"
 #include "engine/headword_index.h"
+#include "engine/neu.h"
 #include "engine/text_encoding.h"
 #include "engine/translation.h"
 
@@ -24,16 +24,16 @@ std::string ReadBytes(const char* path) {
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-std::string Utf8(const std::u16string& text) { return neu::EncodeUtf8(text); }
+std::string Utf8(const std::u16string& text) { return kivo::core::EncodeUtf8(text); }
 
 class SampleDictionaryTest : public testing::Test {
   protected:
     void SetUp() override {
-        const neu::LoadResult loaded = neu::LoadDictionary(
-            neu::DecodeUtf8(kDictionaryPath),
+        const kivo::core::LoadResult loaded = neu::LoadDictionary(
+            kivo::core::DecodeUtf8(kDictionaryPath),
             [&](const std::u16string& prompt, const std::u16string&) { errors.push_back(prompt); },
-            neu::MissingFile::kLeaveAbsent);
-        ASSERT_EQ(loaded, neu::LoadResult::kLoaded);
+            kivo::core::MissingFile::kLeaveAbsent);
+        ASSERT_EQ(loaded, kivo::core::LoadResult::kLoaded);
         ASSERT_TRUE(errors.empty());
     }
 
@@ -58,7 +58,8 @@ TEST_F(SampleDictionaryTest, FileIsCp932WithCrLfRowsAndAVersionHeader) {
             ASSERT_EQ(bytes[i + 1], '\n') << "bare CR at byte " << i;
         }
     }
-    EXPECT_EQ(neu::DecodeCp932(bytes).find(neu::kReplacementCharacter), std::u16string::npos)
+    EXPECT_EQ(kivo::core::DecodeCp932(bytes).find(kivo::core::kReplacementCharacter),
+              std::u16string::npos)
         << "every byte sequence is valid CP932";
 
     EXPECT_EQ(Utf8(neu::DictionaryVersion()), "Kivo標準辞書 Ver.1.0");
@@ -69,9 +70,9 @@ TEST_F(SampleDictionaryTest, FileIsCp932WithCrLfRowsAndAVersionHeader) {
 // decoding: whatever the checker would tell an author.
 TEST_F(SampleDictionaryTest, TheDictionaryCheckerFindsNothing) {
     std::string warnings;
-    for (const kivo_cli::DictionaryWarning& warning :
-         kivo_cli::CheckDictionary(neu::DefaultDictionary()))
-        warnings += kivo_cli::FormatWarning("kivo.dic", warning);
+    for (const kivo::cli::DictionaryWarning& warning :
+         kivo::cli::CheckDictionary(neu::DefaultDictionary()))
+        warnings += kivo::cli::FormatWarning("kivo.dic", warning);
     EXPECT_EQ(warnings, "");
 }
 
@@ -86,7 +87,7 @@ TEST_F(SampleDictionaryTest, EveryEntryHasARenderingAndAllFourClassesAreUsed) {
 
 // The first letter compares with its case, so a capitalised word needs a row of its own.
 TEST_F(SampleDictionaryTest, FrequentSentenceStartersHaveCapitalisedEntries) {
-    const neu::HeadwordIndex index(neu::DicTable);
+    const kivo::core::HeadwordIndex index(neu::DicTable);
     for (const std::u16string word : {u"The", u"A", u"An", u"I", u"It", u"This", u"That", u"We",
                                       u"You", u"He", u"She", u"They", u"In", u"There", u"What"}) {
         const std::int32_t row = index.FindRow(word + u" ");
@@ -118,11 +119,11 @@ TEST_F(SampleDictionaryTest, OrdinaryEnglishTranslatesIntoSeveralSentences) {
     };
     for (const std::u16string& paragraph : paragraphs) {
         SCOPED_TRACE(Utf8(paragraph.substr(0, 40)));
-        neu::StringSink out;
-        neu::StringSink progress;
-        neu::StopFlag.Request(neu::StopRequest::kNone);
-        EXPECT_EQ(neu::TranslateText(paragraph, out, progress, neu::kUnlimitedLevel),
-                  neu::TranslateResult::kDone);
+        kivo::core::StringSink out;
+        kivo::core::StringSink progress;
+        neu::StopFlag.Request(kivo::core::StopRequest::kNone);
+        EXPECT_EQ(neu::TranslateText(paragraph, out, progress, kivo::core::kUnlimitedLevel),
+                  kivo::core::TranslateResult::kDone);
 
         const std::vector<std::u16string> sentences = SplitSentences(out.Text());
         EXPECT_GE(sentences.size(), 5u) << Utf8(out.Text());

@@ -9,7 +9,7 @@
 
 namespace kivo_test {
 
-inline std::u16string DecodeInPieces(neu::TextDecoder decoder, std::string_view bytes,
+inline std::u16string DecodeInPieces(kivo::core::TextDecoder decoder, std::string_view bytes,
                                      std::size_t piece) {
     std::u16string text;
     for (std::size_t at = 0; at < bytes.size(); at += piece)

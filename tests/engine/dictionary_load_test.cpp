@@ -21,8 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr neu::LoadResult kLoaded = neu::LoadResult::kLoaded;
-constexpr neu::LoadResult kFailed = neu::LoadResult::kFailed;
+constexpr kivo::core::LoadResult kLoaded = kivo::core::LoadResult::kLoaded;
+constexpr kivo::core::LoadResult kFailed = kivo::core::LoadResult::kFailed;
 
 class LoadDictionaryTest : public testing::Test {
   protected:
@@ -34,11 +34,12 @@ class LoadDictionaryTest : public testing::Test {
         return Path(name);
     }
     std::u16string Path(const std::string& name) const {
-        return neu::DecodeUtf8((folder / name).string());
+        return kivo::core::DecodeUtf8((folder / name).string());
     }
 
-    neu::LoadResult Load(const std::u16string& path,
-                         neu::MissingFile missing = neu::MissingFile::kCreateEmpty) {
+    kivo::core::LoadResult Load(
+        const std::u16string& path,
+        kivo::core::MissingFile missing = kivo::core::MissingFile::kCreateEmpty) {
         return neu::LoadDictionary(
             path,
             [&](const std::u16string& prompt, const std::u16string& title) {
@@ -65,9 +66,9 @@ TEST_F(LoadDictionaryTest, DecodesCp932AndKeepsRowsAsRead) {
     ASSERT_EQ(Load(path), kLoaded);
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(neu::DictionaryVersion(), u"辞書 v1");
-    EXPECT_EQ(neu::DicTable.At(2, 2), Parts::Cell(u"ねこ"));
-    EXPECT_EQ(neu::DicTable.At(2, 3), Parts::Cell(u"a\\b"));
-    EXPECT_EQ(neu::DicTable.At(2, 4), Parts::Cell(u"①纊"));
+    EXPECT_EQ(neu::DicTable.At(2, 2), kivo::core::Cell(u"ねこ"));
+    EXPECT_EQ(neu::DicTable.At(2, 3), kivo::core::Cell(u"a\\b"));
+    EXPECT_EQ(neu::DicTable.At(2, 4), kivo::core::Cell(u"①纊"));
     EXPECT_EQ(neu::DicTable.RowUpper(), 4);
 }
 
@@ -76,9 +77,9 @@ TEST_F(LoadDictionaryTest, InvalidBytesBecomeReplacementCharacters) {
     const std::u16string path = Write("kivo.dic", "v\xff,r,c\r\ncat,\x82,1\r\nend,x,\x81");
     ASSERT_EQ(Load(path), kLoaded);
     EXPECT_EQ(neu::DictionaryVersion(), u"v\uFFFD");
-    EXPECT_EQ(neu::DicTable.At(2, 2), Parts::Cell(u"\uFFFD"));
-    EXPECT_EQ(neu::DicTable.At(3, 2), Parts::Cell(u"1"));
-    EXPECT_EQ(neu::DicTable.At(3, 3), Parts::Cell(u"\uFFFD"));
+    EXPECT_EQ(neu::DicTable.At(2, 2), kivo::core::Cell(u"\uFFFD"));
+    EXPECT_EQ(neu::DicTable.At(3, 2), kivo::core::Cell(u"1"));
+    EXPECT_EQ(neu::DicTable.At(3, 3), kivo::core::Cell(u"\uFFFD"));
 }
 
 TEST_F(LoadDictionaryTest, MissingFileIsCreatedEmptyAndReported) {
@@ -91,7 +92,7 @@ TEST_F(LoadDictionaryTest, MissingFileIsCreatedEmptyAndReported) {
 
 TEST_F(LoadDictionaryTest, MissingFileIsLeftAbsentWhenAsked) {
     const std::u16string path = Path("kivo.dic");
-    EXPECT_EQ(Load(path, neu::MissingFile::kLeaveAbsent), kFailed);
+    EXPECT_EQ(Load(path, kivo::core::MissingFile::kLeaveAbsent), kFailed);
     EXPECT_EQ(boxes, std::vector<std::u16string>{ErrorBoxFor(path)});
     EXPECT_FALSE(fs::exists(folder / "kivo.dic"));
 }
@@ -168,10 +169,11 @@ TEST_F(LoadDictionaryTest, NarrowHeaderLeavesEntriesWithoutClass) {
 TEST_F(LoadDictionaryTest, Utf8WithLineFeedsReadsLikeCp932WithCrLf) {
     ASSERT_EQ(Load(Write("utf8.dic", "辞書 v1,r,c\ncat,ねこ,1\n\"two\nlines\",x,2\nrat,y,3\n")),
               kLoaded);
-    const Parts::Table& utf8 = neu::DicTable;
-    const std::vector<Parts::Cell> read = {Parts::Cell(utf8.At(1, 1)), Parts::Cell(utf8.At(2, 2)),
-                                           Parts::Cell(utf8.At(1, 3)), Parts::Cell(utf8.At(3, 3))};
-    EXPECT_EQ(read, (std::vector<Parts::Cell>{u"辞書 v1", u"ねこ", u"two\r\nlines", u"2"}));
+    const kivo::core::Table& utf8 = neu::DicTable;
+    const std::vector<kivo::core::Cell> read = {
+        kivo::core::Cell(utf8.At(1, 1)), kivo::core::Cell(utf8.At(2, 2)),
+        kivo::core::Cell(utf8.At(1, 3)), kivo::core::Cell(utf8.At(3, 3))};
+    EXPECT_EQ(read, (std::vector<kivo::core::Cell>{u"辞書 v1", u"ねこ", u"two\r\nlines", u"2"}));
     // Rows begin on their lines of the file: the one after the two-line field on line 5.
     EXPECT_EQ((std::vector<std::int32_t>{utf8.SourceLine(1), utf8.SourceLine(2), utf8.SourceLine(3),
                                          utf8.SourceLine(4)}),
@@ -189,8 +191,8 @@ TEST_F(LoadDictionaryTest, FailuresSayWhy) {
                  {Write("empty.dic", ""), "the file is empty"},
                  {Write("bom.dic", "\xEF\xBB\xBF"), "the file is empty"}};
     for (const auto& c : cases) {
-        const std::optional<neu::LoadFailure> failure =
-            neu::DefaultDictionary().Load(neu::EncodeUtf8(c.path), neu::MissingFile::kLeaveAbsent);
+        const std::optional<kivo::core::LoadFailure> failure = neu::DefaultDictionary().Load(
+            kivo::core::EncodeUtf8(c.path), kivo::core::MissingFile::kLeaveAbsent);
         ASSERT_TRUE(failure.has_value());
         EXPECT_EQ(failure->reason, c.reason);
         EXPECT_FALSE(failure->out_of_memory);
@@ -213,7 +215,7 @@ TEST_F(LoadDictionaryTest, RunningOutOfMemoryIsReportedAsThat) {
         ::setrlimit(RLIMIT_AS, &address_space);
         const bool failed = Load(path) == kFailed;
         const bool said_so =
-            boxes.size() == 1 && boxes.front().ends_with(neu::kDictionaryOutOfMemoryMessage);
+            boxes.size() == 1 && boxes.front().ends_with(kivo::core::kDictionaryOutOfMemoryMessage);
         std::_Exit(failed && said_so ? 0 : 1);
     };
     EXPECT_EXIT(load_under_limit(), testing::ExitedWithCode(0), "");
@@ -258,14 +260,14 @@ TEST_F(LoadDictionaryTest, ALargeDictionaryGivesEveryRowItsWordClass) {
     for (int row = 2; row <= kRows + 1; ++row) {
         ASSERT_EQ(neu::DefaultDictionary().WordClass(row), cell_of(row).word_class)
             << "row " << row;
-        ASSERT_EQ(neu::DefaultDictionary().Rendering(row), neu::DecodeUtf8(kRendering));
-        ASSERT_EQ(neu::DefaultDictionary().FindRow(neu::DecodeUtf8(headword_of(row))), row);
+        ASSERT_EQ(neu::DefaultDictionary().Rendering(row), kivo::core::DecodeUtf8(kRendering));
+        ASSERT_EQ(neu::DefaultDictionary().FindRow(kivo::core::DecodeUtf8(headword_of(row))), row);
     }
 }
 
 TEST_F(LoadDictionaryTest, EmptyLineGivesEntryWithEmptyHeadword) {
     ASSERT_EQ(Load(Write("kivo.dic", "v,a,b\r\n\r\ncat,x\r\n")), kLoaded);
-    EXPECT_EQ(neu::DicTable.At(1, 2), Parts::Cell(u""));
+    EXPECT_EQ(neu::DicTable.At(1, 2), kivo::core::Cell(u""));
     EXPECT_EQ(neu::DicTable.At(2, 2), std::nullopt);
     EXPECT_EQ(neu::DicTable.At(3, 3), std::nullopt);
 }
@@ -273,10 +275,10 @@ TEST_F(LoadDictionaryTest, EmptyLineGivesEntryWithEmptyHeadword) {
 TEST_F(LoadDictionaryTest, FailedLoadLeavesNoEntriesOfTheEarlierDictionary) {
     ASSERT_EQ(Load(Write("good.dic", "v,a,b\r\nin,x,2\r\nsleep,y,4\r\n")), kLoaded);
     EXPECT_EQ(Load(Write("empty.dic", "")), kFailed);
-    neu::StringSink out, progress;
-    neu::StopFlag.Request(neu::StopRequest::kNone);
+    kivo::core::StringSink out, progress;
+    neu::StopFlag.Request(kivo::core::StopRequest::kNone);
     EXPECT_EQ(neu::TranslateText(u"in sleep", out, progress, 5),
-              neu::TranslateResult::kNothingTranslated);
+              kivo::core::TranslateResult::kNothingTranslated);
     EXPECT_EQ(out.Text(), u"");
 }
 

@@ -15,10 +15,10 @@
 
 namespace {
 
-using neu::DroppedText;
-using neu::kDroppedLineLimit;
-using neu::kDroppedTextCutOff;
-using neu::ReadDroppedTextFile;
+using kivo::core::DroppedText;
+using kivo::core::kDroppedLineLimit;
+using kivo::core::kDroppedTextCutOff;
+using kivo::core::ReadDroppedTextFile;
 
 std::string Repeat(std::string_view piece, std::size_t times) {
     std::string out;
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                  u"a\uFFFDb"},
         // One line that is not UTF-8 makes every line CP932, the valid UTF-8 ones included.
         ReadCase{"InvalidUtf8LaterMakesAllCp932", "\xE3\x81\x82\r\n\x82\xA0",
-                 neu::DecodeCp932("\xE3\x81\x82") + u"\r\nあ"},
+                 kivo::core::DecodeCp932("\xE3\x81\x82") + u"\r\nあ"},
         // Bytes after the cut-off are never read, so they cannot turn the file into CP932.
         ReadCase{"InvalidBytesPastCutOffIgnored",
                  Repeat(Repeat("\xC3\xA9", 1000) + "\r\n", 33) + "\xFF",
@@ -117,12 +117,12 @@ INSTANTIATE_TEST_SUITE_P(
         // then hands the result to the CP932 reading, which stopped at its own cut-off.
         ReadCase{"Cp932StopsAtItsOwnCutOff",
                  Repeat(Repeat("\xC3\xA9", 1000) + "\r\n", 19) + "\xFF\r\n",
-                 JoinedLines(16, neu::DecodeCp932(Repeat("\xC3\xA9", 1000)))},
+                 JoinedLines(16, kivo::core::DecodeCp932(Repeat("\xC3\xA9", 1000)))},
         // Read as UTF-8 the mark leaves an empty first line, so the empty lines after it vanish;
         // read as CP932 it is text, and they stay.
         ReadCase{"ByteOrderMarkThenEmptyLines", "\xEF\xBB\xBF\r\n\r\nx", u"x"},
         ReadCase{"ByteOrderMarkThenEmptyLinesAsCp932", "\xEF\xBB\xBF\r\n\r\nx\xFF",
-                 neu::DecodeCp932("\xEF\xBB\xBF") + u"\r\n\r\nx\uFFFD"},
+                 kivo::core::DecodeCp932("\xEF\xBB\xBF") + u"\r\n\r\nx\uFFFD"},
         // A huge line cut inside a three-byte sequence is still UTF-8.
         ReadCase{"CutInsideUtf8Sequence", Repeat("\xE3\x81\x82", kDroppedLineLimit + 10),
                  std::u16string(kDroppedLineLimit, u'あ')}),

@@ -26,9 +26,9 @@ class RandomDictionary {
           long_runs_(seed % 5 == 0),
           long_stems_(seed % 7 == 0) {}
 
-    Parts::Table MakeTable() { return MakeTable(long_runs_ ? Pick(20, 300) : Pick(1, 60)); }
-    Parts::Table MakeTable(int rows) {
-        Parts::Table table;
+    kivo::core::Table MakeTable() { return MakeTable(long_runs_ ? Pick(20, 300) : Pick(1, 60)); }
+    kivo::core::Table MakeTable(int rows) {
+        kivo::core::Table table;
         table.Recreate(1, 3, 1, rows + 1);
         table.Store(1, 1, u"header");
         std::vector<std::u16string> headwords;
@@ -84,8 +84,8 @@ class RandomDictionary {
 TEST(HeadwordIndexProperty, AgreesWithTheLinearPassOnRandomDictionaries) {
     for (std::uint32_t seed = 1; seed <= 2000; ++seed) {
         RandomDictionary random(seed);
-        const Parts::Table table = random.MakeTable();
-        const neu::HeadwordIndex index(table);
+        const kivo::core::Table table = random.MakeTable();
+        const kivo::core::HeadwordIndex index(table);
         for (int i = 0; i < 50; ++i) {
             const std::u16string text = random.Text();
             ASSERT_EQ(index.FindRow(text), kivo_test::LinearLookup(table, text))
@@ -99,8 +99,8 @@ TEST(HeadwordIndexProperty, AgreesWithTheLinearPassOnRandomDictionaries) {
 TEST(HeadwordIndexProperty, LargeDictionariesAgree) {
     for (const std::uint32_t seed : {1u, 3u, 5u, 7u, 15u}) {
         RandomDictionary random(seed);
-        const Parts::Table table = random.MakeTable(40000);
-        const neu::HeadwordIndex index(table);
+        const kivo::core::Table table = random.MakeTable(40000);
+        const kivo::core::HeadwordIndex index(table);
         for (int i = 0; i < 150; ++i) {
             const std::u16string text = random.Text();
             ASSERT_EQ(index.FindRow(text), kivo_test::LinearLookup(table, text))
@@ -113,10 +113,10 @@ TEST(HeadwordIndexProperty, EveryTextPrefixOfEveryHeadwordAgrees) {
     // Texts cut from the headwords themselves hit exact matches and near misses.
     for (std::uint32_t seed = 1; seed <= 500; ++seed) {
         RandomDictionary random(seed);
-        const Parts::Table table = random.MakeTable();
-        const neu::HeadwordIndex index(table);
+        const kivo::core::Table table = random.MakeTable();
+        const kivo::core::HeadwordIndex index(table);
         for (std::int32_t row = 2; row <= table.RowUpper(); ++row) {
-            const Parts::CellView headword = table.At(1, row);
+            const kivo::core::CellView headword = table.At(1, row);
             if (!headword || headword->empty()) continue;
             for (std::size_t length = 1; length <= headword->size() + 1; ++length) {
                 const std::u16string text = std::u16string(headword->substr(0, length)) + u"b";
@@ -142,11 +142,11 @@ TEST(HeadwordIndexProperty, LongHeadwordsAgree) {
         u"x" + a,
         u"xa",
     };
-    Parts::Table table;
+    kivo::core::Table table;
     table.Recreate(1, 3, 1, static_cast<std::int32_t>(headwords.size()) + 1);
     for (std::size_t i = 0; i < headwords.size(); ++i)
         table.Store(1, static_cast<std::int32_t>(i) + 2, headwords[i]);
-    const neu::HeadwordIndex index(table);
+    const kivo::core::HeadwordIndex index(table);
     for (const std::u16string& headword : headwords) {
         for (const std::u16string& text :
              {headword, headword + u" b", headword.substr(0, headword.size() - 1) + u"z",
@@ -168,22 +168,23 @@ TEST(HeadwordIndexProperty, CachedLookupAgreesWhateverFollowsARepeatedWord) {
         u" a.b", u"  a", u". A", u"'b'", u" ね", u".\r\n", u"_b", u"_"};
     for (std::uint32_t seed = 1; seed <= 500; ++seed) {
         RandomDictionary random(seed);
-        const Parts::Table table = random.MakeTable();
-        const neu::HeadwordIndex index(table);
-        neu::CachedHeadwordLookup lookup(index);
+        const kivo::core::Table table = random.MakeTable();
+        const kivo::core::HeadwordIndex index(table);
+        kivo::core::CachedHeadwordLookup lookup(index);
         std::vector<std::u16string> words;
         for (int i = 0; i < 4; ++i) words.push_back(random.Text().substr(0, 3));
         for (int i = 0; i < 200; ++i) {
             std::u16string word = words[static_cast<std::size_t>(i) % words.size()];
             std::size_t word_length = 0;
-            while (word_length < word.size() && neu::IsWordCharacter(word[word_length]))
+            while (word_length < word.size() && kivo::core::IsWordCharacter(word[word_length]))
                 ++word_length;
             if (word_length == 0) continue;
             const std::u16string text =
                 word.substr(0, word_length) +
                 kFollowers[(static_cast<std::uint32_t>(i) / 4 + seed) % std::size(kFollowers)];
             std::size_t found_length = 0;
-            const neu::CachedHeadwordLookup::Found found = lookup.FindRow(text, found_length);
+            const kivo::core::CachedHeadwordLookup::Found found =
+                lookup.FindRow(text, found_length);
             ASSERT_EQ(found.row, kivo_test::LinearLookup(table, text))
                 << "seed " << seed << ", pass " << i;
             ASSERT_EQ(found.headword_length, index.HeadwordLength(found.row));

@@ -8,6 +8,6 @@
 
 namespace kivo_test {
 
-std::int32_t LinearLookup(const Parts::Table& table, std::u16string_view text);
+std::int32_t LinearLookup(const kivo::core::Table& table, std::u16string_view text);
 
 }  // namespace kivo_test

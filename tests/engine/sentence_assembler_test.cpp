@@ -35,9 +35,9 @@ class SentenceAssembler : public testing::Test {
     }
     std::int32_t AddWord(std::int32_t row) { return assembler.AddWord(row, out); }
 
-    neu::Dictionary dictionary;
-    neu::SentenceAssembler assembler{dictionary};
-    neu::StringSink out;
+    kivo::core::Dictionary dictionary;
+    kivo::core::SentenceAssembler assembler{dictionary};
+    kivo::core::StringSink out;
 };
 
 struct AssemblyCase {
@@ -79,7 +79,7 @@ TEST_P(AssemblyCases, QueuesAndAssemblesInClassOrder) {
         EXPECT_EQ(Queue(word_class), c.left[static_cast<std::size_t>(word_class) - 1])
             << "class " << word_class;
         // Positions from the length upward hold 0.
-        for (std::size_t k = Queue(word_class).size(); k <= neu::kQueueCapacity; ++k)
+        for (std::size_t k = Queue(word_class).size(); k <= kivo::core::kQueueCapacity; ++k)
             EXPECT_EQ(At(word_class, k), 0);
     }
 }
@@ -150,7 +150,7 @@ TEST_F(SentenceAssembler, SeparatorDependsOnlyOnWhetherTheBoxHoldsText) {
 
 // The word class column: blanks around the digits are allowed, anything else drops the word.
 TEST(WordClass, OnlyDigitsOneToFourAreAClass) {
-    neu::Dictionary dictionary;
+    kivo::core::Dictionary dictionary;
     dictionary.LoadText(kivo_test::DictionaryText(
         {u"a,x,3", u"b,x, 2 ", u"c,x,004", u"d,x,0", u"e,x,5", u"f,x,", u"g,x", u"h,x,+1",
          u"i,x,1.0", u"j,x,１", u"k,x,\t1", u"l,x,99999999999999999999", u"m,x,10", u"n,x,11"}));
@@ -174,12 +174,12 @@ TEST(WordClass, OnlyDigitsOneToFourAreAClass) {
 }
 
 TEST(WordClass, WordWithoutClassChangesNothing) {
-    neu::Dictionary dictionary;
+    kivo::core::Dictionary dictionary;
     dictionary.LoadText(kivo_test::DictionaryText({u"with,と,2", u"bad,だめ,7", u"eat,たべる,4"}));
-    neu::SentenceAssembler assembler(dictionary);
-    neu::StringSink out;
+    kivo::core::SentenceAssembler assembler(dictionary);
+    kivo::core::StringSink out;
     EXPECT_EQ(assembler.AddWord(3, out), 0);
-    for (std::int32_t word_class = 1; word_class <= neu::kWordClasses; ++word_class)
+    for (std::int32_t word_class = 1; word_class <= kivo::core::kWordClasses; ++word_class)
         EXPECT_EQ(assembler.Length(word_class), 0) << word_class;
     EXPECT_EQ(assembler.AddWord(2, out), 0);
     EXPECT_EQ(assembler.AddWord(3, out), 0);
@@ -190,7 +190,7 @@ TEST(WordClass, WordWithoutClassChangesNothing) {
 // The thin AddWord works on one assembler over the default dictionary.
 TEST(WordClass, ThinAddWordUsesTheDefaultDictionary) {
     kivo_test::UseDictionary({u"with,と,2", u"eat,たべる,4"});
-    neu::StringSink out;
+    kivo::core::StringSink out;
     EXPECT_EQ(neu::AddWord(2, out), 0);
     EXPECT_EQ(neu::AddWord(3, out), 1);
     EXPECT_EQ(out.Text(), u"とたべる");
@@ -200,9 +200,9 @@ TEST(WordClass, ThinAddWordUsesTheDefaultDictionary) {
 // from.
 TEST(WordClass, ThinAddWordGoesOnFromTheQueuesARunLeft) {
     kivo_test::UseDictionary({u"cat,ねこ,1", u"with,と,2", u"eat,たべる,4"});
-    neu::StringSink out, progress;
+    kivo::core::StringSink out, progress;
     ASSERT_EQ(neu::TranslateText(u"cat", out, progress, 5),
-              neu::TranslateResult::kNothingTranslated);
+              kivo::core::TranslateResult::kNothingTranslated);
     EXPECT_EQ(neu::AddWord(3, out), 0);
     EXPECT_EQ(neu::AddWord(4, out), 1);
     EXPECT_EQ(out.Text(), u"ねことたべる");

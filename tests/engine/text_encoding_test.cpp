@@ -26,8 +26,8 @@ void PrintTo(const Utf8Case& c, std::ostream* os) { *os << c.name; }
 class Utf8Validity : public testing::TestWithParam<Utf8Case> {};
 
 TEST_P(Utf8Validity, RejectsIllFormedSequences) {
-    EXPECT_EQ(neu::Utf8PrefixLength(GetParam().bytes), GetParam().valid_prefix);
-    EXPECT_EQ(neu::IsValidUtf8(GetParam().bytes),
+    EXPECT_EQ(kivo::core::Utf8PrefixLength(GetParam().bytes), GetParam().valid_prefix);
+    EXPECT_EQ(kivo::core::IsValidUtf8(GetParam().bytes),
               GetParam().valid_prefix == GetParam().bytes.size());
 }
 
@@ -49,10 +49,10 @@ INSTANTIATE_TEST_SUITE_P(TextEncoding, Utf8Validity,
                          kivo_test::CaseName());
 
 // As a file known whole is read: recognised, then decoded.
-std::u16string DecodeRecognised(std::string_view bytes,
-                                neu::LoneLineEnds line_ends = neu::LoneLineEnds::kKeep) {
-    const neu::RecognisedText text = neu::RecogniseEncoding(bytes);
-    return neu::Decode(text.bytes, text.encoding, line_ends);
+std::u16string DecodeRecognised(
+    std::string_view bytes, kivo::core::LoneLineEnds line_ends = kivo::core::LoneLineEnds::kKeep) {
+    const kivo::core::RecognisedText text = kivo::core::RecogniseEncoding(bytes);
+    return kivo::core::Decode(text.bytes, text.encoding, line_ends);
 }
 
 TEST(TextEncoding, Utf8OrCp932PicksByValidity) {
@@ -63,35 +63,36 @@ TEST(TextEncoding, Utf8OrCp932PicksByValidity) {
 
 TEST(TextEncoding, Utf8RoundTripAndUnpairedSurrogates) {
     const std::u16string text = u"a翻訳\U0001F600z";
-    EXPECT_EQ(neu::DecodeUtf8(neu::EncodeUtf8(text)), text);
-    EXPECT_EQ(neu::EncodeUtf8(std::u16string(1, u'\xD800') + u"x"), "\xef\xbf\xbdx");
-    EXPECT_EQ(neu::DecodeUtf8("a\xff"
-                              "b"),
+    EXPECT_EQ(kivo::core::DecodeUtf8(kivo::core::EncodeUtf8(text)), text);
+    EXPECT_EQ(kivo::core::EncodeUtf8(std::u16string(1, u'\xD800') + u"x"), "\xef\xbf\xbdx");
+    EXPECT_EQ(kivo::core::DecodeUtf8("a\xff"
+                                     "b"),
               u"a\uFFFDb");
 }
 
 TEST(TextEncoding, CrLfCanBeWrittenAsLf) {
-    EXPECT_EQ(neu::EncodeUtf8(u"a\r\nね\rc\n\r", neu::LineEnds::kCrLfAsLf), "a\nね\rc\n\r");
-    EXPECT_EQ(neu::EncodeUtf8(u"\r\r\nね\r\n", neu::LineEnds::kCrLfAsLf), "\r\nね\n");
-    EXPECT_EQ(neu::EncodeUtf8(u"a\r\n"), "a\r\n");
+    EXPECT_EQ(kivo::core::EncodeUtf8(u"a\r\nね\rc\n\r", kivo::core::LineEnds::kCrLfAsLf),
+              "a\nね\rc\n\r");
+    EXPECT_EQ(kivo::core::EncodeUtf8(u"\r\r\nね\r\n", kivo::core::LineEnds::kCrLfAsLf), "\r\nね\n");
+    EXPECT_EQ(kivo::core::EncodeUtf8(u"a\r\n"), "a\r\n");
 }
 
 TEST(TextEncoding, EncodesEachLengthOfSequenceAndReplacesUnpairedSurrogates) {
-    EXPECT_EQ(neu::EncodeUtf8(u"\u007F\u0080\u07FF\u0800\uD7FF\uE000\uFFFF"),
+    EXPECT_EQ(kivo::core::EncodeUtf8(u"\u007F\u0080\u07FF\u0800\uD7FF\uE000\uFFFF"),
               "\x7f\xc2\x80\xdf\xbf\xe0\xa0\x80\xed\x9f\xbf\xee\x80\x80\xef\xbf\xbf");
-    EXPECT_EQ(neu::EncodeUtf8(u"\U0010FFFF"), "\xf4\x8f\xbf\xbf");
+    EXPECT_EQ(kivo::core::EncodeUtf8(u"\U0010FFFF"), "\xf4\x8f\xbf\xbf");
     const std::u16string low_first = std::u16string(1, u'\xDC00') + u'\xD800';
-    EXPECT_EQ(neu::EncodeUtf8(low_first), "\xef\xbf\xbd\xef\xbf\xbd");
+    EXPECT_EQ(kivo::core::EncodeUtf8(low_first), "\xef\xbf\xbd\xef\xbf\xbd");
     std::u16string high_last = u"ね";
     high_last.push_back(u'\xDBFF');
-    EXPECT_EQ(neu::EncodeUtf8(high_last), "\xe3\x81\xad\xef\xbf\xbd");
+    EXPECT_EQ(kivo::core::EncodeUtf8(high_last), "\xe3\x81\xad\xef\xbf\xbd");
     // Every unit that is a character by itself comes back as itself.
     std::u16string every_character;
     for (char32_t c = 0; c < 0x10000; ++c)
         if (c < 0xD800 || c > 0xDFFF) every_character += static_cast<char16_t>(c);
-    const std::string encoded = neu::EncodeUtf8(every_character);
-    EXPECT_TRUE(neu::IsValidUtf8(encoded));
-    EXPECT_EQ(neu::DecodeUtf8(encoded), every_character);
+    const std::string encoded = kivo::core::EncodeUtf8(every_character);
+    EXPECT_TRUE(kivo::core::IsValidUtf8(encoded));
+    EXPECT_EQ(kivo::core::DecodeUtf8(encoded), every_character);
 }
 
 // The decoded text with every CR not followed by LF and every LF not preceded by CR made CR LF.
@@ -139,15 +140,15 @@ TEST_P(LoneLineEndsWhileDecoding, GiveTheDecodedTextWithLoneEndsExpanded) {
         EXPECT_EQ(decoded, std::u16string(bytes.begin(), bytes.end()));
     }
     const std::u16string expected = LoneLineEndsAsCrLf(decoded);
-    EXPECT_EQ(DecodeRecognised(bytes, neu::LoneLineEnds::kAsCrLf), expected);
+    EXPECT_EQ(DecodeRecognised(bytes, kivo::core::LoneLineEnds::kAsCrLf), expected);
 
-    const neu::RecognisedText text = neu::RecogniseEncoding(bytes);
+    const kivo::core::RecognisedText text = kivo::core::RecogniseEncoding(bytes);
     for (const std::size_t piece :
          {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5}}) {
-        const neu::TextDecoder known(text.encoding, neu::LoneLineEnds::kAsCrLf);
+        const kivo::core::TextDecoder known(text.encoding, kivo::core::LoneLineEnds::kAsCrLf);
         EXPECT_EQ(kivo_test::DecodeInPieces(known, text.bytes, piece), expected)
             << "pieces of " << piece;
-        const neu::TextDecoder recognising(neu::LoneLineEnds::kAsCrLf);
+        const kivo::core::TextDecoder recognising(kivo::core::LoneLineEnds::kAsCrLf);
         EXPECT_EQ(kivo_test::DecodeInPieces(recognising, bytes, piece), expected)
             << "recognised in pieces of " << piece;
     }
@@ -190,7 +191,7 @@ std::string Repeat(std::string_view part, std::size_t times) {
 
 // The window less `bytes` ASCII letters, so that what follows begins that far before its end.
 std::string LettersUpTo(std::size_t before_end) {
-    return std::string(neu::kRecognitionWindow - before_end, 'a');
+    return std::string(kivo::core::kRecognitionWindow - before_end, 'a');
 }
 
 std::u16string Letters(std::size_t count) { return std::u16string(count, u'a'); }
@@ -210,12 +211,13 @@ TEST_P(StreamEncoding, IsDecidedByTheFirstBytes) {
     const std::string& bytes = GetParam().bytes;
     for (const std::size_t piece :
          {std::size_t{1}, std::size_t{3}, std::size_t{4096}, bytes.size()})
-        EXPECT_EQ(kivo_test::DecodeInPieces(neu::TextDecoder(neu::LoneLineEnds::kKeep), bytes,
-                                            std::max<std::size_t>(piece, 1)),
-                  GetParam().expected)
+        EXPECT_EQ(
+            kivo_test::DecodeInPieces(kivo::core::TextDecoder(kivo::core::LoneLineEnds::kKeep),
+                                      bytes, std::max<std::size_t>(piece, 1)),
+            GetParam().expected)
             << "pieces of " << piece;
     // A stream no longer than the window is read as a file known whole.
-    if (bytes.size() <= neu::kRecognitionWindow) {
+    if (bytes.size() <= kivo::core::kRecognitionWindow) {
         EXPECT_EQ(DecodeRecognised(bytes), GetParam().expected);
     }
 }
@@ -226,26 +228,27 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"Empty", "", u""},
         StreamCase{"Utf8WithByteOrderMark", "\xef\xbb\xbf\xe3\x81\xad\x63", u"ねc"},
         StreamCase{"Cp932KeepsTheByteOrderMarkBytes", "\xef\xbb\xbf\x82\xcb",
-                   neu::DecodeCp932("\xef\xbb\xbf") + u"ね"},
+                   kivo::core::DecodeCp932("\xef\xbb\xbf") + u"ね"},
         // Cut inside a character at its end, a stream is not UTF-8, as a file is not.
-        StreamCase{"Utf8CutAtTheEndIsCp932", "ab\xe3\x81", neu::DecodeCp932("ab\xe3\x81")},
+        StreamCase{"Utf8CutAtTheEndIsCp932", "ab\xe3\x81", kivo::core::DecodeCp932("ab\xe3\x81")},
         StreamCase{"ByteThatIsNotUtf8AtTheWindowsLastPlace", LettersUpTo(1) + "\x82\xcb",
-                   Letters(neu::kRecognitionWindow - 1) + u"ね"},
+                   Letters(kivo::core::kRecognitionWindow - 1) + u"ね"},
         StreamCase{"ByteThatIsNotUtf8PastTheWindow", "\xe3\x81\xad" + LettersUpTo(3) + "\x82\xcb",
                    std::u16string(u"ね")
-                       .append(Letters(neu::kRecognitionWindow - 3))
+                       .append(Letters(kivo::core::kRecognitionWindow - 3))
                        .append(u"\uFFFD\uFFFD")},
         // ASCII alone decides for UTF-8: what comes after the window is then read as UTF-8,
         // and the second byte of a CP932 pair may be a letter of its own.
         StreamCase{"AsciiWindowThenCp932", LettersUpTo(0) + "\x82\x61",
-                   Letters(neu::kRecognitionWindow) + u"\uFFFDa"},
+                   Letters(kivo::core::kRecognitionWindow) + u"\uFFFDa"},
         // A character that begins inside the window counts whole, wherever the window ends.
         StreamCase{"Utf8CharacterAcrossTheWindowsEnd", LettersUpTo(1) + "\xe3\x81\xad\xff",
-                   Letters(neu::kRecognitionWindow - 1) + u"ね\uFFFD"},
-        StreamCase{"Cp932PairAcrossTheWindowsEnd", LettersUpTo(1) + "\xe3\x81x",
-                   Letters(neu::kRecognitionWindow - 1) + neu::DecodeCp932("\xe3\x81x")},
-        StreamCase{"LongCp932", Repeat("\x82\xcb", neu::kRecognitionWindow),
-                   std::u16string(neu::kRecognitionWindow, u'ね')}),
+                   Letters(kivo::core::kRecognitionWindow - 1) + u"ね\uFFFD"},
+        StreamCase{
+            "Cp932PairAcrossTheWindowsEnd", LettersUpTo(1) + "\xe3\x81x",
+            Letters(kivo::core::kRecognitionWindow - 1) + kivo::core::DecodeCp932("\xe3\x81x")},
+        StreamCase{"LongCp932", Repeat("\x82\xcb", kivo::core::kRecognitionWindow),
+                   std::u16string(kivo::core::kRecognitionWindow, u'ね')}),
     kivo_test::CaseName());
 
 struct InputsCase {
@@ -262,7 +265,7 @@ class SeveralInputs : public testing::TestWithParam<InputsCase> {};
 // the next.
 TEST_P(SeveralInputs, AreDecodedEachOnItsOwnAsOneText) {
     for (const std::size_t piece : {std::size_t{1}, std::size_t{64}}) {
-        neu::TextDecoder decoder(neu::LoneLineEnds::kAsCrLf);
+        kivo::core::TextDecoder decoder(kivo::core::LoneLineEnds::kAsCrLf);
         std::u16string text;
         for (const std::string& input : GetParam().inputs) {
             for (std::size_t at = 0; at < input.size(); at += piece)
@@ -276,17 +279,17 @@ TEST_P(SeveralInputs, AreDecodedEachOnItsOwnAsOneText) {
 
 INSTANTIATE_TEST_SUITE_P(
     TextEncoding, SeveralInputs,
-    testing::Values(InputsCase{"CrLfAcrossInputs", {"a\r", "\nb"}, u"a\r\nb"},
-                    InputsCase{"CrLfAcrossAnEmptyInputAndAByteOrderMark",
-                               {"a\r", "", "\xef\xbb\xbf", "\xef\xbb\xbf\nb"},
-                               u"a\r\nb"},
-                    InputsCase{"LoneEndsAtTheEdges", {"\na\r", "b\n"}, u"\r\na\r\nb\r\n"},
-                    InputsCase{
-                        "Utf8ThenCp932", {"\xe2\x80\x9cin\r", "\x82\xcb\n"}, u"\u201Cin\r\nね\r\n"},
-                    // A character cut between two inputs is whole in neither.
-                    InputsCase{"CharacterCutBetweenInputs",
-                               {"\xe3\x81", "\xad"},
-                               neu::DecodeCp932("\xe3\x81") + neu::DecodeCp932("\xad")}),
+    testing::Values(
+        InputsCase{"CrLfAcrossInputs", {"a\r", "\nb"}, u"a\r\nb"},
+        InputsCase{"CrLfAcrossAnEmptyInputAndAByteOrderMark",
+                   {"a\r", "", "\xef\xbb\xbf", "\xef\xbb\xbf\nb"},
+                   u"a\r\nb"},
+        InputsCase{"LoneEndsAtTheEdges", {"\na\r", "b\n"}, u"\r\na\r\nb\r\n"},
+        InputsCase{"Utf8ThenCp932", {"\xe2\x80\x9cin\r", "\x82\xcb\n"}, u"\u201Cin\r\nね\r\n"},
+        // A character cut between two inputs is whole in neither.
+        InputsCase{"CharacterCutBetweenInputs",
+                   {"\xe3\x81", "\xad"},
+                   kivo::core::DecodeCp932("\xe3\x81") + kivo::core::DecodeCp932("\xad")}),
     kivo_test::CaseName());
 
 // Recognising a stream relies on this: up to its first byte outside ASCII, it reads the same in
@@ -294,18 +297,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TextEncoding, Cp932ReadsAsciiAsItself) {
     std::string ascii;
     for (int c = 0; c < 0x80; ++c) ascii += static_cast<char>(c);
-    EXPECT_EQ(neu::DecodeCp932(ascii), neu::DecodeUtf8(ascii));
-    EXPECT_EQ(neu::DecodeUtf8(ascii), std::u16string(ascii.begin(), ascii.end()));
+    EXPECT_EQ(kivo::core::DecodeCp932(ascii), kivo::core::DecodeUtf8(ascii));
+    EXPECT_EQ(kivo::core::DecodeUtf8(ascii), std::u16string(ascii.begin(), ascii.end()));
 }
 
 TEST(TextEncoding, Cp932HalfWidthKanaAndAsciiAreSingleBytes) {
-    EXPECT_EQ(neu::DecodeCp932("\xb1\xb2~\\"), u"ｱｲ~\\");
+    EXPECT_EQ(kivo::core::DecodeCp932("\xb1\xb2~\\"), u"ｱｲ~\\");
 }
 
 TEST(TextEncoding, DecimalText) {
-    EXPECT_EQ(neu::DecimalText(0), u"0");
-    EXPECT_EQ(neu::DecimalText(-496), u"-496");
-    EXPECT_EQ(neu::DecimalText(2147483647), u"2147483647");
+    EXPECT_EQ(kivo::core::DecimalText(0), u"0");
+    EXPECT_EQ(kivo::core::DecimalText(-496), u"-496");
+    EXPECT_EQ(kivo::core::DecimalText(2147483647), u"2147483647");
 }
 
 // Every byte alone and every pair of bytes, each between ASCII neighbours, decode as iconv does.
@@ -318,7 +321,8 @@ TEST(TextEncoding, Cp932TableAgreesWithIconvOnEveryPair) {
             bytes += static_cast<char>(second);
         }
         bytes += static_cast<char>(first);  // a lead byte at the very end, too
-        ASSERT_EQ(neu::DecodeCp932(bytes), kivo_test::ReferenceCp932(bytes)) << "first " << first;
+        ASSERT_EQ(kivo::core::DecodeCp932(bytes), kivo_test::ReferenceCp932(bytes))
+            << "first " << first;
         bytes.clear();
     }
 }

@@ -32,7 +32,7 @@ struct LookupCase {
 };
 
 void PrintTo(const LookupCase& c, std::ostream* os) {
-    *os << neu::EncodeUtf8(c.text) << " -> " << c.found_row;
+    *os << kivo::core::EncodeUtf8(c.text) << " -> " << c.found_row;
 }
 
 class Lookup : public testing::TestWithParam<LookupCase> {
@@ -58,20 +58,20 @@ class Scan : public testing::Test {
   protected:
     void SetUp() override {
         UseScanDictionary();
-        neu::StopFlag.Request(neu::StopRequest::kNone);
+        neu::StopFlag.Request(kivo::core::StopRequest::kNone);
     }
 
     // Runs with a yield hook that records the progress panel's text at every scan step.
-    neu::TranslateResult Run(const std::u16string& text, std::int32_t level,
-                             neu::YieldHook extra = {}) {
+    kivo::core::TranslateResult Run(const std::u16string& text, std::int32_t level,
+                                    kivo::core::YieldHook extra = {}) {
         return neu::TranslateText(text, out, progress, level, [&] {
             ++steps;
             if (extra) extra();
         });
     }
 
-    neu::StringSink out;
-    neu::StringSink progress{u"before"};
+    kivo::core::StringSink out;
+    kivo::core::StringSink progress{u"before"};
     int steps = 0;
 };
 
@@ -91,13 +91,13 @@ TEST_F(Scan, TheProgressCountsEverySentence) {
     std::u16string text;
     for (int i = 0; i < 1005; ++i) text += u"you sleep. ";
     std::vector<std::u16string> progress_texts;
-    Run(text, neu::kUnlimitedLevel, [&] {
+    Run(text, kivo::core::kUnlimitedLevel, [&] {
         if (progress_texts.empty() || progress_texts.back() != progress.Text())
             progress_texts.push_back(progress.Text());
     });
     std::vector<std::u16string> expected{u"before"};
     for (int count = 0; count <= 1005; ++count)
-        expected.push_back(u"TransLv: " + neu::DecimalText(count) + u"/∞");
+        expected.push_back(u"TransLv: " + kivo::core::DecimalText(count) + u"/∞");
     EXPECT_EQ(progress_texts, expected);
 }
 
@@ -105,15 +105,15 @@ struct RunCase {
     const char* name;
     std::u16string text;
     std::int32_t level;
-    neu::TranslateResult result;
+    kivo::core::TranslateResult result;
     std::u16string output;
     std::u16string progress;
 };
 
 void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
 
-constexpr neu::TranslateResult kDone = neu::TranslateResult::kDone;
-constexpr neu::TranslateResult kNothing = neu::TranslateResult::kNothingTranslated;
+constexpr kivo::core::TranslateResult kDone = kivo::core::TranslateResult::kDone;
+constexpr kivo::core::TranslateResult kNothing = kivo::core::TranslateResult::kNothingTranslated;
 
 class Runs : public Scan, public testing::WithParamInterface<RunCase> {};
 
@@ -177,11 +177,11 @@ TEST_F(Scan, ReachedLevelEndsTheScanBeforeTheNextWord) {
 TEST_F(Scan, CancelKeepsSentencesAndReturnsMinusTwo) {
     int yields = 0;
     const std::u16string text = u"cat in ink, sleep. in sleep. in sleep.";
-    const neu::TranslateResult result = Run(text, 21, [&] {
+    const kivo::core::TranslateResult result = Run(text, 21, [&] {
         // the step after the first sentence's "."
-        if (++yields == 7) neu::StopFlag.Request(neu::StopRequest::kCancel);
+        if (++yields == 7) neu::StopFlag.Request(kivo::core::StopRequest::kCancel);
     });
-    EXPECT_EQ(result, neu::TranslateResult::kCancelled);
+    EXPECT_EQ(result, kivo::core::TranslateResult::kCancelled);
     EXPECT_EQ(out.Text(), u"ねこなかでインクねむる");
 }
 
@@ -194,28 +194,28 @@ TEST_F(Scan, CancelIsReadAfterTheLevelAndEmptyTextTests) {
     EXPECT_EQ(Run(text, 21,
                   [&] {
                       if (steps == steps_of_full_run)
-                          neu::StopFlag.Request(neu::StopRequest::kCancel);
+                          neu::StopFlag.Request(kivo::core::StopRequest::kCancel);
                   }),
-              neu::TranslateResult::kDone);
+              kivo::core::TranslateResult::kDone);
     EXPECT_EQ(out.Text(), u"なかでねむる\r\n\r\nなかでねむる");
 }
 
 TEST_F(Scan, ClosingWindowEndsTheRunWithZeroAndNoFurtherWrites) {
     std::u16string output_at_close;
-    const neu::TranslateResult result = Run(u"in sleep in sleep in sleep", 21, [&] {
+    const kivo::core::TranslateResult result = Run(u"in sleep in sleep in sleep", 21, [&] {
         if (steps == 6) {
-            neu::StopFlag.Request(neu::StopRequest::kClosing);
+            neu::StopFlag.Request(kivo::core::StopRequest::kClosing);
             output_at_close = out.Text();
         }
     });
-    EXPECT_EQ(result, neu::TranslateResult::kDone);
+    EXPECT_EQ(result, kivo::core::TranslateResult::kDone);
     EXPECT_EQ(out.Text(), output_at_close);
 }
 
 TEST_F(Scan, QueuesAreEmptiedAtTheStartOfEveryRun) {
     Run(u"cat in", 5);  // leaves class 1 and class 2 words queued
     out.SetText(u"");
-    EXPECT_EQ(Run(u"sleep", 5), neu::TranslateResult::kNothingTranslated);
+    EXPECT_EQ(Run(u"sleep", 5), kivo::core::TranslateResult::kNothingTranslated);
     EXPECT_EQ(out.Text(), u"");
 }
 
@@ -227,10 +227,10 @@ TEST_F(Scan, SourceTextIsNotChanged) {
 
 TEST(ScanHeaderOnly, NoEntriesMeansNothingTranslated) {
     neu::DefaultDictionary().LoadText(u"version only\r\n");
-    neu::StringSink out, progress;
-    neu::StopFlag.Request(neu::StopRequest::kNone);
+    kivo::core::StringSink out, progress;
+    neu::StopFlag.Request(kivo::core::StopRequest::kNone);
     EXPECT_EQ(neu::TranslateText(u"cat in ink, sleep.", out, progress, 5),
-              neu::TranslateResult::kNothingTranslated);
+              kivo::core::TranslateResult::kNothingTranslated);
 }
 
 TEST(ScanRowsWithoutHeadword, EmptyHeadwordsNeverMatchAndEndARun) {
@@ -242,11 +242,11 @@ TEST(ScanRowsWithoutHeadword, EmptyHeadwordsNeverMatchAndEndARun) {
 
 // The scan as plainly as it can be written: every word looked up row by row, the cut after the
 // headword, the rest of the word dropped. Its output is what the engine must give.
-std::u16string PlainScanOutput(const neu::Dictionary& dictionary, std::u16string_view text) {
-    neu::SentenceAssembler assembler(dictionary);
-    neu::StringSink out;
+std::u16string PlainScanOutput(const kivo::core::Dictionary& dictionary, std::u16string_view text) {
+    kivo::core::SentenceAssembler assembler(dictionary);
+    kivo::core::StringSink out;
     for (std::size_t at = 0; at < text.size();) {
-        if (!neu::IsWordCharacter(text[at])) {
+        if (!kivo::core::IsWordCharacter(text[at])) {
             ++at;
             continue;
         }
@@ -255,7 +255,7 @@ std::u16string PlainScanOutput(const neu::Dictionary& dictionary, std::u16string
             assembler.AddWord(row, out);
             at += dictionary.Table().Find(1, row)->size() - 1;
         }
-        while (at < text.size() && neu::IsWordCharacter(text[at])) ++at;
+        while (at < text.size() && kivo::core::IsWordCharacter(text[at])) ++at;
     }
     return out.Text();
 }
@@ -275,8 +275,8 @@ class RandomScan {
             std::u16string headword = AnyWord();
             headword.resize(static_cast<std::size_t>(Pick(1, static_cast<int>(headword.size()))));
             if (Pick(0, 3) == 0) headword += (Pick(0, 1) == 0 ? u" " : u".") + Word();
-            text += headword + u",r" + neu::DecimalText(row) + u"," + neu::DecimalText(Pick(1, 4)) +
-                    u"\r\n";
+            text += headword + u",r" + kivo::core::DecimalText(row) + u"," +
+                    kivo::core::DecimalText(Pick(1, 4)) + u"\r\n";
         }
         return text;
     }
@@ -320,7 +320,7 @@ class PieceSupply {
     PieceSupply(std::u16string_view text, std::vector<std::size_t> sizes)
         : text_(text), sizes_(std::move(sizes)) {}
 
-    neu::TextSupply Supply() {
+    kivo::core::TextSupply Supply() {
         return [this](std::u16string& text) {
             if (at_ == text_.size()) return false;
             const std::size_t size = sizes_[taken_++ % sizes_.size()];
@@ -343,34 +343,36 @@ class PieceSupply {
 };
 
 struct RunOutcome {
-    neu::TranslateResult result;
+    kivo::core::TranslateResult result;
     std::u16string out;
     std::u16string progress;
     bool operator==(const RunOutcome&) const = default;
 };
 
 void PrintTo(const RunOutcome& outcome, std::ostream* os) {
-    *os << static_cast<int>(outcome.result) << " " << neu::EncodeUtf8(outcome.out) << " / "
-        << neu::EncodeUtf8(outcome.progress);
+    *os << static_cast<int>(outcome.result) << " " << kivo::core::EncodeUtf8(outcome.out) << " / "
+        << kivo::core::EncodeUtf8(outcome.progress);
 }
 
 // A run over a whole text or over a supply of its pieces.
 template <typename Source>
-RunOutcome Translated(const neu::Dictionary& dictionary, const Source& source, std::int32_t level) {
-    neu::StringSink out, progress;
-    neu::RunControl control;
-    neu::SentenceAssembler assembler(dictionary);
-    const neu::TranslateResult result =
-        neu::TranslateText(assembler, control, source, out, progress, level);
+RunOutcome Translated(const kivo::core::Dictionary& dictionary, const Source& source,
+                      std::int32_t level) {
+    kivo::core::StringSink out, progress;
+    kivo::core::RunControl control;
+    kivo::core::SentenceAssembler assembler(dictionary);
+    const kivo::core::TranslateResult result =
+        kivo::core::TranslateText(assembler, control, source, out, progress, level);
     return {result, out.Text(), progress.Text()};
 }
 
-RunOutcome RunWhole(const neu::Dictionary& dictionary, const std::u16string& text,
+RunOutcome RunWhole(const kivo::core::Dictionary& dictionary, const std::u16string& text,
                     std::int32_t level) {
     return Translated(dictionary, text, level);
 }
 
-RunOutcome RunInPieces(const neu::Dictionary& dictionary, PieceSupply& pieces, std::int32_t level) {
+RunOutcome RunInPieces(const kivo::core::Dictionary& dictionary, PieceSupply& pieces,
+                       std::int32_t level) {
     return Translated(dictionary, pieces.Supply(), level);
 }
 
@@ -380,17 +382,17 @@ RunOutcome RunInPieces(const neu::Dictionary& dictionary, PieceSupply& pieces, s
 TEST(ScanProperty, AgreesWithThePlainScanOnRandomDictionariesAndTexts) {
     for (std::uint32_t seed = 1; seed <= 300; ++seed) {
         RandomScan random(seed);
-        neu::Dictionary dictionary;
+        kivo::core::Dictionary dictionary;
         dictionary.LoadText(random.DictionaryText());
         const std::u16string text = random.Text();
-        const RunOutcome whole = RunWhole(dictionary, text, neu::kUnlimitedLevel);
+        const RunOutcome whole = RunWhole(dictionary, text, kivo::core::kUnlimitedLevel);
         ASSERT_EQ(whole.out, PlainScanOutput(dictionary, text)) << "seed " << seed;
 
         std::mt19937 pick(seed);
         std::vector<std::size_t> sizes;
         for (int i = 0; i < 7; ++i)
             sizes.push_back(std::uniform_int_distribution<std::size_t>(seed % 3, 40)(pick));
-        for (const std::int32_t level : {neu::kUnlimitedLevel, 1, 5}) {
+        for (const std::int32_t level : {kivo::core::kUnlimitedLevel, 1, 5}) {
             PieceSupply pieces(text, sizes);
             ASSERT_EQ(RunInPieces(dictionary, pieces, level), RunWhole(dictionary, text, level))
                 << "seed " << seed << ", level " << level;
@@ -406,8 +408,8 @@ TEST_F(Scan, ATextCutInTwoAnywhereGivesWhatTheWholeTextGives) {
         u"you";
     for (std::size_t cut = 0; cut <= text.size(); ++cut) {
         PieceSupply pieces(text, {cut, text.size()});
-        ASSERT_EQ(RunInPieces(neu::DefaultDictionary(), pieces, neu::kUnlimitedLevel),
-                  RunWhole(neu::DefaultDictionary(), text, neu::kUnlimitedLevel))
+        ASSERT_EQ(RunInPieces(neu::DefaultDictionary(), pieces, kivo::core::kUnlimitedLevel),
+                  RunWhole(neu::DefaultDictionary(), text, kivo::core::kUnlimitedLevel))
             << "cut at " << cut;
     }
 }
@@ -419,8 +421,8 @@ TEST_F(Scan, WordsAndPhrasesLongerThanEveryPieceAreReadWhole) {
                                 u" love cat i" + std::u16string(300, u'x') + u" cat";
     for (const std::size_t size : {std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
         PieceSupply pieces(text, {size});
-        EXPECT_EQ(RunInPieces(neu::DefaultDictionary(), pieces, neu::kUnlimitedLevel),
-                  RunWhole(neu::DefaultDictionary(), text, neu::kUnlimitedLevel))
+        EXPECT_EQ(RunInPieces(neu::DefaultDictionary(), pieces, kivo::core::kUnlimitedLevel),
+                  RunWhole(neu::DefaultDictionary(), text, kivo::core::kUnlimitedLevel))
             << size;
     }
 }
@@ -431,7 +433,7 @@ TEST_F(Scan, AWordLongerThanWhatWasReadIsDroppedAsItIsRead) {
     const std::u16string text = u"you " + std::u16string(200000, u'c') + u" sleep";
     for (const std::size_t size : {std::size_t{1}, std::size_t{4096}}) {
         PieceSupply pieces(text, {size});
-        EXPECT_EQ(RunInPieces(neu::DefaultDictionary(), pieces, neu::kUnlimitedLevel).out,
+        EXPECT_EQ(RunInPieces(neu::DefaultDictionary(), pieces, kivo::core::kUnlimitedLevel).out,
                   u"きみねむる")
             << size;
         EXPECT_LT(pieces.LongestText(), 3 * size + 100) << size;
@@ -446,12 +448,12 @@ TEST_F(Scan, ALongLookaheadIsReadInFewRounds) {
                               std::u16string(u"q") + std::u16string(1000, u'x') + u",q,1"});
     std::u16string text;
     for (int i = 0; i < 500; ++i) text += u"you sleep. ";
-    Run(text, neu::kUnlimitedLevel);
+    Run(text, kivo::core::kUnlimitedLevel);
     const int whole_steps = std::exchange(steps, 0);
     const std::u16string whole_out = out.Text();
     PieceSupply pieces(text, {1});
-    neu::StringSink pieces_out;
-    neu::TranslateText(pieces.Supply(), pieces_out, progress, neu::kUnlimitedLevel,
+    kivo::core::StringSink pieces_out;
+    neu::TranslateText(pieces.Supply(), pieces_out, progress, kivo::core::kUnlimitedLevel,
                        [&] { ++steps; });
     EXPECT_EQ(pieces_out.Text(), whole_out);
     EXPECT_LT(steps, whole_steps + 100) << whole_steps;
@@ -470,7 +472,7 @@ TEST_F(Scan, APieceWiseRunReadsNoFurtherThanItsLevelTakesIt) {
 TEST_F(Scan, AnEmptySupplyTranslatesNothing) {
     PieceSupply pieces(u"", {1});
     EXPECT_EQ(RunInPieces(neu::DefaultDictionary(), pieces, 3).result,
-              neu::TranslateResult::kNothingTranslated);
+              kivo::core::TranslateResult::kNothingTranslated);
 }
 
 }  // namespace

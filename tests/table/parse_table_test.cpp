@@ -8,11 +8,11 @@
 
 namespace {
 
-using Parts::Cell;
+using kivo::core::Cell;
 using Rows = std::vector<std::vector<Cell>>;
 const Cell kNoValue = std::nullopt;
 
-Rows RowsOf(const Parts::Table& table) {
+Rows RowsOf(const kivo::core::Table& table) {
     Rows rows;
     for (std::int32_t row = table.RowLower(); row <= table.RowUpper(); ++row) {
         rows.emplace_back();
@@ -26,13 +26,13 @@ Rows RowsOf(const Parts::Table& table) {
 // a cell, which takes the rows read cell by cell: both must agree cell for cell and line for
 // line.
 Rows ParseCsv(const std::u16string& text) {
-    Parts::Table table;
+    kivo::core::Table table;
     const std::int32_t result = Parts::ParseTable(text, table, u",", u"\r\n", u"\"");
     EXPECT_EQ(result, table.RowUpper());
     EXPECT_EQ(table.ColumnLower(), 1);
     EXPECT_EQ(table.RowLower(), 1);
 
-    Parts::Table shaped;
+    kivo::core::Table shaped;
     shaped.Recreate(1, table.ColumnUpper(), 1, 1);
     shaped.Store(1, 1, u"old");  // the first field of a text is always stored over it
     EXPECT_EQ(Parts::ParseTable(text, shaped, u",", u"\r\n", u"\""), result);
@@ -119,8 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
     kivo_test::CaseName());
 
 TEST(ParseTable, EmptyTextWithoutDimensionsFails) {
-    Parts::Table table;
-    EXPECT_THROW(Parts::ParseTable(u"", table, u",", u"\r\n", u"\""), Parts::NoDimensionsError);
+    kivo::core::Table table;
+    EXPECT_THROW(Parts::ParseTable(u"", table, u",", u"\r\n", u"\""),
+                 kivo::core::NoDimensionsError);
     EXPECT_FALSE(table.HasDimensions());
 }
 
@@ -181,7 +182,7 @@ TEST(ParseTable, EmptyQuotedFieldsFillAFourColumnTable) {
 }
 
 TEST(ParseTable, TableWithDimensionsKeepsItsColumnsAndStoresFromRowOne) {
-    Parts::Table table;
+    kivo::core::Table table;
     table.Recreate(1, 2, 1, 1);
     table.Store(2, 1, u"old");  // kept where the text gives row 1 no second field
     EXPECT_EQ(Parts::ParseTable(u"a\r\nd\r\ne,f", table, u",", u"\r\n", u"\""), 3);
@@ -193,7 +194,7 @@ TEST(ParseTable, TableWithDimensionsKeepsItsColumnsAndStoresFromRowOne) {
 // A table with dimensions keeps the text of a cell that the text does not store into, beside a
 // quoted value that was written over its own source.
 TEST(ParseTable, TableWithDimensionsKeepsTheTextOfACellNotStoredInto) {
-    Parts::Table table;
+    kivo::core::Table table;
     table.Recreate(1, 2, 1, 1);
     table.Store(2, 1, u"old");
     EXPECT_EQ(Parts::ParseTable(u"\"a\"\"b", table, u",", u"\r\n", u"\""), 1);
@@ -201,7 +202,7 @@ TEST(ParseTable, TableWithDimensionsKeepsTheTextOfACellNotStoredInto) {
 }
 
 TEST(Table, CellsStoredOutOfOrderKeepTheirRows) {
-    Parts::Table table;
+    kivo::core::Table table;
     table.Recreate(1, 3, 1, 2);
     table.Store(1, 1, u"a");
     table.Store(1, 2, u"d");
@@ -220,14 +221,14 @@ TEST(Table, CellsStoredOutOfOrderKeepTheirRows) {
 }
 
 TEST(ParseTable, OtherSeparatorsAndQuote) {
-    Parts::Table table;
+    kivo::core::Table table;
     Parts::ParseTable(u"a;'b;c'||d;e", table, u";", u"||", u"'");
     EXPECT_EQ(RowsOf(table), (Rows{{u"a", u"b;c", u""}, {u"d", u"e", kNoValue}}));
 }
 
 // A field still open at the end takes a whole row separator, longer here than what it drops.
 TEST(ParseTable, OpenQuoteTakesALongRowSeparatorAtTheEnd) {
-    Parts::Table table;
+    kivo::core::Table table;
     EXPECT_EQ(Parts::ParseTable(u"'ab", table, u";", u"|||", u"'"), 1);
     EXPECT_EQ(RowsOf(table), (Rows{{u"ab|||"}}));
 }
@@ -236,7 +237,7 @@ TEST(ParseTable, ManyRowsKeepTheirOrderAndContents) {
     const auto headword = [](int i) { return std::u16string{u'w', char16_t(u'a' + i % 26)}; };
     std::u16string text = u"h,r,c\r\n";
     for (int i = 0; i < 5000; ++i) text.append(headword(i)).append(u",x,1\r\n");
-    Parts::Table table;
+    kivo::core::Table table;
     EXPECT_EQ(Parts::ParseTable(text, table, u",", u"\r\n", u"\""), 5001);
     EXPECT_EQ(table.At(1, 2), headword(0));
     EXPECT_EQ(table.At(1, 5001), headword(4999));

@@ -27,7 +27,7 @@ struct AppendCase {
 void PrintTo(const AppendCase& c, std::ostream* os) {
     const auto visible = [](const std::u16string& text) {
         std::string shown;
-        for (const char byte : neu::EncodeUtf8(text))
+        for (const char byte : kivo::core::EncodeUtf8(text))
             shown += byte == '\r'   ? std::string("\\r")
                      : byte == '\n' ? "\\n"
                                     : std::string(1, byte);

@@ -128,7 +128,7 @@ TEST_F(WindowTest, TripleClickSelectsOneLine) {
     QPlainTextEdit& box = *form.txtQ;
     kivo::ui::TextBoxSink output(box);
     output.SetText(u"");
-    for (int i = 1; i <= 40; ++i) output.Append(u"line " + neu::DecimalText(i) + u"\r\n");
+    for (int i = 1; i <= 40; ++i) output.Append(u"line " + kivo::core::DecimalText(i) + u"\r\n");
     output.Flush();
     for (const int line : {1, 3, 20, 40}) {
         SCOPED_TRACE(line);

@@ -17,8 +17,8 @@
 #include <functional>
 
 #include "case_name.h"
-#include "engine/neu.h"
 #include "engine/dictionary.h"
+#include "engine/neu.h"
 #include "engine/run_control.h"
 #include "ui/common_controls.h"
 #include "ui/window_text_sinks.h"
@@ -155,8 +155,8 @@ TEST_F(RunTest, CancelAfterSentencesKeepsThemBeforeTheMessage) {
     bool hidden_at_once = false;
     AfterSentences(2, [&] {
         QTest::mouseClick(form.cmdCancel, Qt::LeftButton);
-        hidden_at_once =
-            form.cmdCancel->isHidden() && neu::StopFlag.Requested() == neu::StopRequest::kCancel;
+        hidden_at_once = form.cmdCancel->isHidden() &&
+                         neu::StopFlag.Requested() == kivo::core::StopRequest::kCancel;
     });
     QTest::mouseClick(form.cmdTrans, Qt::LeftButton);
     EXPECT_TRUE(hidden_at_once);
@@ -207,7 +207,7 @@ TEST_F(RunTest, CloseDuringTheRunSavesTheLevelAndTouchesNothingAfterwards) {
     frmMain& form = StartRun(Repeated(kCatText + u' ', 50), 7);
     AfterSentences(1, [&] { form.close(); });
     QTest::mouseClick(form.cmdTrans, Qt::LeftButton);
-    EXPECT_EQ(neu::StopFlag.Requested(), neu::StopRequest::kClosing);
+    EXPECT_EQ(neu::StopFlag.Requested(), kivo::core::StopRequest::kClosing);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(ReadFile(QStringLiteral("kivo.dat")), " 7 \r\n");
     EXPECT_EQ(beeps, 0);
@@ -232,7 +232,7 @@ TEST_F(RunTest, CloseDropsTheOutputAndProgressNotYetShown) {
     };
     Post([&] { close_after_rounds(static_cast<int>(kCatText.size()) * 3); });
     QTest::mouseClick(form.cmdTrans, Qt::LeftButton);
-    EXPECT_EQ(neu::StopFlag.Requested(), neu::StopRequest::kClosing);
+    EXPECT_EQ(neu::StopFlag.Requested(), kivo::core::StopRequest::kClosing);
     EXPECT_EQ(OutputText(), QString());
     EXPECT_EQ(PanelText(2), level_text);
 }

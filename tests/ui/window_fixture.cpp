@@ -17,8 +17,8 @@
 #include <cstdio>
 #include <optional>
 
-#include "engine/neu.h"
 #include "engine/dictionary.h"
+#include "engine/neu.h"
 #include "ui/common_controls.h"
 #include "ui/kivo_app.h"
 #include "ui/window_text_sinks.h"
@@ -125,7 +125,7 @@ void WindowTest::LoadDictionaryRenderingCatAs(const QByteArray& rendering) {
                                               ",1\r\nin,\x82\xc8\x82\xa9\x82\xc5,2\r\n"
                                               "ink,\x83\x43\x83\x93\x83\x4e,3\r\n"
                                               "sleep,\x82\xcb\x82\xde\x82\xe9,4\r\n");
-    ASSERT_EQ(neu::DefaultDictionary().Load("long.dic", neu::MissingFile::kLeaveAbsent),
+    ASSERT_EQ(neu::DefaultDictionary().Load("long.dic", kivo::core::MissingFile::kLeaveAbsent),
               std::nullopt);
 }
 
