@@ -13,14 +13,13 @@
 #include <QTabBar>
 #include <QTextDocument>
 #include <QtMath>
-#include <algorithm>
-#include <cmath>
 
 #include "engine/translation.h"
 #include "ui/common_controls.h"
 #include "ui/frm_main.h"
 #include "ui/frm_main_texts.h"
 #include "ui/line_selection.h"
+#include "ui/palette_colours.h"
 #include "ui/picture_box.h"
 #include "ui/toolkit_events.h"
 #include "ui/window_fonts.h"
@@ -100,9 +99,7 @@ void Lock(QPlainTextEdit& box) {
     box.setReadOnly(true);
     box.setUndoRedoEnabled(false);
     box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    QPalette palette = box.palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
-    box.setPalette(palette);
+    PaintAsButtonFace(box);
 }
 
 // Where a box lays its text out: its viewport beside the scroll bar, less the document's margins.
@@ -115,21 +112,6 @@ QSize TextArea(QPlainTextEdit& box) {
     return {contents.width() - scroll_bar - 2 * margin, contents.height() - 2 * margin};
 }
 
-// The WCAG contrast ratio of two colours, 1 to 21.
-double ContrastRatio(const QColor& a, const QColor& b) {
-    const auto luminance = [](const QColor& c) {
-        const auto linear = [](double channel) {
-            return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
-    };
-    const double lighter = std::max(luminance(a), luminance(b));
-    const double darker = std::min(luminance(a), luminance(b));
-    return (lighter + 0.05) / (darker + 0.05);
-}
-
-// Readable text, as WCAG asks of normal text.
-constexpr double kReadableContrast = 4.5;
 const QColor kLinkBlue(0, 0, 192);
 
 // What a screen reader says of a control: its name (by default its caption), and its hint where

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPalette>
@@ -11,7 +12,9 @@
 #include <QSlider>
 #include <QTabBar>
 
+#include "case_name.h"
 #include "ui/common_controls.h"
+#include "ui/palette_colours.h"
 #include "ui/picture_box.h"
 #include "ui/window_settings.h"
 #include "ui/window_text_sinks.h"
@@ -81,6 +84,79 @@ TEST_F(LooksTest, LinkStaysBlueOnLightPagesAndTakesTheLinkColourOnDarkOnes) {
     form.setPalette(PagePalette(QColor(0xf0, 0xf0, 0xf0), Qt::black, Qt::darkMagenta));
     EXPECT_EQ(form.lblURL->palette().color(QPalette::WindowText), blue);
 }
+
+// A dark desktop theme as Fusion draws it: light text on dark faces and boxes.
+QPalette DarkPalette() {
+    QPalette dark;
+    const QColor face(0x35, 0x35, 0x35);
+    dark.setColor(QPalette::Window, face);
+    dark.setColor(QPalette::Button, face);
+    dark.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
+    for (const QPalette::ColorRole text :
+         {QPalette::WindowText, QPalette::ButtonText, QPalette::Text, QPalette::BrightText})
+        dark.setColor(text, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Link, QColor(0x80, 0xb0, 0xff));
+    return dark;
+}
+
+// The contrast of the box's text to its background as the box draws them: the background at the
+// margin's corner, against the drawn pixel that stands out from it most.
+double DrawnTextContrast(QPlainTextEdit& box) {
+    const QImage drawn = box.viewport()->grab().toImage();
+    const QColor background = drawn.pixelColor(1, 1);
+    double most = 1;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            most = std::max(most, kivo::ui::ContrastRatio(drawn.pixelColor(x, y), background));
+    return most;
+}
+
+struct PaletteSwitch {
+    const char* name;
+    bool dark_at_start;  // set before the window is made, else switched to while it is open
+};
+
+void PrintTo(const PaletteSwitch& c, std::ostream* out) { *out << c.name; }
+
+class LockedBoxColoursTest : public WindowTest,
+                             public ::testing::WithParamInterface<PaletteSwitch> {
+  protected:
+    ~LockedBoxColoursTest() override {
+        window.reset();
+        QApplication::setPalette(palette_before_);
+    }
+    const QPalette palette_before_ = QApplication::palette();
+};
+
+// Both locked boxes show the button faces of the palette in force, readably.
+void ExpectReadableButtonFaces(frmMain& form) {
+    const QPalette in_force = QApplication::palette();
+    for (const auto& [tab, box] : {std::pair{0, form.txtQ}, std::pair{2, form.txtHelp}}) {
+        SCOPED_TRACE(tab);
+        form.TabStrip->Tabs()->setCurrentIndex(tab);
+        EXPECT_EQ(box->palette().color(QPalette::Base), in_force.color(QPalette::Button));
+        EXPECT_EQ(box->palette().color(QPalette::Text), in_force.color(QPalette::ButtonText));
+        EXPECT_GE(DrawnTextContrast(*box), kivo::ui::kReadableContrast);
+    }
+}
+
+// The desktop may change its theme while the window is open.
+TEST_P(LockedBoxColoursTest, TextIsReadableBeforeAndAfterALivePaletteChange) {
+    const QPalette light = QApplication::palette();
+    const QPalette dark = DarkPalette();
+    const bool dark_first = GetParam().dark_at_start;
+    QApplication::setPalette(dark_first ? dark : light);
+    frmMain& form = StartWindow();
+    ExpectReadableButtonFaces(form);
+    QApplication::setPalette(dark_first ? light : dark);
+    QCoreApplication::processEvents();
+    ExpectReadableButtonFaces(form);
+}
+
+INSTANTIATE_TEST_SUITE_P(Palettes, LockedBoxColoursTest,
+                         ::testing::Values(PaletteSwitch{"DarkBeforeTheWindow", true},
+                                           PaletteSwitch{"DarkWhileItIsOpen", false}),
+                         kivo_test::CaseName());
 
 QString Accessible(QWidget* control, QAccessible::Text text) {
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
