@@ -119,6 +119,7 @@ class frmMain final : public QWidget {
     void ConnectHints();
     void ConnectDropTargets();
     void ConnectKeysAndLinks();
+    void ConnectPageKeys();
     void HandleDrag(const QObject& target, QEvent& event);
     bool IsWindowDropPoint(QPoint point) const;
 

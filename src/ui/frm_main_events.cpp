@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSlider>
 #include <QTabBar>
 #include <QTextCursor>
@@ -193,6 +194,27 @@ void frmMain::ConnectKeysAndLinks() {
     lblURL->installEventFilter(this);
 }
 
+// Ctrl+Tab and Ctrl+PageDown show the next page, Ctrl+Shift+Tab and Ctrl+PageUp the one before,
+// round the ends, as tab widgets do. The keys belong to the tab row: while a run has disabled it,
+// they do nothing. (X delivers Shift+Tab as Backtab.)
+void frmMain::ConnectPageKeys() {
+    const std::pair<QKeyCombination, int> keys[] = {
+        {Qt::CTRL | Qt::Key_Tab, 1},
+        {Qt::CTRL | Qt::Key_PageDown, 1},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, -1},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, -1},
+        {Qt::CTRL | Qt::Key_PageUp, -1},
+    };
+    QTabBar* const tabs = TabStrip->Tabs();
+    for (const auto& [key, step] : keys) {
+        connect(new QShortcut(QKeySequence(key), tabs), &QShortcut::activated, tabs,
+                [tabs, step = step] {
+                    tabs->setCurrentIndex((tabs->currentIndex() + step + tabs->count()) %
+                                          tabs->count());
+                });
+    }
+}
+
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::MouseMove:
@@ -213,8 +235,10 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
             break;
         case QEvent::KeyPress: {
             const auto& key = static_cast<const QKeyEvent&>(*event);
-            if (watched == txtE) txtE_KeyDown(VirtualKeyCode(key), ShiftMask(key.modifiers()));
             if (watched == txtQ) txtQ_KeyDown(VirtualKeyCode(key), ShiftMask(key.modifiers()));
+            if (watched != txtE) break;
+            txtE_KeyDown(VirtualKeyCode(key), ShiftMask(key.modifiers()));
+            if (TypesUnderAlt(key)) return true;
             break;
         }
         case QEvent::MouseButtonDblClick:

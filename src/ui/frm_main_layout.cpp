@@ -136,6 +136,7 @@ frmMain::frmMain(DesktopServices services) : services_(std::move(services)) {
     ConnectHints();
     ConnectDropTargets();
     ConnectKeysAndLinks();
+    ConnectPageKeys();
 }
 
 frmMain::~frmMain() { SetBusyPointer(false); }
