@@ -31,6 +31,7 @@
 #include "ui/bas_url.h"
 #include "ui/common_controls.h"
 #include "ui/event_loop_yield.h"
+#include "ui/file_errors.h"
 #include "ui/frm_main.h"
 #include "ui/frm_main_texts.h"
 #include "ui/settings_file.h"
@@ -424,26 +425,31 @@ void frmMain::lblURL_Click() { OpenWithShell(settings::kMakerPageAddress); }
 void frmMain::OpenWithShell(std::u16string_view Target) { basURL::ShellOpen(Target); }
 
 // Whichever of the six targets took the drop, the files go into the input box.
-void frmMain::DropFiles(const QMimeData& Data) { OpenFiles(DroppedFilePaths(Data)); }
+void frmMain::DropFiles(const QMimeData& Data) {
+    for (const std::string& path : DroppedFilePaths(Data)) LoadTextFile(*txtE, path);
+}
 
 void frmMain::OpenFiles(const FilePaths& paths) {
-    for (const std::string& path : paths) LoadTextFile(*txtE, path);
+    for (const std::string& path : paths)
+        if (!LoadTextFile(*txtE, path))
+            std::fprintf(stderr, "kivo: %s: %s\n", path.c_str(), WhyUnreadable(path).c_str());
 }
 
 bool frmMain::CheckDragFormat(const QMimeData& Data) const {
     return !DroppedFilePaths(Data).empty();
 }
 
-void frmMain::LoadTextFile(QPlainTextEdit& TargetBox, const std::string& FileName) {
+bool frmMain::LoadTextFile(QPlainTextEdit& TargetBox, const std::string& FileName) {
     const neu::DroppedText read = neu::ReadDroppedTextFile(FileName);
     // Every line read empties the input box, whichever box takes the text; a file that fails
     // after its first line leaves it empty.
     if (read.any_line_read) TextBoxSink(*txtE).SetText(u"");
-    if (read.failed) return;
+    if (read.failed) return false;
     TextBoxSink target(TargetBox);
     target.Append(read.text);
     target.Flush();
     MoveCaretToEnd(TargetBox);
+    return true;
 }
 
 void frmMain::SelectAllText(QPlainTextEdit& Box) { Box.selectAll(); }
