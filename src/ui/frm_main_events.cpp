@@ -15,6 +15,7 @@
 #include <QSlider>
 #include <QTabBar>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <cstdio>
 #include <functional>
 #include <utility>
@@ -62,6 +63,9 @@ constexpr std::u16string_view kDisclaimer =
 constexpr std::u16string_view kRunningText = u"翻訳中...しばらくお待ちください...";
 constexpr std::u16string_view kFinishedText = u"翻訳が終了しました！";
 constexpr std::u16string_view kLevelTextPrefix = u"TransLv: ";
+
+// About two milliseconds of reading the input box.
+constexpr int kInputDrawnBeforeItIsRead = 2'000'000;
 
 constexpr std::int16_t kKeyA = 65;
 constexpr std::int16_t kKeyC = 67;
@@ -348,6 +352,9 @@ void frmMain::cmdTrans_Click() {
     neu::StopFlag.Request(neu::StopRequest::kNone);
     cmdCancel->show();
     SetPanelText(3, kRunningText);
+    // A large text takes a moment to read: the window is drawn first, so that it shows at once
+    // that it is busy, and how to stop it. A smaller one is read sooner than a frame is drawn.
+    if (txtE->document()->characterCount() > kInputDrawnBeforeItIsRead) repaint();
 
     std::u16string source_text = TextBoxSink(*txtE).Text();
     LabelSink progress_panel(*StatusBar->Panel(2));
