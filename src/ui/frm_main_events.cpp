@@ -29,6 +29,7 @@
 #include "engine/run_messages.h"
 #include "engine/text_encoding.h"
 #include "engine/translation.h"
+#include "ui/accessible_controls.h"
 #include "ui/bas_url.h"
 #include "ui/common_controls.h"
 #include "ui/event_loop_yield.h"
@@ -197,6 +198,7 @@ void frmMain::ConnectKeysAndLinks() {
     connect(cmdSubmit, &QPushButton::clicked, this, &frmMain::cmdSubmit_Click);
     lblURL->setCursor(Qt::PointingHandCursor);
     lblURL->installEventFilter(this);
+    connect(static_cast<LinkLabel*>(lblURL), &LinkLabel::Pressed, this, &frmMain::lblURL_Click);
 }
 
 // Ctrl+Tab and Ctrl+PageDown show the next page, Ctrl+Shift+Tab and Ctrl+PageUp the one before,

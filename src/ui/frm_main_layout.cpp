@@ -15,6 +15,7 @@
 #include <QtMath>
 
 #include "engine/translation.h"
+#include "ui/accessible_controls.h"
 #include "ui/common_controls.h"
 #include "ui/frm_main.h"
 #include "ui/frm_main_texts.h"
@@ -50,7 +51,7 @@ constexpr std::u16string_view kHelpText =
     u"翻訳対象の英文が長いと翻訳にしばらく時間がかかります．\r\n";
 
 QFrame* NewPage(QWidget* parent) {
-    auto* page = new QFrame(parent);
+    auto* page = new TabPage(parent);
     page->setFrameShape(QFrame::NoFrame);
     // Opaque, so that the page in front hides the two behind it.
     page->setAutoFillBackground(true);
@@ -58,8 +59,9 @@ QFrame* NewPage(QWidget* parent) {
     return page;
 }
 
-QLabel* NewLabel(QWidget* parent, std::u16string_view caption, QRect place) {
-    auto* label = new QLabel(ToQString(caption), parent);
+template <typename Label = QLabel>
+Label* NewLabel(QWidget* parent, std::u16string_view caption, QRect place) {
+    auto* label = new Label(ToQString(caption), parent);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setWordWrap(true);
@@ -129,6 +131,7 @@ QString CaptionOf(const QAbstractButton& button) {
 
 frmMain::frmMain(DesktopServices services) : services_(std::move(services)) {
     InitWindowPictures();
+    InstallAccessibleControls();
     BuildWindow();
     SetFocusOrder();
     DescribeControls();
@@ -190,7 +193,8 @@ void frmMain::BuildTranslatePage(QFrame& page) {
 }
 
 void frmMain::BuildSettingsPage(QFrame& page) {
-    sldTransLv = new QSlider(Qt::Horizontal, &page);
+    sldTransLv =
+        new ValueTextSlider([](int level) { return ToQString(neu::LevelLimitText(level)); }, &page);
     sldTransLv->setGeometry(FromTwips(120, 2160, 6375, 600));
     sldTransLv->setRange(1, neu::kUnlimitedLevel);
     sldTransLv->setValue(1);
@@ -216,7 +220,8 @@ void frmMain::BuildHelpPage(QFrame& page) {
     Lock(*txtHelp);
     TextBoxSink(*txtHelp).SetText(kHelpText);
 
-    lblURL = NewLabel(&page, settings::kMakerPageAddress, FromTwips(2040, 3480, 3255, 375));
+    lblURL =
+        NewLabel<LinkLabel>(&page, settings::kMakerPageAddress, FromTwips(2040, 3480, 3255, 375));
     QFont link_font = JapaneseUiFont(12);
     link_font.setBold(true);
     link_font.setUnderline(true);
@@ -269,9 +274,11 @@ void frmMain::DescribeControls() {
     Describe(*TabStrip, QStringLiteral("タブ"));
     for (std::size_t page = 0; page < fraTab.size(); ++page) Describe(*fraTab[page], tabs[page]);
     Describe(*StatusBar, QStringLiteral("ステータスバー"));
-    Describe(*StatusBar->Panel(1), QStringLiteral("翻訳辞書データのバージョン"));
-    Describe(*StatusBar->Panel(2), QStringLiteral("翻訳レベルと翻訳進捗状況"));
-    Describe(*StatusBar->Panel(3), QStringLiteral("ヒントと翻訳の状況"));
+    // A panel's name is its text, so that a screen reader hears each change of it; the
+    // description says what the panel is for.
+    StatusBar->Panel(1)->setAccessibleDescription(QStringLiteral("翻訳辞書データのバージョン"));
+    StatusBar->Panel(2)->setAccessibleDescription(QStringLiteral("翻訳レベルと翻訳進捗状況"));
+    StatusBar->Panel(3)->setAccessibleDescription(QStringLiteral("ヒントと翻訳の状況"));
 
     Describe(*cmdCancel, CaptionOf(*cmdCancel));
     Describe(*cmdTrans, CaptionOf(*cmdTrans), kStartHint);

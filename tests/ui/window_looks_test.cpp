@@ -177,7 +177,7 @@ TEST_F(LooksTest, EveryControlHasANameAndADescription) {
         EXPECT_FALSE(Accessible(control, QAccessible::Description).isEmpty());
     }
     for (int panel = 1; panel <= 3; ++panel)
-        EXPECT_FALSE(Accessible(form.StatusBar->Panel(panel), QAccessible::Name).isEmpty());
+        EXPECT_FALSE(Accessible(form.StatusBar->Panel(panel), QAccessible::Description).isEmpty());
     // Captions without their access-key marks, and the hints.
     EXPECT_EQ(Accessible(form.cmdTrans, QAccessible::Name), QStringLiteral("翻訳開始(T)"));
     EXPECT_EQ(Accessible(form.cmdTrans, QAccessible::Description),
@@ -190,6 +190,47 @@ TEST_F(LooksTest, EveryControlHasANameAndADescription) {
     EXPECT_EQ(Accessible(form.lblURL, QAccessible::Description),
               QStringLiteral("Dorvin's WebPageへのリンクです"));
     EXPECT_EQ(Accessible(form.lblTitle, QAccessible::Name), form.lblTitle->text());
+}
+
+// Each panel is named by what it shows, so that a screen reader can say it; pictures are graphics,
+// and the pages are panels named after their tabs rather than frames, a window's role.
+TEST_F(LooksTest, ScreenReadersHearWhatPanelsShowAndWhatEachControlIs) {
+    frmMain& form = StartWindow();
+    form.sldTransLv->setValue(7);
+    kivo::ui::LabelSink(*form.StatusBar->Panel(3)).SetText(u"翻訳が終了しました！");
+    const std::pair<int, QString> panels[] = {{1, kSampleVersion},
+                                              {2, QStringLiteral("TransLv: 7")},
+                                              {3, QStringLiteral("翻訳が終了しました！")}};
+    for (const auto& [panel, shown] : panels)
+        EXPECT_EQ(Accessible(form.StatusBar->Panel(panel), QAccessible::Name), shown) << panel;
+
+    for (QWidget* picture : {form.imgE, form.imgQ, form.imgIcon})
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(picture)->role(), QAccessible::Graphic);
+    for (int page = 0; page < kivo::ui::kPageCount; ++page) {
+        QAccessibleInterface* face =
+            QAccessible::queryAccessibleInterface(form.fraTab.at(static_cast<std::size_t>(page)));
+        EXPECT_EQ(face->role(), QAccessible::Pane) << page;
+        EXPECT_EQ(face->text(QAccessible::Name), form.TabStrip->Tabs()->tabText(page));
+    }
+}
+
+// The slider's top level is unlimited, shown as "∞" beneath it and read as "∞".
+TEST_F(LooksTest, TheSliderReadsItsLevelAsTheWindowShowsIt) {
+    frmMain& form = StartWindow();
+    QAccessibleInterface* slider = QAccessible::queryAccessibleInterface(form.sldTransLv);
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->role(), QAccessible::Slider);
+    ASSERT_NE(slider->valueInterface(), nullptr);
+    for (const auto& [level, read] : {std::pair{1, QStringLiteral("1")},
+                                      {20, QStringLiteral("20")},
+                                      {21, QStringLiteral("∞")}}) {
+        form.sldTransLv->setValue(level);
+        EXPECT_EQ(slider->text(QAccessible::Value), read);
+        EXPECT_EQ(slider->valueInterface()->currentValue(), level);
+    }
+    slider->valueInterface()->setCurrentValue(12);
+    EXPECT_EQ(form.sldTransLv->value(), 12);
+    EXPECT_EQ(slider->valueInterface()->maximumValue(), 21);
 }
 
 TEST_F(LooksTest, WindowIconComesInEveryRenderingOfTheDrawing) {
