@@ -15,7 +15,7 @@ run_packages=(
 test_packages=(
     clang libclang-rt-14-dev clang-format clang-tidy
     libgtest-dev libbenchmark-dev
-    xvfb xauth
+    xvfb xauth dbus-daemon at-spi2-core
     time filters
     desktop-file-utils appstream dpkg-dev file lintian
     imagemagick xdotool
