@@ -1,16 +1,19 @@
 // Whole translation runs through the real window (Qt's offscreen platform unless another is set)
-// with the shipped dictionary, next to the headless engine on the same input, and the time from a
-// cancel click during a long run until the window is idle again.
+// with the shipped dictionary, next to the headless engine on the same input; the time from the
+// start click on a large input until the cancel button is drawn; and the time from a cancel click
+// during a long run until the window is idle again.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -27,6 +30,8 @@ namespace {
 
 constexpr std::size_t kDroppedFileChars = 32000;  // what one dropped file can give
 constexpr std::size_t kOneMegabyte = 1000 * 1000;
+constexpr std::size_t kSixteenMegabytes = 16 * kOneMegabyte;
+constexpr int kFiveSentences = 5;
 
 // The window, loaded in a temporary folder with a copy of the shipped dictionary and shown.
 class BenchWindow {
@@ -56,9 +61,10 @@ const BenchWindow* bench_window = nullptr;  // made by main, after the applicati
 
 kivo::ui::frmMain* Window() { return bench_window->get(); }
 
-void SetInput(kivo::ui::frmMain& window, std::size_t chars) {
+void SetInput(kivo::ui::frmMain& window, std::size_t chars,
+              int level = kivo::core::kUnlimitedLevel) {
     kivo::ui::TextBoxSink(*window.txtE).SetText(kivo_bench::EnglishText(chars));
-    window.sldTransLv->setValue(kivo::core::kUnlimitedLevel);
+    window.sldTransLv->setValue(level);
 }
 
 // One click on the start button, until the window has drawn the result and is idle.
@@ -93,10 +99,10 @@ BENCHMARK(BM_WindowRun)
     ->UseRealTime();
 
 // The engine alone, with the dictionary that the window loaded.
-void HeadlessRun(const std::u16string& text) {
+void HeadlessRun(const std::u16string& text, int level = kivo::core::kUnlimitedLevel) {
     kivo::core::StringSink out, progress;
     neu::StopFlag.Request(kivo::core::StopRequest::kNone);
-    benchmark::DoNotOptimize(neu::TranslateText(text, out, progress, kivo::core::kUnlimitedLevel));
+    benchmark::DoNotOptimize(neu::TranslateText(text, out, progress, level));
 }
 
 void BM_HeadlessRun(benchmark::State& state) {
@@ -113,21 +119,24 @@ double SecondsSince(const QElapsedTimer& timer) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e9;
 }
 
-// A headless run and a window run on the same text, one after the other in every iteration, so
-// that both meet the machine in the same state: the two benchmarks above run seconds apart, and
-// on a shared machine their speeds can drift apart in between. The time is the window run's (as
-// BM_WindowRun counts it); window_over_headless is the ratio of the two.
+// A headless run and a window run on the same text and level, one after the other in every
+// iteration, so that both meet the machine in the same state: the two benchmarks above run seconds
+// apart, and on a shared machine their speeds can drift apart in between. The time is the window
+// run's (as BM_WindowRun counts it); window_over_headless is the ratio of the two. Five sentences
+// of a 16 MB text are made in a moment, so there the window's own work shows: above all reading
+// the input box.
 void BM_WindowBesideHeadless(benchmark::State& state) {
     kivo::ui::frmMain* window = Window();
     const auto chars = static_cast<std::size_t>(state.range(0));
-    SetInput(*window, chars);
+    const auto level = static_cast<int>(state.range(1));
+    SetInput(*window, chars, level);
     const std::u16string text = kivo_bench::EnglishText(chars);
     double window_seconds = 0;
     double headless_seconds = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        HeadlessRun(text);
+        HeadlessRun(text, level);
         headless_seconds += SecondsSince(timer);
         timer.start();
         window->cmdTrans->click();
@@ -141,10 +150,57 @@ void BM_WindowBesideHeadless(benchmark::State& state) {
     state.counters["window_over_headless"] = window_seconds / headless_seconds;
 }
 BENCHMARK(BM_WindowBesideHeadless)
-    ->Arg(kDroppedFileChars)
-    ->Arg(kOneMegabyte)
+    ->Args({kDroppedFileChars, kivo::core::kUnlimitedLevel})
+    ->Args({kOneMegabyte, kivo::core::kUnlimitedLevel})
+    ->Args({kSixteenMegabytes, kFiveSentences})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
+
+// Notes how long after its start the watched widget was first drawn.
+class FirstPaint : public QObject {
+  public:
+    explicit FirstPaint(QWidget& widget) : widget_(widget) { widget_.installEventFilter(this); }
+    ~FirstPaint() override { widget_.removeEventFilter(this); }
+    FirstPaint(const FirstPaint&) = delete;
+    FirstPaint& operator=(const FirstPaint&) = delete;
+    void Start() {
+        painted_ns_ = -1;
+        since_.start();
+    }
+    // -1 when it was not drawn.
+    qint64 PaintedNs() const { return painted_ns_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && painted_ns_ < 0) painted_ns_ = since_.nsecsElapsed();
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QWidget& widget_;
+    QElapsedTimer since_;
+    qint64 painted_ns_ = -1;
+};
+
+// From the click on the start button until the cancel button has been drawn, with 16 MB in the
+// input box: the window shows that it is busy before it reads the box. A run that ended before
+// the button was drawn shows as drawn < 1.
+void BM_CancelButtonShownOnALargeInput(benchmark::State& state) {
+    kivo::ui::frmMain* window = Window();
+    SetInput(*window, kSixteenMegabytes, kFiveSentences);
+    FirstPaint cancel_button(*window->cmdCancel);
+    int drawn = 0;
+    for (auto _ : state) {
+        cancel_button.Start();
+        window->cmdTrans->click();
+        const qint64 painted_ns = cancel_button.PaintedNs();
+        state.SetIterationTime(static_cast<double>(std::max<qint64>(painted_ns, 0)) / 1e9);
+        drawn += painted_ns >= 0 ? 1 : 0;
+        QCoreApplication::processEvents();
+    }
+    state.counters["drawn"] = benchmark::Counter(drawn, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_CancelButtonShownOnALargeInput)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // From the cancel click until the run has returned and the window has drawn its idle state. The
 // click is posted before the run starts, so it comes at the run's first event round: the 1 MB

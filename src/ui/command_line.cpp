@@ -1,7 +1,11 @@
 #include "ui/command_line.h"
 
+#include <unistd.h>
+
+#include <QByteArray>
 #include <QCommandLineParser>
 #include <QStringList>
+#include <QtGlobal>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -9,6 +13,7 @@
 #include <cstring>
 #include <iterator>
 #include <string_view>
+#include <vector>
 
 #include "ui/window_settings.h"
 
@@ -43,6 +48,14 @@ FilePaths FileArguments(const std::vector<std::string>& arguments) {
     return files;
 }
 
+CommandLineAnswer CannotOpenTheWindow(const QString& why) {
+    return {kExitUsage,
+            QStringLiteral("kivo: cannot open the window: no display (%1); kivo-translate "
+                           "translates in a terminal\n")
+                .arg(why),
+            true};
+}
+
 CommandLineAnswer UsageError(const QString& error) {
     return {kExitUsage, QStringLiteral("kivo: %1\nTry 'kivo --help'.\n").arg(error), true};
 }
@@ -66,11 +79,65 @@ std::optional<CommandLineAnswer> NoDisplayAnswer(int toolkit_argc, const char* c
         if (option.starts_with("--")) option.remove_prefix(1);
         if (option == "-platform" || option == "-display") return std::nullopt;
     }
-    return CommandLineAnswer{kExitUsage,
-                             QStringLiteral("kivo: cannot open the window: no display (DISPLAY and "
-                                            "WAYLAND_DISPLAY are not set); kivo-translate "
-                                            "translates in a terminal\n"),
-                             true};
+    return CannotOpenTheWindow(QStringLiteral("DISPLAY and WAYLAND_DISPLAY are not set"));
+}
+
+namespace {
+
+// Standard error as it was before the toolkit began to start; -1 while it is not held back.
+int standard_error_before = -1;
+QtMessageHandler message_handler_before = nullptr;
+
+// The display variables that name a display, as "DISPLAY=:9"; the toolkit tried them.
+QStringList DisplaysNamed() {
+    QStringList named;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"})
+        if (const QByteArray value = qgetenv(name); !value.isEmpty())
+            named.push_back(QString::fromLatin1(name) + u'=' + QString::fromLocal8Bit(value));
+    return named;
+}
+
+// The toolkit ends the program right after a fatal message, so the answer has to come first.
+void EndOnFatalMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type != QtFatalMsg) {
+        message_handler_before(type, context, text);
+        return;
+    }
+    if (standard_error_before >= 0) ::dup2(standard_error_before, STDERR_FILENO);
+    const QStringList named = DisplaysNamed();
+    std::_Exit(PrintCommandLineAnswer(CannotOpenTheWindow(
+        named.isEmpty()
+            ? QStringLiteral("the window toolkit's platform cannot be started")
+            : named.join(QStringLiteral(", ")) + QStringLiteral(" cannot be reached"))));
+}
+
+}  // namespace
+
+// Standard error goes to a temporary file meanwhile: the toolkit's plugins and the libraries under
+// them write their complaints there directly.
+DisplayOpening::DisplayOpening() : held_(std::tmpfile()) {
+    std::fflush(stderr);
+    if (held_ != nullptr) {
+        standard_error_before = ::dup(STDERR_FILENO);
+        if (standard_error_before >= 0) ::dup2(::fileno(held_), STDERR_FILENO);
+    }
+    message_handler_before = qInstallMessageHandler(EndOnFatalMessage);
+}
+
+DisplayOpening::~DisplayOpening() {
+    qInstallMessageHandler(message_handler_before);
+    std::fflush(stderr);
+    if (standard_error_before >= 0) {
+        ::dup2(standard_error_before, STDERR_FILENO);
+        ::close(standard_error_before);
+        standard_error_before = -1;
+    }
+    if (held_ == nullptr) return;
+    std::rewind(held_);
+    char buffer[4096];
+    for (std::size_t read = 0; (read = std::fread(buffer, 1, sizeof buffer, held_)) > 0;)
+        std::fwrite(buffer, 1, read, stderr);
+    std::fclose(held_);
 }
 
 KivoCommandLine ParseKivoCommandLine(const std::vector<std::string>& arguments) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,21 @@ int ToolkitArgumentCount(int argc, const char* const argv[]);
 // (-platform offscreen may need none, -display :1 names one). The toolkit itself would end the
 // program with an abort and a page of advice.
 std::optional<CommandLineAnswer> NoDisplayAnswer(int toolkit_argc, const char* const argv[]);
+
+// While it lives, a toolkit that cannot open its window (a display that cannot be reached, a
+// platform that is missing) ends the program with a one-line answer like NoDisplayAnswer's and
+// status 2, instead of an abort and a page of advice. What is written to standard error on the
+// way is held back, and passed on when the toolkit starts after all.
+class DisplayOpening {
+  public:
+    DisplayOpening();
+    ~DisplayOpening();
+    DisplayOpening(const DisplayOpening&) = delete;
+    DisplayOpening& operator=(const DisplayOpening&) = delete;
+
+  private:
+    std::FILE* held_;
+};
 
 // `arguments` as main's argv holds them once the toolkit has taken its own options out: the
 // program first.

@@ -40,7 +40,8 @@ class frmMain final : public QWidget {
     // Shows the window in the middle of the screen that it is on.
     void ShowCentred();
     // Loads the files into the input box exactly as if they had been dropped on the window, in
-    // order: the files named on the command line.
+    // order: the files named on the command line. Each file that cannot be read is named on
+    // standard error with the reason, where a dropped one is passed over in silence.
     void OpenFiles(const FilePaths& paths);
 
     // Runs on every close, also when the window closes itself during start-up or a run.
@@ -119,6 +120,7 @@ class frmMain final : public QWidget {
     void ConnectHints();
     void ConnectDropTargets();
     void ConnectKeysAndLinks();
+    void ConnectPageKeys();
     void HandleDrag(const QObject& target, QEvent& event);
     bool IsWindowDropPoint(QPoint point) const;
 
@@ -130,7 +132,8 @@ class frmMain final : public QWidget {
     void DropFiles(const QMimeData& Data);
     // Whether a drag may be dropped: only one that carries local files.
     bool CheckDragFormat(const QMimeData& Data) const;
-    void LoadTextFile(QPlainTextEdit& TargetBox, const std::string& FileName);
+    // False when the file could not be read.
+    bool LoadTextFile(QPlainTextEdit& TargetBox, const std::string& FileName);
     void SelectAllText(QPlainTextEdit& Box);
 
     DesktopServices services_;

@@ -11,9 +11,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSlider>
 #include <QTabBar>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <cstdio>
 #include <functional>
 #include <utility>
@@ -28,9 +30,11 @@
 #include "engine/run_messages.h"
 #include "engine/text_encoding.h"
 #include "engine/translation.h"
+#include "ui/accessible_controls.h"
 #include "ui/bas_url.h"
 #include "ui/common_controls.h"
 #include "ui/event_loop_yield.h"
+#include "ui/file_errors.h"
 #include "ui/frm_main.h"
 #include "ui/frm_main_texts.h"
 #include "ui/settings_file.h"
@@ -61,6 +65,9 @@ constexpr std::u16string_view kDisclaimer =
 constexpr std::u16string_view kRunningText = u"翻訳中...しばらくお待ちください...";
 constexpr std::u16string_view kFinishedText = u"翻訳が終了しました！";
 constexpr std::u16string_view kLevelTextPrefix = u"TransLv: ";
+
+// About two milliseconds of reading the input box.
+constexpr int kInputDrawnBeforeItIsRead = 2'000'000;
 
 constexpr std::int16_t kKeyA = 65;
 constexpr std::int16_t kKeyC = 67;
@@ -192,6 +199,28 @@ void frmMain::ConnectKeysAndLinks() {
     connect(cmdSubmit, &QPushButton::clicked, this, &frmMain::cmdSubmit_Click);
     lblURL->setCursor(Qt::PointingHandCursor);
     lblURL->installEventFilter(this);
+    connect(static_cast<LinkLabel*>(lblURL), &LinkLabel::Pressed, this, &frmMain::lblURL_Click);
+}
+
+// Ctrl+Tab and Ctrl+PageDown show the next page, Ctrl+Shift+Tab and Ctrl+PageUp the one before,
+// round the ends, as tab widgets do. The keys belong to the tab row: while a run has disabled it,
+// they do nothing. (X delivers Shift+Tab as Backtab.)
+void frmMain::ConnectPageKeys() {
+    const std::pair<QKeyCombination, int> keys[] = {
+        {Qt::CTRL | Qt::Key_Tab, 1},
+        {Qt::CTRL | Qt::Key_PageDown, 1},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, -1},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, -1},
+        {Qt::CTRL | Qt::Key_PageUp, -1},
+    };
+    QTabBar* const tabs = TabStrip->Tabs();
+    for (const auto& [key, step] : keys) {
+        connect(new QShortcut(QKeySequence(key), tabs), &QShortcut::activated, tabs,
+                [tabs, step = step] {
+                    tabs->setCurrentIndex((tabs->currentIndex() + step + tabs->count()) %
+                                          tabs->count());
+                });
+    }
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
@@ -214,8 +243,10 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
             break;
         case QEvent::KeyPress: {
             const auto& key = static_cast<const QKeyEvent&>(*event);
-            if (watched == txtE) txtE_KeyDown(VirtualKeyCode(key), ShiftMask(key.modifiers()));
             if (watched == txtQ) txtQ_KeyDown(VirtualKeyCode(key), ShiftMask(key.modifiers()));
+            if (watched != txtE) break;
+            txtE_KeyDown(VirtualKeyCode(key), ShiftMask(key.modifiers()));
+            if (TypesUnderAlt(key)) return true;
             break;
         }
         case QEvent::MouseButtonDblClick:
@@ -324,6 +355,9 @@ void frmMain::cmdTrans_Click() {
     neu::StopFlag.Request(kivo::core::StopRequest::kNone);
     cmdCancel->show();
     SetPanelText(3, kRunningText);
+    // A large text takes a moment to read: the window is drawn first, so that it shows at once
+    // that it is busy, and how to stop it. A smaller one is read sooner than a frame is drawn.
+    if (txtE->document()->characterCount() > kInputDrawnBeforeItIsRead) repaint();
 
     std::u16string source_text = TextBoxSink(*txtE).Text();
     LabelSink progress_panel(*StatusBar->Panel(2));
@@ -401,26 +435,31 @@ void frmMain::lblURL_Click() { OpenWithShell(settings::kMakerPageAddress); }
 void frmMain::OpenWithShell(std::u16string_view Target) { basURL::ShellOpen(Target); }
 
 // Whichever of the six targets took the drop, the files go into the input box.
-void frmMain::DropFiles(const QMimeData& Data) { OpenFiles(DroppedFilePaths(Data)); }
+void frmMain::DropFiles(const QMimeData& Data) {
+    for (const std::string& path : DroppedFilePaths(Data)) LoadTextFile(*txtE, path);
+}
 
 void frmMain::OpenFiles(const FilePaths& paths) {
-    for (const std::string& path : paths) LoadTextFile(*txtE, path);
+    for (const std::string& path : paths)
+        if (!LoadTextFile(*txtE, path))
+            std::fprintf(stderr, "kivo: %s: %s\n", path.c_str(), WhyUnreadable(path).c_str());
 }
 
 bool frmMain::CheckDragFormat(const QMimeData& Data) const {
     return !DroppedFilePaths(Data).empty();
 }
 
-void frmMain::LoadTextFile(QPlainTextEdit& TargetBox, const std::string& FileName) {
+bool frmMain::LoadTextFile(QPlainTextEdit& TargetBox, const std::string& FileName) {
     const kivo::core::DroppedText read = kivo::core::ReadDroppedTextFile(FileName);
     // Every line read empties the input box, whichever box takes the text; a file that fails
     // after its first line leaves it empty.
     if (read.any_line_read) TextBoxSink(*txtE).SetText(u"");
-    if (read.failed) return;
+    if (read.failed) return false;
     TextBoxSink target(TargetBox);
     target.Append(read.text);
     target.Flush();
     MoveCaretToEnd(TargetBox);
+    return true;
 }
 
 void frmMain::SelectAllText(QPlainTextEdit& Box) { Box.selectAll(); }

@@ -13,14 +13,14 @@
 #include <QTabBar>
 #include <QTextDocument>
 #include <QtMath>
-#include <algorithm>
-#include <cmath>
 
 #include "engine/translation.h"
+#include "ui/accessible_controls.h"
 #include "ui/common_controls.h"
 #include "ui/frm_main.h"
 #include "ui/frm_main_texts.h"
 #include "ui/line_selection.h"
+#include "ui/palette_colours.h"
 #include "ui/picture_box.h"
 #include "ui/toolkit_events.h"
 #include "ui/window_fonts.h"
@@ -51,7 +51,7 @@ constexpr std::u16string_view kHelpText =
     u"翻訳対象の英文が長いと翻訳にしばらく時間がかかります．\r\n";
 
 QFrame* NewPage(QWidget* parent) {
-    auto* page = new QFrame(parent);
+    auto* page = new TabPage(parent);
     page->setFrameShape(QFrame::NoFrame);
     // Opaque, so that the page in front hides the two behind it.
     page->setAutoFillBackground(true);
@@ -59,8 +59,9 @@ QFrame* NewPage(QWidget* parent) {
     return page;
 }
 
-QLabel* NewLabel(QWidget* parent, std::u16string_view caption, QRect place) {
-    auto* label = new QLabel(ToQString(caption), parent);
+template <typename Label = QLabel>
+Label* NewLabel(QWidget* parent, std::u16string_view caption, QRect place) {
+    auto* label = new Label(ToQString(caption), parent);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setWordWrap(true);
@@ -100,9 +101,7 @@ void Lock(QPlainTextEdit& box) {
     box.setReadOnly(true);
     box.setUndoRedoEnabled(false);
     box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    QPalette palette = box.palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
-    box.setPalette(palette);
+    PaintAsButtonFace(box);
 }
 
 // Where a box lays its text out: its viewport beside the scroll bar, less the document's margins.
@@ -115,21 +114,6 @@ QSize TextArea(QPlainTextEdit& box) {
     return {contents.width() - scroll_bar - 2 * margin, contents.height() - 2 * margin};
 }
 
-// The WCAG contrast ratio of two colours, 1 to 21.
-double ContrastRatio(const QColor& a, const QColor& b) {
-    const auto luminance = [](const QColor& c) {
-        const auto linear = [](double channel) {
-            return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
-    };
-    const double lighter = std::max(luminance(a), luminance(b));
-    const double darker = std::min(luminance(a), luminance(b));
-    return (lighter + 0.05) / (darker + 0.05);
-}
-
-// Readable text, as WCAG asks of normal text.
-constexpr double kReadableContrast = 4.5;
 const QColor kLinkBlue(0, 0, 192);
 
 // What a screen reader says of a control: its name (by default its caption), and its hint where
@@ -147,6 +131,7 @@ QString CaptionOf(const QAbstractButton& button) {
 
 frmMain::frmMain(DesktopServices services) : services_(std::move(services)) {
     InitWindowPictures();
+    InstallAccessibleControls();
     BuildWindow();
     SetFocusOrder();
     DescribeControls();
@@ -154,6 +139,7 @@ frmMain::frmMain(DesktopServices services) : services_(std::move(services)) {
     ConnectHints();
     ConnectDropTargets();
     ConnectKeysAndLinks();
+    ConnectPageKeys();
 }
 
 frmMain::~frmMain() { SetBusyPointer(false); }
@@ -207,7 +193,8 @@ void frmMain::BuildTranslatePage(QFrame& page) {
 }
 
 void frmMain::BuildSettingsPage(QFrame& page) {
-    sldTransLv = new QSlider(Qt::Horizontal, &page);
+    sldTransLv = new ValueTextSlider(
+        [](int level) { return ToQString(kivo::core::LevelLimitText(level)); }, &page);
     sldTransLv->setGeometry(FromTwips(120, 2160, 6375, 600));
     sldTransLv->setRange(1, kivo::core::kUnlimitedLevel);
     sldTransLv->setValue(1);
@@ -233,7 +220,8 @@ void frmMain::BuildHelpPage(QFrame& page) {
     Lock(*txtHelp);
     TextBoxSink(*txtHelp).SetText(kHelpText);
 
-    lblURL = NewLabel(&page, settings::kMakerPageAddress, FromTwips(2040, 3480, 3255, 375));
+    lblURL =
+        NewLabel<LinkLabel>(&page, settings::kMakerPageAddress, FromTwips(2040, 3480, 3255, 375));
     QFont link_font = JapaneseUiFont(12);
     link_font.setBold(true);
     link_font.setUnderline(true);
@@ -286,9 +274,11 @@ void frmMain::DescribeControls() {
     Describe(*TabStrip, QStringLiteral("タブ"));
     for (std::size_t page = 0; page < fraTab.size(); ++page) Describe(*fraTab[page], tabs[page]);
     Describe(*StatusBar, QStringLiteral("ステータスバー"));
-    Describe(*StatusBar->Panel(1), QStringLiteral("翻訳辞書データのバージョン"));
-    Describe(*StatusBar->Panel(2), QStringLiteral("翻訳レベルと翻訳進捗状況"));
-    Describe(*StatusBar->Panel(3), QStringLiteral("ヒントと翻訳の状況"));
+    // A panel's name is its text, so that a screen reader hears each change of it; the
+    // description says what the panel is for.
+    StatusBar->Panel(1)->setAccessibleDescription(QStringLiteral("翻訳辞書データのバージョン"));
+    StatusBar->Panel(2)->setAccessibleDescription(QStringLiteral("翻訳レベルと翻訳進捗状況"));
+    StatusBar->Panel(3)->setAccessibleDescription(QStringLiteral("ヒントと翻訳の状況"));
 
     Describe(*cmdCancel, CaptionOf(*cmdCancel));
     Describe(*cmdTrans, CaptionOf(*cmdTrans), kStartHint);

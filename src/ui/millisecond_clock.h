@@ -1,9 +1,8 @@
 // The millisecond clock that times a translation run.
 #pragma once
 
-#include <time.h>
-
 #include <cstdint>
+#include <ctime>
 #include <functional>
 
 #include "engine/run_clock.h"

@@ -12,6 +12,8 @@ QIcon ProgramIcon();
 
 // A picture box: the picture at its own size in the top left corner, or stretched to the box.
 class PictureBox final : public QLabel {
+    Q_OBJECT
+
   public:
     enum class Fit { kOwnSize, kStretched };
     // `own_size`: the size of the 1x rendering.

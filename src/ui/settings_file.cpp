@@ -157,11 +157,11 @@ std::optional<QString> WriteInPlace(const QString& file_name, const QByteArray& 
     if (fd < 0) return SystemError();
     std::optional<QString> error;
     struct stat facts {};
-    if (::fstat(fd, &facts) != 0)
-        error = SystemError();
-    else if (!S_ISREG(facts.st_mode))
+    const bool stated = ::fstat(fd, &facts) == 0;
+    if (stated && !S_ISREG(facts.st_mode))
         error = QStringLiteral("not a regular file");
-    else if (::pwrite(fd, bytes.constData(), static_cast<std::size_t>(bytes.size()), 0) !=
+    else if (!stated ||
+             ::pwrite(fd, bytes.constData(), static_cast<std::size_t>(bytes.size()), 0) !=
                  bytes.size() ||
              ::ftruncate(fd, bytes.size()) != 0)
         error = SystemError();

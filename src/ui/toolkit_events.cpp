@@ -85,6 +85,11 @@ std::int16_t ShiftMask(Qt::KeyboardModifiers modifiers) {
     return mask;
 }
 
+bool TypesUnderAlt(const QKeyEvent& key) {
+    return key.modifiers().testFlag(Qt::AltModifier) && !key.text().isEmpty() &&
+           key.text().front().isPrint();
+}
+
 FilePaths DroppedFilePaths(const QMimeData& data) {
     FilePaths paths;
     for (const QUrl& url : data.urls()) {

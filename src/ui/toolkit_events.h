@@ -24,6 +24,10 @@ std::int16_t VirtualKeyCode(const QKeyEvent& key);
 // 1 Shift, 2 Ctrl, 4 Alt, added together.
 std::int16_t ShiftMask(Qt::KeyboardModifiers modifiers);
 
+// Whether the key, pressed with Alt, would type its character into a text box. No access key took
+// it: on the desktop such a key does nothing.
+bool TypesUnderAlt(const QKeyEvent& key);
+
 // The drag's local files, in the drag's order; a drag without them carries no file list.
 FilePaths DroppedFilePaths(const QMimeData& data);
 

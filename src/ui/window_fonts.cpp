@@ -4,7 +4,6 @@
 #include <QStringList>
 #include <QTextLayout>
 #include <QTextOption>
-#include <utility>
 
 namespace kivo::ui {
 
@@ -49,14 +48,14 @@ qreal WrappedHeight(const QFont& font, const QString& paragraph, qreal width) {
 
 }  // namespace
 
-QFont FontFittingHeight(QFont font, int pixels) {
-    return LargestFitting(std::move(font),
+QFont FontFittingHeight(const QFont& font, int pixels) {
+    return LargestFitting(font,
                           [pixels](const QFont& f) { return QFontMetrics(f).height() <= pixels; });
 }
 
-QFont FontFittingText(QFont font, const QString& text, QSize area) {
+QFont FontFittingText(const QFont& font, const QString& text, QSize area) {
     const QStringList paragraphs = text.split(u'\n');
-    return LargestFitting(std::move(font), [&](const QFont& f) {
+    return LargestFitting(font, [&](const QFont& f) {
         qreal height = 0;
         for (const QString& paragraph : paragraphs)
             height += WrappedHeight(f, paragraph, area.width());

@@ -10,10 +10,10 @@ namespace kivo::ui {
 QFont JapaneseUiFont(qreal point_size);
 
 // `font`, made smaller where needed so that a line of text is at most `pixels` high.
-QFont FontFittingHeight(QFont font, int pixels);
+QFont FontFittingHeight(const QFont& font, int pixels);
 
 // `font`, made smaller where needed so that `text`, wrapped at word boundaries to `area`'s width,
 // is at most `area`'s height.
-QFont FontFittingText(QFont font, const QString& text, QSize area);
+QFont FontFittingText(const QFont& font, const QString& text, QSize area);
 
 }  // namespace kivo::ui

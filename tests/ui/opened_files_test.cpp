@@ -98,17 +98,27 @@ frmMain* ShownWindow() {
     return nullptr;
 }
 
-TEST_F(OpenFilesTest, TheProgramShowsTheFilesOfItsCommandLine) {
+// Each file named on the command line that cannot be read gets one line; the window opens all the
+// same. A dropped file that cannot be read is passed over in silence.
+TEST_F(OpenFilesTest, TheProgramShowsTheFilesOfItsCommandLineAndNamesThoseItCannotRead) {
     WriteSampleDictionary();
     std::optional<QString> shown_input;
-    Post([&shown_input] {
+    bool dropped = false;
+    Post([&] {
         frmMain* form = ShownWindow();
         if (form == nullptr) return;
         shown_input = InputText(*form);
+        dropped = DragAndDrop(form->txtE,
+                              *FileList({QStringLiteral("missing.txt"), QStringLiteral("folder")}))
+                      .dropped;
         form->close();
     });
-    EXPECT_EQ(RunProgram({"missing.txt", "three.txt"}), 0);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RunProgram({"missing.txt", "three.txt", "folder", "empty.txt"}), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "kivo: missing.txt: No such file or directory\nkivo: folder: Is a directory\n");
     EXPECT_EQ(shown_input, QStringLiteral("a\r\nb\r\nc"));
+    EXPECT_TRUE(dropped);
 }
 
 TEST_F(OpenFilesTest, WithoutADictionaryTheFilesDoNotKeepTheWindowOpen) {
@@ -256,7 +266,7 @@ struct ExeRun {
     QStringList left_in_folder;
 };
 
-enum class Display { kOffscreen, kNone };
+enum class Display { kOffscreen, kNone, kUnreachableX, kUnreachableWayland };
 
 // The real program in an empty folder of its own, with no kivo.dic to read; with kNone it has no
 // display to open, as in a terminal over ssh.
@@ -264,10 +274,16 @@ ExeRun RunKivoExe(const QStringList& arguments, Display display, bool output_clo
     QTemporaryDir folder;
     QProcess kivo;
     kivo.setWorkingDirectory(folder.path());
-    if (display == Display::kNone) {
+    if (display != Display::kOffscreen) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             environment.remove(QString::fromLatin1(name));
+        // No server listens there.
+        if (display == Display::kUnreachableX)
+            environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":9999"));
+        if (display == Display::kUnreachableWayland)
+            environment.insert(QStringLiteral("WAYLAND_DISPLAY"),
+                               QStringLiteral("no-such-wayland"));
         kivo.setProcessEnvironment(environment);
     }
     if (output_closed)
@@ -317,6 +333,8 @@ TEST(KivoProgramTest, AnswersItsOptionsWithoutAWindowOrAFile) {
          "",
          "kivo: Unknown option 'no-such-option'.",
          Display::kNone},
+        // Without a display the toolkit takes no option of its own: the mistake comes first.
+        {{"--bogus"}, 2, "", "kivo: Unknown option 'bogus'.", Display::kNone},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString() +
@@ -327,6 +345,29 @@ TEST(KivoProgramTest, AnswersItsOptionsWithoutAWindowOrAFile) {
         EXPECT_TRUE(run.out.startsWith(c.out_begins)) << run.out.toStdString();
         EXPECT_TRUE(run.err.contains(c.err_has)) << run.err.toStdString();
         EXPECT_EQ(run.left_in_folder, QStringList()) << "no kivo.dic or kivo.dat is created";
+    }
+}
+
+// A display that is named but cannot be reached ends the program as no display does: one line and
+// status 2, not the toolkit's abort and its advice.
+TEST(KivoProgramTest, ADisplayThatCannotBeReachedIsOneLineAndStatus2) {
+    const struct {
+        Display display;
+        const char* named;
+    } cases[] = {
+        {Display::kUnreachableX, "DISPLAY=:9999"},
+        {Display::kUnreachableWayland, "WAYLAND_DISPLAY=no-such-wayland"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        const ExeRun run = RunKivoExe({QStringLiteral("some.txt")}, c.display);
+        EXPECT_EQ(run.exit_status, 2);
+        EXPECT_TRUE(run.err.startsWith(QByteArray("kivo: cannot open the window: no display (") +
+                                       c.named + " cannot be reached); "))
+            << run.err.toStdString();
+        EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.endsWith('\n'));
+        EXPECT_EQ(run.left_in_folder, QStringList());
     }
 }
 

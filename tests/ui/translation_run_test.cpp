@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <vector>
 
 #include "case_name.h"
 #include "engine/dictionary.h"
@@ -112,6 +113,47 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"NoSentenceCompleted", QStringLiteral("cat"), 5,
                 kCrLf + kNothingTranslated + kCrLf + kTimingLine, QStringLiteral("TransLv: 0/5")}),
     kivo_test::CaseName());
+
+// What the window showed at each drawing of the cancel button.
+class CancelButtonDrawings : public QObject {
+  public:
+    explicit CancelButtonDrawings(frmMain& form) : form_(form) {
+        form_.cmdCancel->installEventFilter(this);
+    }
+    struct Drawing {
+        QString panel3;
+        bool input_enabled;
+        bool start_enabled;
+    };
+    std::vector<Drawing> drawings;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            drawings.push_back({form_.StatusBar->Panel(3)->text(), form_.txtE->isEnabled(),
+                                form_.cmdTrans->isEnabled()});
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    frmMain& form_;
+};
+
+// A large input takes a while to read: before that the window shows the lock, the cancel button
+// and the running text, even when the run itself lets no event in.
+TEST_F(RunTest, ALargeInputIsReadOnlyOnceTheWindowShowsTheRun) {
+    yield_interval_ms = 3'600'000;
+    frmMain& form = StartRun(Repeated(kCatText + u' ', 120'000), 1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const CancelButtonDrawings cancel(form);
+    QTest::mouseClick(form.cmdTrans, Qt::LeftButton);
+    ASSERT_FALSE(cancel.drawings.empty()) << "the cancel button was never drawn";
+    EXPECT_EQ(cancel.drawings.front().panel3, kRunningText);
+    EXPECT_FALSE(cancel.drawings.front().input_enabled);
+    EXPECT_FALSE(cancel.drawings.front().start_enabled);
+    EXPECT_EQ(OutputText(), kCatSentence + kCrLf + kTimingLine);
+    ExpectIdleAfterRun();
+}
 
 TEST_F(RunTest, OutputBoxShowsItsLastLinesAfterALongRun) {
     frmMain& form = StartRun(Repeated(kCatText + u' ', 300), 21);

@@ -10,6 +10,7 @@
 #include <QSlider>
 #include <QTabBar>
 #include <QTest>
+#include <QTextCursor>
 #include <functional>
 #include <utility>
 
@@ -85,6 +86,103 @@ TEST_F(AccessTest, TheFocusIsBackWhereItWasAfterARun) {
         form.cmdTrans->click();
         EXPECT_EQ(QApplication::focusWidget(), starter);
     }
+}
+
+QString InputText(const frmMain& form) {
+    return kivo::ui::ToQString(kivo::ui::TextBoxSink(*form.txtE).Text());
+}
+
+void ActivateWindow(frmMain& form) {
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+}
+
+struct AltKeyCase {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    QString input_after;
+};
+
+// As everywhere on the desktop, Alt with a key that is no access key does nothing; the access keys
+// still work.
+TEST_F(AccessTest, AltWithAKeyThatIsNoAccessKeyTypesNothing) {
+    frmMain& form = StartWindow();
+    ActivateWindow(form);
+    const QString before = QStringLiteral("ab");
+    const AltKeyCase cases[] = {
+        {"Alt+X", Qt::Key_X, Qt::AltModifier, before},
+        {"Alt+S", Qt::Key_S, Qt::AltModifier, before},
+        {"Alt+C with no run to cancel", Qt::Key_C, Qt::AltModifier, before},
+        {"Alt+Shift+X", Qt::Key_X, Qt::AltModifier | Qt::ShiftModifier, before},
+        {"Alt+1", Qt::Key_1, Qt::AltModifier, before},
+        {"x alone is typed", Qt::Key_X, Qt::NoModifier, QStringLiteral("abx")},
+    };
+    for (const AltKeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetInputText(before);
+        form.txtE->setFocus();
+        form.txtE->moveCursor(QTextCursor::End);
+        QTest::keyClick(form.txtE, c.key, c.modifiers);
+        EXPECT_EQ(InputText(form), c.input_after);
+        EXPECT_TRUE(form.cmdCancel->isHidden());
+    }
+    EXPECT_EQ(beeps, 0);
+    QTest::keyClick(form.txtE, Qt::Key_T, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return beeps == 1; }, 2000)) << "Alt+T runs a translation";
+}
+
+struct PageKeyCase {
+    const char* name;
+    int from;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int to;
+};
+
+// The control that has the focus on each page when the key comes.
+QWidget* FocusOnPage(frmMain& form, int page) {
+    QWidget* const focus[] = {form.txtE, form.sldTransLv, form.txtHelp};
+    return focus[page];
+}
+
+TEST_F(AccessTest, CtrlTabAndCtrlPageKeysSwitchThePagesRoundTheEnds) {
+    frmMain& form = StartWindow();
+    ActivateWindow(form);
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const Qt::KeyboardModifiers ctrl_shift = Qt::ControlModifier | Qt::ShiftModifier;
+    const PageKeyCase cases[] = {
+        {"Ctrl+Tab", 0, Qt::Key_Tab, ctrl, 1},
+        {"Ctrl+Tab on the last page", 2, Qt::Key_Tab, ctrl, 0},
+        {"Ctrl+PageDown", 1, Qt::Key_PageDown, ctrl, 2},
+        {"Ctrl+Shift+Tab on the first page", 0, Qt::Key_Tab, ctrl_shift, 2},
+        {"Ctrl+Shift+Tab as X sends it", 2, Qt::Key_Backtab, ctrl_shift, 1},
+        {"Ctrl+PageUp", 1, Qt::Key_PageUp, ctrl, 0},
+        {"Ctrl+PageUp on the first page", 0, Qt::Key_PageUp, ctrl, 2},
+    };
+    for (const PageKeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.TabStrip->Tabs()->setCurrentIndex(c.from);
+        QWidget* focus = FocusOnPage(form, c.from);
+        focus->setFocus();
+        QTest::keyClick(focus, c.key, c.modifiers);
+        EXPECT_EQ(form.TabStrip->SelectedTab(), c.to + 1);
+        EXPECT_EQ(FrontPage(), c.to);
+    }
+    EXPECT_EQ(InputText(form), QString()) << "the keys type nothing";
+}
+
+// During a run the tab row is disabled, and the page stays.
+TEST_F(AccessTest, CtrlTabDoesNothingWhileTheTabRowIsDisabled) {
+    frmMain& form = StartWindow();
+    ActivateWindow(form);
+    form.TabStrip->setEnabled(false);
+    form.cmdCancel->show();
+    form.cmdCancel->setFocus();
+    QTest::keyClick(form.cmdCancel, Qt::Key_Tab, Qt::ControlModifier);
+    QTest::keyClick(form.cmdCancel, Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(form.TabStrip->SelectedTab(), 1);
+    EXPECT_EQ(FrontPage(), 0);
 }
 
 // The widget that Qt hands a drag over `point` of the window: the deepest one there that accepts

@@ -1,6 +1,7 @@
 // Status-bar hints, the background rule and the two web links of the real window.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFrame>
@@ -195,6 +196,22 @@ TEST_F(LinkTest, DoubleClickOnTheLabelOpensThePageOnce) {
     EXPECT_EQ(browser.opened.size(), 1u);
     QTest::mouseClick(form.lblURL, Qt::LeftButton, {}, at.toPoint());
     EXPECT_EQ(browser.opened.size(), 2u);
+}
+
+// A screen reader finds the label as a link and can press it, though the label takes no focus.
+TEST_F(LinkTest, AssistiveTechnologyPressesTheLabelToOpenThePage) {
+    const UrlRecorder browser;
+    frmMain& form = StartWindow();
+    QAccessibleInterface* link = QAccessible::queryAccessibleInterface(form.lblURL);
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->role(), QAccessible::Link);
+    QAccessibleActionInterface* actions = link->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    EXPECT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    const QUrl maker_page(kivo::ui::ToQString(kivo::ui::settings::kMakerPageAddress));
+    EXPECT_EQ(browser.opened, (std::vector<QUrl>{maker_page}));
+    EXPECT_EQ(form.lblURL->focusPolicy(), Qt::NoFocus);
 }
 
 }  // namespace

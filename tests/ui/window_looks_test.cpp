@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPalette>
@@ -11,7 +12,9 @@
 #include <QSlider>
 #include <QTabBar>
 
+#include "case_name.h"
 #include "ui/common_controls.h"
+#include "ui/palette_colours.h"
 #include "ui/picture_box.h"
 #include "ui/window_settings.h"
 #include "ui/window_text_sinks.h"
@@ -82,6 +85,79 @@ TEST_F(LooksTest, LinkStaysBlueOnLightPagesAndTakesTheLinkColourOnDarkOnes) {
     EXPECT_EQ(form.lblURL->palette().color(QPalette::WindowText), blue);
 }
 
+// A dark desktop theme as Fusion draws it: light text on dark faces and boxes.
+QPalette DarkPalette() {
+    QPalette dark;
+    const QColor face(0x35, 0x35, 0x35);
+    dark.setColor(QPalette::Window, face);
+    dark.setColor(QPalette::Button, face);
+    dark.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
+    for (const QPalette::ColorRole text :
+         {QPalette::WindowText, QPalette::ButtonText, QPalette::Text, QPalette::BrightText})
+        dark.setColor(text, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Link, QColor(0x80, 0xb0, 0xff));
+    return dark;
+}
+
+// The contrast of the box's text to its background as the box draws them: the background at the
+// margin's corner, against the drawn pixel that stands out from it most.
+double DrawnTextContrast(QPlainTextEdit& box) {
+    const QImage drawn = box.viewport()->grab().toImage();
+    const QColor background = drawn.pixelColor(1, 1);
+    double most = 1;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            most = std::max(most, kivo::ui::ContrastRatio(drawn.pixelColor(x, y), background));
+    return most;
+}
+
+struct PaletteSwitch {
+    const char* name;
+    bool dark_at_start;  // set before the window is made, else switched to while it is open
+};
+
+void PrintTo(const PaletteSwitch& c, std::ostream* out) { *out << c.name; }
+
+class LockedBoxColoursTest : public WindowTest,
+                             public ::testing::WithParamInterface<PaletteSwitch> {
+  protected:
+    ~LockedBoxColoursTest() override {
+        window.reset();
+        QApplication::setPalette(palette_before_);
+    }
+    const QPalette palette_before_ = QApplication::palette();
+};
+
+// Both locked boxes show the button faces of the palette in force, readably.
+void ExpectReadableButtonFaces(frmMain& form) {
+    const QPalette in_force = QApplication::palette();
+    for (const auto& [tab, box] : {std::pair{0, form.txtQ}, std::pair{2, form.txtHelp}}) {
+        SCOPED_TRACE(tab);
+        form.TabStrip->Tabs()->setCurrentIndex(tab);
+        EXPECT_EQ(box->palette().color(QPalette::Base), in_force.color(QPalette::Button));
+        EXPECT_EQ(box->palette().color(QPalette::Text), in_force.color(QPalette::ButtonText));
+        EXPECT_GE(DrawnTextContrast(*box), kivo::ui::kReadableContrast);
+    }
+}
+
+// The desktop may change its theme while the window is open.
+TEST_P(LockedBoxColoursTest, TextIsReadableBeforeAndAfterALivePaletteChange) {
+    const QPalette light = QApplication::palette();
+    const QPalette dark = DarkPalette();
+    const bool dark_first = GetParam().dark_at_start;
+    QApplication::setPalette(dark_first ? dark : light);
+    frmMain& form = StartWindow();
+    ExpectReadableButtonFaces(form);
+    QApplication::setPalette(dark_first ? light : dark);
+    QCoreApplication::processEvents();
+    ExpectReadableButtonFaces(form);
+}
+
+INSTANTIATE_TEST_SUITE_P(Palettes, LockedBoxColoursTest,
+                         ::testing::Values(PaletteSwitch{"DarkBeforeTheWindow", true},
+                                           PaletteSwitch{"DarkWhileItIsOpen", false}),
+                         kivo_test::CaseName());
+
 QString Accessible(QWidget* control, QAccessible::Text text) {
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
     return face ? face->text(text) : QStringLiteral("<none>");
@@ -101,7 +177,7 @@ TEST_F(LooksTest, EveryControlHasANameAndADescription) {
         EXPECT_FALSE(Accessible(control, QAccessible::Description).isEmpty());
     }
     for (int panel = 1; panel <= 3; ++panel)
-        EXPECT_FALSE(Accessible(form.StatusBar->Panel(panel), QAccessible::Name).isEmpty());
+        EXPECT_FALSE(Accessible(form.StatusBar->Panel(panel), QAccessible::Description).isEmpty());
     // Captions without their access-key marks, and the hints.
     EXPECT_EQ(Accessible(form.cmdTrans, QAccessible::Name), QStringLiteral("翻訳開始(T)"));
     EXPECT_EQ(Accessible(form.cmdTrans, QAccessible::Description),
@@ -114,6 +190,47 @@ TEST_F(LooksTest, EveryControlHasANameAndADescription) {
     EXPECT_EQ(Accessible(form.lblURL, QAccessible::Description),
               QStringLiteral("Dorvin's WebPageへのリンクです"));
     EXPECT_EQ(Accessible(form.lblTitle, QAccessible::Name), form.lblTitle->text());
+}
+
+// Each panel is named by what it shows, so that a screen reader can say it; pictures are graphics,
+// and the pages are panels named after their tabs rather than frames, a window's role.
+TEST_F(LooksTest, ScreenReadersHearWhatPanelsShowAndWhatEachControlIs) {
+    frmMain& form = StartWindow();
+    form.sldTransLv->setValue(7);
+    kivo::ui::LabelSink(*form.StatusBar->Panel(3)).SetText(u"翻訳が終了しました！");
+    const std::pair<int, QString> panels[] = {{1, kSampleVersion},
+                                              {2, QStringLiteral("TransLv: 7")},
+                                              {3, QStringLiteral("翻訳が終了しました！")}};
+    for (const auto& [panel, shown] : panels)
+        EXPECT_EQ(Accessible(form.StatusBar->Panel(panel), QAccessible::Name), shown) << panel;
+
+    for (QWidget* picture : {form.imgE, form.imgQ, form.imgIcon})
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(picture)->role(), QAccessible::Graphic);
+    for (int page = 0; page < kivo::ui::kPageCount; ++page) {
+        QAccessibleInterface* face =
+            QAccessible::queryAccessibleInterface(form.fraTab.at(static_cast<std::size_t>(page)));
+        EXPECT_EQ(face->role(), QAccessible::Pane) << page;
+        EXPECT_EQ(face->text(QAccessible::Name), form.TabStrip->Tabs()->tabText(page));
+    }
+}
+
+// The slider's top level is unlimited, shown as "∞" beneath it and read as "∞".
+TEST_F(LooksTest, TheSliderReadsItsLevelAsTheWindowShowsIt) {
+    frmMain& form = StartWindow();
+    QAccessibleInterface* slider = QAccessible::queryAccessibleInterface(form.sldTransLv);
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->role(), QAccessible::Slider);
+    ASSERT_NE(slider->valueInterface(), nullptr);
+    for (const auto& [level, read] : {std::pair{1, QStringLiteral("1")},
+                                      {20, QStringLiteral("20")},
+                                      {21, QStringLiteral("∞")}}) {
+        form.sldTransLv->setValue(level);
+        EXPECT_EQ(slider->text(QAccessible::Value), read);
+        EXPECT_EQ(slider->valueInterface()->currentValue(), level);
+    }
+    slider->valueInterface()->setCurrentValue(12);
+    EXPECT_EQ(form.sldTransLv->value(), 12);
+    EXPECT_EQ(slider->valueInterface()->maximumValue(), 21);
 }
 
 TEST_F(LooksTest, WindowIconComesInEveryRenderingOfTheDrawing) {
