@@ -10,7 +10,6 @@
 #include "engine/neu.h"
 #include "engine/run_clock.h"
 #include "ui/event_loop_yield.h"
-#include "ui/millisecond_clock.h"
 
 namespace kivo::ui {
 
@@ -20,7 +19,7 @@ void ShowModalErrorBox(const std::u16string& prompt, const std::u16string& title
 
 struct DesktopServices {
     // Times the translation run (the yield keeps its own steady clock).
-    MillisecondClock clock = kivo::core::MonotonicMilliseconds;
+    kivo::core::MillisecondClock clock = kivo::core::MonotonicMilliseconds;
     std::function<void()> beep = SystemBeep;
     neu::ErrorBoxHook show_error_box = ShowModalErrorBox;
     std::uint32_t yield_interval_ms = kYieldIntervalMs;

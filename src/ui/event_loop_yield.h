@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "ui/millisecond_clock.h"
+#include "engine/run_clock.h"
 
 namespace kivo::ui {
 
@@ -25,7 +25,7 @@ inline constexpr std::uint32_t kCallsPerClockRead = 32;
 // `before_events` brings the window up to date.
 class EventLoopYield {
   public:
-    EventLoopYield(MillisecondClock clock, std::uint32_t interval_ms,
+    EventLoopYield(kivo::core::MillisecondClock clock, std::uint32_t interval_ms,
                    std::function<void()> before_events = {})
         : clock_(std::move(clock)),
           interval_ms_(interval_ms),
@@ -40,7 +40,7 @@ class EventLoopYield {
   private:
     void ProcessEventsWhenDue();
 
-    MillisecondClock clock_;
+    kivo::core::MillisecondClock clock_;
     std::uint32_t interval_ms_;
     std::function<void()> before_events_;
     std::uint32_t last_processed_;

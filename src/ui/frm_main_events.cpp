@@ -362,11 +362,11 @@ void frmMain::cmdTrans_Click() {
     std::u16string source_text = TextBoxSink(*txtE).Text();
     LabelSink progress_panel(*StatusBar->Panel(2));
     const std::int32_t level = sldTransLv->value();
-    std::uint32_t output_shown = CoarseClockMilliseconds();
+    std::uint32_t output_shown = kivo::core::CoarseClockMilliseconds();
     // The progress is shown with the output: between two showings, an event round then draws
     // nothing that the run changed.
-    EventLoopYield yield(CoarseClockMilliseconds, services_.yield_interval_ms, [&] {
-        if (const std::uint32_t now = CoarseClockMilliseconds();
+    EventLoopYield yield(kivo::core::CoarseClockMilliseconds, services_.yield_interval_ms, [&] {
+        if (const std::uint32_t now = kivo::core::CoarseClockMilliseconds();
             now - output_shown >= services_.output_refresh_ms) {
             out_box.Flush();
             progress_panel.Flush();
