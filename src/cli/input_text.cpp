@@ -39,7 +39,7 @@ bool InputText::AppendNextPiece(std::u16string& text) {
         else
             decoder_.EndInput(text);
     } else if (const int error = errno; error != EINTR) {
-        failure_ = ReadFailure{paths_[next_path_ - 1], error};
+        failure_ = kivo::core::IoFailure{"read", paths_[next_path_ - 1], error, {}};
         return false;
     }
     // An interrupted read gives nothing; the next call sees whether a stop was requested.
@@ -65,7 +65,7 @@ bool InputText::OpenNext() {
     if (const int error = errno; error == EINTR)
         stopped_ = true;
     else
-        failure_ = ReadFailure{path, error};
+        failure_ = kivo::core::IoFailure{"read", path, error, {}};
     return false;
 }
 

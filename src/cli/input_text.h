@@ -9,16 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/io_failure.h"
 #include "engine/run_control.h"
 #include "engine/text_encoding.h"
 #include "engine/translation.h"
 
 namespace kivo::cli {
-
-struct ReadFailure {
-    std::string path;
-    int error;  // errno of the failed open or read
-};
 
 // Reads the files in `paths` ("-" is standard input) one after another, each opened only in its
 // turn, as cat does: a named pipe is opened when its turn comes and any number of files can be
@@ -43,7 +39,7 @@ class InputText {
     }
 
     // The open or read that ended the input early.
-    const std::optional<ReadFailure>& Failure() const { return failure_; }
+    const std::optional<kivo::core::IoFailure>& Failure() const { return failure_; }
     // A stop request ended the reading before the input ended.
     bool Stopped() const { return stopped_; }
 
@@ -62,7 +58,7 @@ class InputText {
     bool may_wait_ = false;  // reading it may wait: it is not a regular file
     bool ended_ = false;
     bool stopped_ = false;
-    std::optional<ReadFailure> failure_;
+    std::optional<kivo::core::IoFailure> failure_;
     std::unique_ptr<char[]> piece_;
     kivo::core::TextDecoder decoder_{kivo::core::LoneLineEnds::kAsCrLf};
 };

@@ -14,6 +14,7 @@
 #include "cli/dictionary_check.h"
 #include "cli/dictionary_dump.h"
 #include "cli/dictionary_location.h"
+#include "cli/error_line.h"
 #include "cli/input_text.h"
 #include "cli/interrupt.h"
 #include "cli/one_line_text.h"
@@ -36,25 +37,12 @@ constexpr int kExitNothingTranslated = 1;
 constexpr int kExitWarnings = 1;
 constexpr int kExitFailure = 2;
 
-// One line on standard error. Allocates nothing, so it can report that memory ran out. A line
-// this short goes into a pipe whole or not at all, so only an interrupted write is tried again.
-void PrintError(std::string_view message) {
-    constexpr std::string_view kPrefix = "kivo-translate: ";
-    iovec parts[] = {{const_cast<char*>(kPrefix.data()), kPrefix.size()},
-                     {const_cast<char*>(message.data()), message.size()},
-                     {const_cast<char*>("\n"), 1}};
-    while (::writev(STDERR_FILENO, parts, 3) < 0 && errno == EINTR) {
-    }
-}
-
-void PrintWriteError(int error) { PrintError(std::string("write error: ") + std::strerror(error)); }
-
 // False, after the error line, when standard error could not take the text.
 bool WriteToStandardError(std::string_view text) {
     kivo::cli::OutputFile error_output(STDERR_FILENO);
     error_output.Write(text);
     if (error_output.Flush()) return true;
-    PrintWriteError(error_output.Error());
+    kivo::cli::PrintFailure(error_output.Failure());
     return false;
 }
 
@@ -83,11 +71,12 @@ std::string DictionaryPath(const kivo::cli::Options& options) {
 
 // On failure one line: the file, the message the window would show and the reason.
 bool LoadDictionaryReportingErrors(const std::string& path) {
-    const std::optional<kivo::core::LoadFailure> failure =
+    const std::optional<kivo::core::IoFailure> failure =
         neu::DefaultDictionary().Load(path, kivo::core::MissingFile::kLeaveAbsent);
     if (!failure) return true;
-    PrintError(kivo::cli::OnOneLine(path) + ": " + ForTerminal(failure->message) + " (" +
-               failure->reason + ")");
+    kivo::cli::PrintError(kivo::cli::OnOneLine(path) + ": " +
+                          ForTerminal(kivo::core::LoadFailureMessage(*failure)) + " (" +
+                          failure->Reason() + ")");
     return false;
 }
 
@@ -126,12 +115,11 @@ int Translate(const kivo::cli::Options& options, kivo::cli::OutputFile& out) {
     });
     kivo::core::TranslateResult result =
         neu::TranslateText(input.Supply(), out_box, progress_panel, options.level);
-    if (const std::optional<kivo::cli::ReadFailure>& failure = input.Failure()) {
+    if (const std::optional<kivo::core::IoFailure>& failure = input.Failure()) {
         out_box.Finish();
         if (!out_box.IsEmpty()) out.Write("\n");
         out.Flush();  // the sentences made before the error first
-        PrintError("cannot read " + kivo::cli::OnOneLine(failure->path) + ": " +
-                   std::strerror(failure->error));
+        kivo::cli::PrintFailure(*failure);
         return kExitFailure;
     }
     // An interrupt while the run waited for input cancels it, even where the text read so far
@@ -165,7 +153,7 @@ std::string BytesOfCp932File(const std::string& path) {
     std::string bytes;
     if (neu::DefaultDictionary().FileEncoding() != kivo::core::TextEncoding::kCp932) return bytes;
     const kivo::core::RegularFile file = kivo::core::RegularFile::OpenForReading(path);
-    if (!file.IsOpen() || !kivo::core::AppendAllBytes(file.Descriptor(), bytes)) bytes.clear();
+    if (!file.IsOpen() || file.ReadAll(bytes)) bytes.clear();
     return bytes;
 }
 
@@ -207,7 +195,7 @@ int Run(int argc, char** argv) {
             break;
     }
     if (!out.Flush()) {
-        PrintWriteError(out.Error());
+        kivo::cli::PrintFailure(out.Failure());
         return kExitFailure;
     }
     return status;
@@ -222,7 +210,7 @@ int main(int argc, char** argv) {
     try {
         return Run(argc, argv);
     } catch (const std::bad_alloc&) {
-        PrintError("out of memory");
+        kivo::cli::PrintError("out of memory");
         return kExitFailure;
     }
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/io_failure.h"
 #include "engine/run_control.h"
 #include "engine/text_sink.h"
 
@@ -21,8 +22,8 @@ class OutputFile {
     // Writes what the buffer holds; false when any write has failed.
     bool Flush();
     bool Failed() const { return error_ != 0; }
-    // errno of the first failed write.
-    int Error() const { return error_; }
+    // The first failed write.
+    kivo::core::IoFailure Failure() const { return {"write", {}, error_, {}}; }
 
   private:
     static constexpr std::size_t kBufferSize = std::size_t{64} * 1024;

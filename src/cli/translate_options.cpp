@@ -2,8 +2,7 @@
 
 #include <getopt.h>
 
-#include <cstdio>
-
+#include "cli/error_line.h"
 #include "cli/one_line_text.h"
 #include "engine/translation.h"
 
@@ -61,10 +60,6 @@ std::optional<std::int32_t> ParseLevel(const std::string& text) {
     return level;
 }
 
-void PrintMistake(const std::string& what) {
-    std::fprintf(stderr, "kivo-translate: %s\n", what.c_str());
-}
-
 bool IsDictionaryAction(Action action) {
     return action == Action::kDumpDictionary || action == Action::kCheckDictionary;
 }
@@ -84,7 +79,7 @@ struct ActionsAsked {
 // Each prints something else about the dictionary; with both, one would be dropped unseen.
 bool AskForDictionaryAction(Action action, ActionsAsked& asked) {
     if (asked.about_the_dictionary && *asked.about_the_dictionary != action) {
-        PrintMistake("--dump-dict and --check-dict cannot be given together");
+        PrintError("--dump-dict and --check-dict cannot be given together");
         return false;
     }
     asked.about_the_dictionary = action;
@@ -102,7 +97,7 @@ bool Apply(int option, const char* value, Options& options, ActionsAsked& asked)
                 options.level = *level;
                 return true;
             }
-            PrintMistake("--level takes 1 to 20 or inf, not '" + OnOneLine(value) + "'");
+            PrintError("--level takes 1 to 20 or inf, not '" + OnOneLine(value) + "'");
             return false;
         case kStats:
             options.stats = true;
@@ -134,8 +129,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
     options.action = asked.Chosen();
     if (optind < argc) {
         if (IsDictionaryAction(options.action)) {
-            PrintMistake("no FILE is read with --dump-dict or --check-dict, not '" +
-                         OnOneLine(argv[optind]) + "'; name the dictionary with --dict");
+            PrintError("no FILE is read with --dump-dict or --check-dict, not '" +
+                       OnOneLine(argv[optind]) + "'; name the dictionary with --dict");
             return std::nullopt;
         }
         options.input_paths.assign(argv + optind, argv + argc);

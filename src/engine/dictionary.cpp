@@ -43,22 +43,14 @@ struct DecodedText {
     TextEncoding encoding = TextEncoding::kUtf8;
 };
 
-// Reads the whole file and decodes it; its bytes are freed once decoded. Nullopt, with errno set,
-// on a read error.
-std::optional<DecodedText> ReadText(int fd) {
+// Reads the whole file and decodes it; its bytes are freed once decoded.
+std::optional<IoFailure> ReadText(const RegularFile& file, DecodedText& decoded) {
     std::string bytes;
-    if (!AppendAllBytes(fd, bytes)) return std::nullopt;
+    if (std::optional<IoFailure> failure = file.ReadAll(bytes)) return failure;
     const RecognisedText recognised = RecogniseEncoding(bytes);
-    return DecodedText{Decode(recognised.bytes, recognised.encoding, LoneLineEndsOf(bytes)),
-                       recognised.encoding};
-}
-
-LoadFailure Unusable(std::string reason) {
-    return LoadFailure{std::u16string(kDictionaryErrorMessage), std::move(reason), false};
-}
-
-LoadFailure OutOfMemory() {
-    return LoadFailure{std::u16string(kDictionaryOutOfMemoryMessage), "out of memory", true};
+    decoded.text = Decode(recognised.bytes, recognised.encoding, LoneLineEndsOf(bytes));
+    decoded.encoding = recognised.encoding;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -92,29 +84,28 @@ void Dictionary::ReadTable(std::u16string text) {
     }
 }
 
-std::optional<LoadFailure> Dictionary::Load(const std::string& path, MissingFile missing) {
+std::optional<IoFailure> Dictionary::Load(const std::string& path, MissingFile missing) {
     Clear();
+    const auto failed = [&path](int error, std::string_view cause) {
+        return IoFailure{"read", path, error, cause};
+    };
     try {
-        std::optional<DecodedText> decoded;
+        DecodedText decoded;
         {
             const RegularFile file = RegularFile::OpenForReading(path, missing);
-            if (!file.IsOpen()) return Unusable(file.FailureReason());
-            decoded = ReadText(file.Descriptor());
-            if (!decoded) return Unusable(std::strerror(errno));
+            if (!file.IsOpen()) return file.Failure();
+            if (std::optional<IoFailure> failure = ReadText(file, decoded)) return failure;
         }
-        if (decoded->text.empty()) return Unusable("the file is empty");
-        ReadTable(std::move(decoded->text));
-        file_encoding_ = decoded->encoding;
+        if (decoded.text.empty()) return failed(0, "the file is empty");
+        ReadTable(std::move(decoded.text));
+        file_encoding_ = decoded.encoding;
         return std::nullopt;
     } catch (const std::bad_alloc&) {
         Clear();
-        return OutOfMemory();
+        return failed(ENOMEM, "out of memory");
     } catch (const std::length_error&) {
         Clear();
-        return Unusable("the file is too large");
-    } catch (const std::exception& error) {
-        Clear();
-        return Unusable(error.what());
+        return failed(EFBIG, "the file is too large");
     }
 }
 

@@ -2,6 +2,7 @@
 // owned together.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "engine/headword_index.h"
+#include "engine/io_failure.h"
 #include "engine/regular_file.h"
 #include "engine/run_codes.h"
 #include "engine/text_encoding.h"
@@ -25,13 +27,11 @@ inline constexpr std::u16string_view kDictionaryErrorMessage =
 inline constexpr std::u16string_view kDictionaryOutOfMemoryMessage =
     u"辞書を読み込むメモリが足りません．";
 
-// Why a load failed: the message the error box shows, and the cause in English for a terminal
-// ("No such file or directory", "not a regular file", "the file is empty", "out of memory").
-struct LoadFailure {
-    std::u16string message;
-    std::string reason;
-    bool out_of_memory = false;
-};
+// What the error box says of a failed load: that memory ran out (ENOMEM), or that the file holds
+// no usable dictionary.
+constexpr std::u16string_view LoadFailureMessage(const IoFailure& failure) {
+    return failure.error == ENOMEM ? kDictionaryOutOfMemoryMessage : kDictionaryErrorMessage;
+}
 
 // Row 1 is the header, rows 2.. the entries (headword, rendering, class). Nothing outside can
 // change the table, so the index and the word classes always describe it. Row indexes count
@@ -45,7 +45,7 @@ class Dictionary {
     // Reads a dictionary file: UTF-8 when all of it is valid UTF-8 (a byte-order mark dropped),
     // otherwise CP932; a file without any CR has each LF read as CR LF. On failure the
     // dictionary is left empty.
-    std::optional<LoadFailure> Load(const std::string& path, MissingFile missing);
+    std::optional<IoFailure> Load(const std::string& path, MissingFile missing);
     // Replaces the dictionary by the table read from `text`; throws on an empty text (or when
     // memory runs out), leaving the dictionary empty. The table keeps the text for its cells.
     void LoadText(std::u16string text);

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <exception>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +31,9 @@ enum class LineStatus { kLine, kCutLine, kEnd, kError };
 class LineReader {
   public:
     explicit LineReader(int fd) : fd_(fd), buffer_(kReadChunkBytes) {}
+
+    // errno of the read that failed, after Next gave kError.
+    int Error() const { return error_; }
 
     // kCutLine: the line was longer than kLineByteLimit; the rest of it is left unread.
     LineStatus Next(std::string& line) {
@@ -89,6 +94,7 @@ class LineReader {
         begin_ = 0;
         end_ = count > 0 ? static_cast<std::size_t>(count) : 0;
         failed_ = count < 0;
+        if (failed_) error_ = errno;
         at_end_ = count == 0;
         return end_ > 0;
     }
@@ -98,6 +104,7 @@ class LineReader {
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
     bool failed_ = false;
+    int error_ = 0;  // errno of the read that failed
     bool at_end_ = false;
 };
 
@@ -173,7 +180,7 @@ class TwoReadings {
     bool utf8_valid_ = true;
 };
 
-void ReadLines(LineReader& reader, DroppedText& result) {
+void ReadLines(const std::string& path, LineReader& reader, DroppedText& result) {
     TwoReadings readings;
     std::string bytes;
     while (!readings.Done()) {
@@ -182,7 +189,7 @@ void ReadLines(LineReader& reader, DroppedText& result) {
         const LineStatus status = reader.Next(bytes);
         if (status == LineStatus::kEnd) break;
         if (status == LineStatus::kError) {
-            result.failed = true;
+            result.failure = IoFailure{"read", path, reader.Error(), {}};
             return;
         }
         readings.AddLine(bytes, !result.any_line_read, status == LineStatus::kCutLine);
@@ -198,14 +205,16 @@ DroppedText ReadDroppedTextFile(const std::string& path) {
     try {
         const RegularFile file = RegularFile::OpenForReading(path);
         if (!file.IsOpen()) {
-            result.failed = true;
+            result.failure = file.Failure();
             return result;
         }
         LineReader reader(file.Descriptor());
-        ReadLines(reader, result);
-    } catch (const std::exception&) {
-        // Out of memory, or no CP932 converter: the drop passes over this file.
-        result.failed = true;
+        ReadLines(path, reader, result);
+    } catch (const std::bad_alloc&) {
+        // The drop passes over this file.
+        result.failure = IoFailure{"read", path, ENOMEM, "out of memory"};
+    } catch (const std::runtime_error&) {
+        result.failure = IoFailure{"read", path, 0, "the CP932 converter is not available"};
     }
     return result;
 }

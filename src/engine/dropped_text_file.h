@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
+
+#include "engine/io_failure.h"
 
 namespace kivo::core {
 
@@ -20,7 +23,7 @@ struct DroppedText {
     // At least one line was read before reading ended, successfully or not.
     bool any_line_read = false;
     // The path is not a regular file, could not be opened, or a read failed: `text` is not usable.
-    bool failed = false;
+    std::optional<IoFailure> failure;
 };
 
 // `path` is the file's name as the file system spells it (8-bit). Lines end at CR LF, LF or CR.

@@ -22,11 +22,11 @@ SentenceAssembler& DefaultAssembler() {
 
 LoadResult LoadDictionary(const std::u16string& file_name, const ErrorBoxHook& show_error,
                           kivo::core::MissingFile missing) {
-    const std::optional<kivo::core::LoadFailure> failure =
+    const std::optional<kivo::core::IoFailure> failure =
         DefaultDictionary().Load(kivo::core::EncodeUtf8(file_name), missing);
     if (!failure) return LoadResult::kLoaded;
     if (show_error)
-        show_error(file_name + u"\r\n" + failure->message,
+        show_error(file_name + u"\r\n" + std::u16string(kivo::core::LoadFailureMessage(*failure)),
                    std::u16string(kivo::core::kDictionaryErrorTitle));
     return LoadResult::kFailed;
 }

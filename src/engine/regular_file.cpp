@@ -11,30 +11,30 @@
 namespace kivo::core {
 
 RegularFile RegularFile::OpenForReading(const std::string& path, MissingFile missing) {
+    const auto failed = [&path](int error, std::string_view cause = {}) {
+        return RegularFile(-1, IoFailure{"read", path, error, cause});
+    };
     // The system would take the name as cut at a NUL byte, which names some other file.
-    if (path.find('\0') != std::string::npos) return RegularFile(-1, ENOENT);
+    if (path.find('\0') != std::string::npos) return failed(ENOENT);
     // O_NONBLOCK: opening a named pipe must not wait for a writer.
     constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     int fd = ::open(path.c_str(), kFlags);
-    int error = fd < 0 ? errno : 0;
+    const int error = fd < 0 ? errno : 0;
     // Only a new plain file is created: O_EXCL with O_NOFOLLOW refuses a dangling link, which
     // would otherwise create a file wherever the link points.
     if (fd < 0 && error == ENOENT && missing == MissingFile::kCreateEmpty) {
         fd = ::open(path.c_str(), kFlags | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
-        if (fd < 0 && errno != EEXIST) error = errno;
+        if (fd < 0 && errno != EEXIST) return failed(errno);
     }
-    RegularFile file(fd, fd < 0 ? error : 0);
+    if (fd < 0) return failed(error);
     struct stat status {};
-    if (file.IsOpen() && (::fstat(file.fd_, &status) != 0 || !S_ISREG(status.st_mode))) {
-        ::close(file.fd_);
-        file.fd_ = -1;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return failed(0, "not a regular file");
     }
+    RegularFile file(fd, std::nullopt);
+    file.path_ = path;
     return file;
-}
-
-std::string RegularFile::FailureReason() const {
-    if (IsOpen()) return {};
-    return error_ != 0 ? std::strerror(error_) : "not a regular file";
 }
 
 namespace {
@@ -68,18 +68,19 @@ long ReadUpTo(int fd, char* into, std::size_t size) {
 
 }  // namespace
 
-bool AppendAllBytes(int fd, std::string& bytes) {
+std::optional<IoFailure> RegularFile::ReadAll(std::string& bytes) const {
     // Read straight into the string's room: a file that states its size fits at the first go,
     // with one byte more to see its end; one that grows meanwhile gets twice the room each time.
     constexpr std::size_t kLeastRoom = std::size_t{64} * 1024;
-    std::size_t room = std::max(KnownRemainingBytes(fd) + 1, kLeastRoom);
+    std::size_t room = std::max(KnownRemainingBytes(fd_) + 1, kLeastRoom);
     for (;;) {
         const std::size_t start = bytes.size();
         bytes.resize(start + room);
-        const long got = ReadUpTo(fd, bytes.data() + start, room);
+        const long got = ReadUpTo(fd_, bytes.data() + start, room);
+        const int error = got < 0 ? errno : 0;
         bytes.resize(start + static_cast<std::size_t>(std::max(got, 0L)));
-        if (got < 0) return false;
-        if (static_cast<std::size_t>(got) < room) return true;
+        if (got < 0) return IoFailure{"read", path_, error, {}};
+        if (static_cast<std::size_t>(got) < room) return std::nullopt;
         room = bytes.size();
     }
 }

@@ -1,7 +1,11 @@
 // Opening a named file for reading without ever blocking on it.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
+
+#include "engine/io_failure.h"
 
 namespace kivo::core {
 
@@ -16,9 +20,8 @@ class RegularFile {
   public:
     static RegularFile OpenForReading(const std::string& path,
                                       MissingFile missing = MissingFile::kLeaveAbsent);
-    RegularFile(RegularFile&& other) noexcept : fd_(other.fd_), error_(other.error_) {
-        other.fd_ = -1;
-    }
+    RegularFile(RegularFile&& other) noexcept
+        : fd_(std::exchange(other.fd_, -1)), failure_(std::move(other.failure_)) {}
     RegularFile(const RegularFile&) = delete;
     RegularFile& operator=(const RegularFile&) = delete;
     RegularFile& operator=(RegularFile&&) = delete;
@@ -26,17 +29,17 @@ class RegularFile {
 
     bool IsOpen() const { return fd_ >= 0; }
     int Descriptor() const { return fd_; }
-    // Why the file is not open: the system's text for the failed open, or "not a regular file".
-    std::string FailureReason() const;
+    // Why the file is not open: the failed open, or "not a regular file".
+    const std::optional<IoFailure>& Failure() const { return failure_; }
+
+    // Reads from the file's offset to its end, appending to `bytes`.
+    std::optional<IoFailure> ReadAll(std::string& bytes) const;
 
   private:
-    explicit RegularFile(int fd, int error) : fd_(fd), error_(error) {}
+    RegularFile(int fd, std::optional<IoFailure> failure) : fd_(fd), failure_(std::move(failure)) {}
     int fd_;
-    int error_;  // errno of the failed open; 0 when the file opened but was not regular
+    std::optional<IoFailure> failure_;
+    std::string path_;
 };
-
-// Reads from the descriptor to its end, appending to `bytes`; false, with errno set, on a read
-// error.
-bool AppendAllBytes(int fd, std::string& bytes);
 
 }  // namespace kivo::core

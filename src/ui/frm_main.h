@@ -6,8 +6,10 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "engine/io_failure.h"
 #include "ui/desktop_services.h"
 #include "ui/file_paths.h"
 
@@ -132,8 +134,9 @@ class frmMain final : public QWidget {
     void DropFiles(const QMimeData& Data);
     // Whether a drag may be dropped: only one that carries local files.
     bool CheckDragFormat(const QMimeData& Data) const;
-    // False when the file could not be read.
-    bool LoadTextFile(QPlainTextEdit& TargetBox, const std::string& FileName);
+    // Why the file could not be read, when it could not.
+    std::optional<kivo::core::IoFailure> LoadTextFile(QPlainTextEdit& TargetBox,
+                                                      const std::string& FileName);
     void SelectAllText(QPlainTextEdit& Box);
 
     DesktopServices services_;

@@ -34,7 +34,6 @@
 #include "ui/bas_url.h"
 #include "ui/common_controls.h"
 #include "ui/event_loop_yield.h"
-#include "ui/file_errors.h"
 #include "ui/frm_main.h"
 #include "ui/frm_main_texts.h"
 #include "ui/settings_file.h"
@@ -441,25 +440,26 @@ void frmMain::DropFiles(const QMimeData& Data) {
 
 void frmMain::OpenFiles(const FilePaths& paths) {
     for (const std::string& path : paths)
-        if (!LoadTextFile(*txtE, path))
-            std::fprintf(stderr, "kivo: %s: %s\n", path.c_str(), WhyUnreadable(path).c_str());
+        if (const std::optional<kivo::core::IoFailure> failure = LoadTextFile(*txtE, path))
+            std::fprintf(stderr, "kivo: %s: %s\n", path.c_str(), failure->Reason().c_str());
 }
 
 bool frmMain::CheckDragFormat(const QMimeData& Data) const {
     return !DroppedFilePaths(Data).empty();
 }
 
-bool frmMain::LoadTextFile(QPlainTextEdit& TargetBox, const std::string& FileName) {
+std::optional<kivo::core::IoFailure> frmMain::LoadTextFile(QPlainTextEdit& TargetBox,
+                                                           const std::string& FileName) {
     const kivo::core::DroppedText read = kivo::core::ReadDroppedTextFile(FileName);
     // Every line read empties the input box, whichever box takes the text; a file that fails
     // after its first line leaves it empty.
     if (read.any_line_read) TextBoxSink(*txtE).SetText(u"");
-    if (read.failed) return false;
+    if (read.failure) return read.failure;
     TextBoxSink target(TargetBox);
     target.Append(read.text);
     target.Flush();
     MoveCaretToEnd(TargetBox);
-    return true;
+    return std::nullopt;
 }
 
 void frmMain::SelectAllText(QPlainTextEdit& Box) { Box.selectAll(); }

@@ -191,11 +191,12 @@ TEST_F(LoadDictionaryTest, FailuresSayWhy) {
                  {Write("empty.dic", ""), "the file is empty"},
                  {Write("bom.dic", "\xEF\xBB\xBF"), "the file is empty"}};
     for (const auto& c : cases) {
-        const std::optional<kivo::core::LoadFailure> failure = neu::DefaultDictionary().Load(
+        const std::optional<kivo::core::IoFailure> failure = neu::DefaultDictionary().Load(
             kivo::core::EncodeUtf8(c.path), kivo::core::MissingFile::kLeaveAbsent);
         ASSERT_TRUE(failure.has_value());
-        EXPECT_EQ(failure->reason, c.reason);
-        EXPECT_FALSE(failure->out_of_memory);
+        EXPECT_EQ(failure->Reason(), c.reason);
+        EXPECT_EQ(failure->path, kivo::core::EncodeUtf8(c.path));
+        EXPECT_EQ(kivo::core::LoadFailureMessage(*failure), kivo::core::kDictionaryErrorMessage);
         EXPECT_FALSE(neu::DicTable.HasDimensions());
     }
 }

@@ -46,7 +46,7 @@ TEST_P(DroppedTextReadTest, CollectsTheLinesJoinedWithCrLf) {
     const kivo_test::ScratchFolder folder("kivo-drop");
     folder.Write("dropped.txt", GetParam().bytes);
     const DroppedText read = ReadDroppedTextFile(folder / "dropped.txt");
-    EXPECT_FALSE(read.failed);
+    EXPECT_FALSE(read.failure);
     EXPECT_TRUE(read.any_line_read);
     EXPECT_EQ(read.text, GetParam().text);
 }
@@ -132,7 +132,7 @@ TEST(DroppedTextFile, EmptyFileYieldsNoLine) {
     const kivo_test::ScratchFolder folder("kivo-drop");
     folder.Write("empty.txt", "");
     const DroppedText read = ReadDroppedTextFile(folder / "empty.txt");
-    EXPECT_FALSE(read.failed);
+    EXPECT_FALSE(read.failure);
     EXPECT_FALSE(read.any_line_read);
     EXPECT_EQ(read.text, u"");
 }
@@ -152,7 +152,8 @@ TEST(DroppedTextFile, PathsThatAreNotRegularFilesFailWithoutALine) {
         paths.push_back(zero);
     for (const std::string& path : paths) {
         const DroppedText read = ReadDroppedTextFile(path);
-        EXPECT_TRUE(read.failed) << path;
+        ASSERT_TRUE(read.failure) << path;
+        EXPECT_EQ(read.failure->path, path);
         EXPECT_FALSE(read.any_line_read) << path;
     }
 }
@@ -163,7 +164,8 @@ TEST(DroppedTextFile, ReadErrorFails) {
     if (::stat("/proc/self/mem", &status) != 0 || !S_ISREG(status.st_mode))
         GTEST_SKIP() << "no /proc/self/mem";
     const DroppedText read = ReadDroppedTextFile("/proc/self/mem");
-    EXPECT_TRUE(read.failed);
+    ASSERT_TRUE(read.failure);
+    EXPECT_NE(read.failure->error, 0);
     EXPECT_FALSE(read.any_line_read);
 }
 

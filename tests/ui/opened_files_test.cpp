@@ -116,7 +116,7 @@ TEST_F(OpenFilesTest, TheProgramShowsTheFilesOfItsCommandLineAndNamesThoseItCann
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(RunProgram({"missing.txt", "three.txt", "folder", "empty.txt"}), 0);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "kivo: missing.txt: No such file or directory\nkivo: folder: Is a directory\n");
+              "kivo: missing.txt: No such file or directory\nkivo: folder: not a regular file\n");
     EXPECT_EQ(shown_input, QStringLiteral("a\r\nb\r\nc"));
     EXPECT_TRUE(dropped);
 }
