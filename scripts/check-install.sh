@@ -144,7 +144,7 @@ has_non_ascii() { LC_ALL=C grep -q '[^ -~]' <<<"$1"; }
 finds_sample() {  # finds_sample KIVO_TRANSLATE HOME XDG_DATA_DIRS SAMPLE
     local cwd="$tmp/lookup-cwd"
     mkdir -p -- "$cwd" "$2"
-    cmp -s <(cd "$cwd" && HOME="$2" XDG_DATA_HOME="" XDG_DATA_DIRS="$3" "$1" --dump-dict) \
+    cmp -s <(cd "$cwd" && HOME="$2" XDG_CONFIG_HOME="" XDG_DATA_HOME="" XDG_DATA_DIRS="$3" "$1" --dump-dict) \
         <("$1" --dump-dict --dict "$4")
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kivo::cli {
@@ -29,12 +30,21 @@ std::optional<std::string> Environment(const char* name) {
     return std::string(value);
 }
 
-std::vector<std::string> DataFolders() {
+// An XDG base folder: the variable when it holds an absolute path, else the default under HOME.
+std::optional<std::string> BaseFolder(const char* variable, const char* under_home) {
+    if (const auto folder = Environment(variable); folder && IsAbsolute(*folder)) return folder;
+    if (const auto home = Environment("HOME")) return *home + under_home;
+    return std::nullopt;
+}
+
+// The desktop launcher's folder of the user's own files first, then the data folder where
+// earlier launchers kept them and where an install into ~/.local puts the sample, then the
+// system's data folders.
+std::vector<std::string> Folders() {
     std::vector<std::string> folders;
-    if (const auto data_home = Environment("XDG_DATA_HOME"); data_home && IsAbsolute(*data_home))
-        folders.push_back(*data_home);
-    else if (const auto home = Environment("HOME"))
-        folders.push_back(*home + "/.local/share");
+    for (const auto& [variable, under_home] :
+         {std::pair{"XDG_CONFIG_HOME", "/.config"}, std::pair{"XDG_DATA_HOME", "/.local/share"}})
+        if (auto folder = BaseFolder(variable, under_home)) folders.push_back(std::move(*folder));
     const std::string data_dirs = Environment("XDG_DATA_DIRS").value_or(kDefaultDataDirs);
     std::string_view rest = data_dirs;
     while (!rest.empty()) {
@@ -50,7 +60,7 @@ std::vector<std::string> DataFolders() {
 
 std::string DefaultDictionaryPath() {
     if (Exists(kDictionaryFileName)) return kDictionaryFileName;
-    for (const std::string& folder : DataFolders()) {
+    for (const std::string& folder : Folders()) {
         std::string path = folder + "/kivo/" + kDictionaryFileName;
         if (Exists(path)) return path;
     }

@@ -27,8 +27,8 @@ const char* const kUsage =
     "      --version       show the version\n"
     "\n"
     "Without --dict the dictionary is ./kivo.dic when it exists, else kivo/kivo.dic in\n"
-    "$XDG_DATA_HOME (default ~/.local/share), else the first kivo/kivo.dic in $XDG_DATA_DIRS\n"
-    "(default /usr/local/share:/usr/share).\n"
+    "$XDG_CONFIG_HOME (default ~/.config), then in $XDG_DATA_HOME (default ~/.local/share),\n"
+    "else the first kivo/kivo.dic in $XDG_DATA_DIRS (default /usr/local/share:/usr/share).\n"
     "\n"
     "Exit status: 0 translated, 1 nothing could be translated, 2 bad arguments, an unreadable\n"
     "input or dictionary, a write error or no memory left, 130 cancelled with Ctrl+C.\n";

@@ -115,7 +115,7 @@ class KivoTranslate : public testing::Test {
         WriteFile("kivo.dic",
                   "test v1,r,c\r\ncat,\x82\xcb\x82\xb1,1\r\nin,\x82\xc8\x82\xa9\x82\xc5,2\r\n"
                   "ink,\x83\x43\x83\x93\x83\x4e,3\r\nsleep,\x82\xcb\x82\xde\x82\xe9,4\r\n");
-        for (const char* name : {"home", "data-home", "data-a", "data-b"})
+        for (const char* name : {"home", "config-home", "data-home", "data-a", "data-b"})
             fs::create_directories(folder / name);
     }
     void WriteFile(const std::string& name, const std::string& bytes) {
@@ -138,6 +138,7 @@ class KivoTranslate : public testing::Test {
                 variables[text.substr(0, equals)] = text.substr(equals + 1);
         }
         variables["HOME"] = (folder / "home").string();
+        variables["XDG_CONFIG_HOME"] = (folder / "config-home").string();
         variables["XDG_DATA_HOME"] = (folder / "data-home").string();
         variables["XDG_DATA_DIRS"] =
             (folder / "data-a").string() + ":" + (folder / "data-b").string();
@@ -480,7 +481,8 @@ TEST_F(KivoTranslate, MistakesGetOneLineWithTheReasonAndExitTwo) {
     EXPECT_EQ(fs::file_size(folder / "empty.dic"), 0u);
 }
 
-// Without --dict: ./kivo.dic, then $XDG_DATA_HOME (or ~/.local/share), then $XDG_DATA_DIRS.
+// Without --dict: ./kivo.dic, then $XDG_CONFIG_HOME (or ~/.config), then $XDG_DATA_HOME (or
+// ~/.local/share), then $XDG_DATA_DIRS.
 TEST_F(KivoTranslate, FindsTheDictionaryWhereInstalledProgramsKeepData) {
     fs::remove(folder / "kivo.dic");
     // Each dictionary renders "sleep" by its own name, which shows which one was read.
@@ -503,6 +505,10 @@ TEST_F(KivoTranslate, FindsTheDictionaryWhereInstalledProgramsKeepData) {
         {"data-a/kivo/kivo.dic", "A", Launch(), "A"},
         {"", "", Launch().Variable("XDG_DATA_DIRS", "relative:" + data_b), "B"},
         {"data-home/kivo/kivo.dic", "DATA-HOME", Launch(), "DATA-HOME"},
+        {"home/.config/kivo/kivo.dic", "HOME-CONFIG",
+         Launch().Variable("XDG_CONFIG_HOME", std::nullopt), "HOME-CONFIG"},
+        {"", "", Launch(), "DATA-HOME"},  // nothing in config-home
+        {"config-home/kivo/kivo.dic", "CONFIG", Launch(), "CONFIG"},
         {"kivo.dic", "HERE", Launch(), "HERE"},
     };
     for (const Case& c : cases) {
@@ -553,8 +559,9 @@ TEST_F(KivoTranslate, HelpSaysWhereTheDictionaryIsLookedFor) {
         const Outcome help = Run(arguments);
         EXPECT_EQ(help.exit_status, 0) << arguments.back();
         EXPECT_EQ(help.out.rfind("Usage: kivo-translate", 0), 0u) << arguments.back();
-        for (const char* place : {"./kivo.dic", "$XDG_DATA_HOME", "~/.local/share",
-                                  "$XDG_DATA_DIRS", "/usr/local/share:/usr/share", "kivo.dic(5)"})
+        for (const char* place :
+             {"./kivo.dic", "$XDG_CONFIG_HOME", "~/.config", "$XDG_DATA_HOME", "~/.local/share",
+              "$XDG_DATA_DIRS", "/usr/local/share:/usr/share", "kivo.dic(5)"})
             EXPECT_NE(help.out.find(place), std::string::npos) << place;
     }
     for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--version"},
