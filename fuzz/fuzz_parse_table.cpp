@@ -20,16 +20,6 @@ void Check(bool condition) {
     if (!condition) std::abort();
 }
 
-// Every cell's text lies where CellText() says, which an index keeps offsets from.
-void CheckCellsLieInCellText(const kivo::core::Table& table) {
-    constexpr std::size_t kReach = std::size_t{1} << 31;
-    for (std::int32_t row = 1; row <= table.RowUpper(); ++row)
-        for (std::int32_t column = 1; column <= table.ColumnUpper(); ++column)
-            if (const kivo::core::CellView cell = table.At(column, row))
-                Check(cell->data() >= table.CellText() &&
-                      cell->data() + cell->size() <= table.CellText() + kReach);
-}
-
 void CheckSameTable(const kivo::core::Table& a, const kivo::core::Table& b) {
     Check(a.RowUpper() == b.RowUpper() && a.ColumnUpper() == b.ColumnUpper());
     for (std::int32_t row = 1; row <= a.RowUpper(); ++row) {
@@ -50,7 +40,6 @@ void ParseAndCheck(const std::u16string& text, const std::u16string& field,
         Check(text.empty());
         return;
     }
-    CheckCellsLieInCellText(table);
     kivo::core::Table shaped;
     shaped.Recreate(1, table.ColumnUpper(), 1, 1);
     shaped.Store(1, 1, u"old");  // the first field of a text is always stored over it

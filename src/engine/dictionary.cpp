@@ -71,9 +71,7 @@ void Dictionary::IndexTable() {
     index_ = HeadwordIndex(table_);
 }
 
-void Dictionary::LoadText(std::u16string text) { ReadTable(std::move(text)); }
-
-void Dictionary::ReadTable(std::u16string text) {
+void Dictionary::LoadText(std::u16string text) {
     Clear();  // nothing of an earlier table survives a load that fails
     try {
         ParseTable(std::move(text), table_, u",", u"\r\n", u"\"");
@@ -97,7 +95,7 @@ std::optional<IoFailure> Dictionary::Load(const std::string& path, MissingFile m
             if (std::optional<IoFailure> failure = ReadText(file, decoded)) return failure;
         }
         if (decoded.text.empty()) return failed(0, "the file is empty");
-        ReadTable(std::move(decoded.text));
+        LoadText(std::move(decoded.text));
         file_encoding_ = decoded.encoding;
         return std::nullopt;
     } catch (const std::bad_alloc&) {

@@ -46,8 +46,8 @@ class Dictionary {
     // otherwise CP932; a file without any CR has each LF read as CR LF. On failure the
     // dictionary is left empty.
     std::optional<IoFailure> Load(const std::string& path, MissingFile missing);
-    // Replaces the dictionary by the table read from `text`; throws on an empty text (or when
-    // memory runs out), leaving the dictionary empty. The table keeps the text for its cells.
+    // Replaces the dictionary by the table read from `text`, which the table keeps for its cells;
+    // throws on an empty text (or when memory runs out), leaving the dictionary empty.
     void LoadText(std::u16string text);
 
     const kivo::core::Table& Table() const { return table_; }
@@ -73,8 +73,6 @@ class Dictionary {
 
   private:
     void Clear();
-    // Reads the table from `text`, which becomes the table's own text.
-    void ReadTable(std::u16string text);
     void IndexTable();
 
     kivo::core::Table table_;

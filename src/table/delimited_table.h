@@ -64,10 +64,6 @@ class Table {
         return rows_[static_cast<std::size_t>(row - row_lower_)].count;
     }
 
-    // Where the cells' texts lie: every text that a cell hands out begins at or after this, and
-    // within 2^31 characters of it.
-    const char16_t* CellText() const { return text_.data(); }
-
     // The line of the source text (counting from 1) on which a row begins, as the reader
     // recorded it; a row it did not read counts as beginning on the line of its own number, a
     // row outside the table on line 0.
