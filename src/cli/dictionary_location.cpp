@@ -32,7 +32,7 @@ std::optional<std::string> Environment(const char* name) {
 
 // An XDG base folder: the variable when it holds an absolute path, else the default under HOME.
 std::optional<std::string> BaseFolder(const char* variable, const char* under_home) {
-    if (const auto folder = Environment(variable); folder && IsAbsolute(*folder)) return folder;
+    if (auto folder = Environment(variable); folder && IsAbsolute(*folder)) return folder;
     if (const auto home = Environment("HOME")) return *home + under_home;
     return std::nullopt;
 }
