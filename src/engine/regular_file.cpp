@@ -69,8 +69,8 @@ long ReadUpTo(int fd, char* into, std::size_t size) {
 }  // namespace
 
 std::optional<IoFailure> RegularFile::ReadAll(std::string& bytes) const {
-    // Read straight into the string's room: a file that states its size fits at the first go,
-    // with one byte more to see its end; one that grows meanwhile gets twice the room each time.
+    // Read straight into the string's capacity: a file that states its size fits at the first
+    // go, with one byte more to see its end; one that grows meanwhile doubles the capacity.
     constexpr std::size_t kLeastRoom = std::size_t{64} * 1024;
     std::size_t room = std::max(KnownRemainingBytes(fd_) + 1, kLeastRoom);
     for (;;) {

@@ -455,8 +455,8 @@ void TextDecoder::DecodeIn(TextEncoding encoding, std::string_view bytes, bool i
 
 std::size_t TextDecoder::DecodeRun(TextEncoding encoding, std::string_view bytes, bool input_ends,
                                    std::u16string& text) {
-    // Into room reused from run to run, as a string would fill new room with zeros first; two
-    // code units for each byte cover a text of nothing but lone line ends.
+    // Into a buffer whose capacity is reused from run to run, as a string would zero-fill what
+    // it grows by first; two code units for each byte cover a text of nothing but lone line ends.
     if (decoded_.size() < 2 * bytes.size()) decoded_.resize(2 * bytes.size());
     AsciiWriter ascii(bytes, expand_lone_ends_);
     const DecodedRun run = DecodeUnits(encoding, bytes, decoded_.data(), ascii, input_ends);
