@@ -123,8 +123,8 @@ double SecondsSince(const QElapsedTimer& timer) {
 // iteration, so that both meet the machine in the same state: the two benchmarks above run seconds
 // apart, and on a shared machine their speeds can drift apart in between. The time is the window
 // run's (as BM_WindowRun counts it); window_over_headless is the ratio of the two. Five sentences
-// of a 16 MB text are made in a moment, so there the window's own work shows: above all reading
-// the input box.
+// of a 16 MB text are made in a moment, so there the window's own work shows, reading the input
+// box among it.
 void BM_WindowBesideHeadless(benchmark::State& state) {
     kivo::ui::frmMain* window = Window();
     const auto chars = static_cast<std::size_t>(state.range(0));

@@ -23,6 +23,7 @@ class QSlider;
 namespace kivo::ui {
 
 class StatusBarControl;
+class TextBoxPieces;
 class TabStripControl;
 
 inline constexpr int kPageCount = 3;
@@ -140,6 +141,8 @@ class frmMain final : public QWidget {
     void SelectAllText(QPlainTextEdit& Box);
 
     DesktopServices services_;
+    // The input box as a running translation reads it; null while no run goes on.
+    TextBoxPieces* input_being_read_ = nullptr;
     bool busy_pointer_ = false;
     bool link_double_clicked_ = false;
     // The hint procedure (or Form_MouseMove) of each widget whose pointer moves it reports.

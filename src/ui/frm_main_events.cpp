@@ -65,7 +65,7 @@ constexpr std::u16string_view kRunningText = u"翻訳中...しばらくお待ち
 constexpr std::u16string_view kFinishedText = u"翻訳が終了しました！";
 constexpr std::u16string_view kLevelTextPrefix = u"TransLv: ";
 
-// About two milliseconds of reading the input box.
+// Characters in the input box; reading them whole would take a few milliseconds.
 constexpr int kInputDrawnBeforeItIsRead = 2'000'000;
 
 constexpr std::int16_t kKeyA = 65;
@@ -354,11 +354,17 @@ void frmMain::cmdTrans_Click() {
     neu::StopFlag.Request(kivo::core::StopRequest::kNone);
     cmdCancel->show();
     SetPanelText(3, kRunningText);
-    // A large text takes a moment to read: the window is drawn first, so that it shows at once
-    // that it is busy, and how to stop it. A smaller one is read sooner than a frame is drawn.
+    // With a large text the window is drawn before any of it is read, so that it shows at once
+    // that it is busy, and how to stop it. A run on a smaller one draws it at its first event
+    // round, or ends, sooner than drawing it here would take.
     if (txtE->document()->characterCount() > kInputDrawnBeforeItIsRead) repaint();
 
-    std::u16string source_text = TextBoxSink(*txtE).Text();
+    // The input box is read as the run gets to it: a run that stops at its level reads only the
+    // beginning of a long text.
+    TextBoxPieces source_text(*txtE);
+    const kivo::core::TextSupply read_on = [&source_text](std::u16string& text) {
+        return source_text.Next(text);
+    };
     LabelSink progress_panel(*StatusBar->Panel(2));
     const std::int32_t level = sldTransLv->value();
     std::uint32_t output_shown = kivo::core::CoarseClockMilliseconds();
@@ -372,8 +378,10 @@ void frmMain::cmdTrans_Click() {
             output_shown = now;
         }
     });
+    input_being_read_ = &source_text;
     const kivo::core::TranslateResult result =
-        neu::TranslateText(std::move(source_text), out_box, progress_panel, level, std::ref(yield));
+        neu::TranslateText(read_on, out_box, progress_panel, level, std::ref(yield));
+    input_being_read_ = nullptr;
     // The window closed during the run: it is going away and must not be touched. The output and
     // progress not yet shown are dropped.
     if (neu::StopFlag.Requested() == kivo::core::StopRequest::kClosing) {
@@ -452,8 +460,11 @@ std::optional<kivo::core::IoFailure> frmMain::LoadTextFile(QPlainTextEdit& Targe
                                                            const std::string& FileName) {
     const kivo::core::DroppedText read = kivo::core::ReadDroppedTextFile(FileName);
     // Every line read empties the input box, whichever box takes the text; a file that fails
-    // after its first line leaves it empty.
-    if (read.any_line_read) TextBoxSink(*txtE).SetText(u"");
+    // after its first line leaves it empty. A run goes on with the text the box had at its start.
+    if (read.any_line_read) {
+        if (input_being_read_ != nullptr) input_being_read_->TakeTheRest();
+        TextBoxSink(*txtE).SetText(u"");
+    }
     if (read.failure) return read.failure;
     TextBoxSink target(TargetBox);
     target.Append(read.text);

@@ -7,6 +7,7 @@
 #include <QTextDocument>
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace kivo::ui {
@@ -194,6 +195,32 @@ void TextBoxSink::Flush() const {
     }
     end.endEditBlock();
 }
+
+TextBoxPieces::TextBoxPieces(const QPlainTextEdit& box) : next_(box.document()->begin()) {}
+
+// A block of the document is a line of the text; the engine reads on in pieces of this length.
+constexpr std::size_t kPieceLength = std::size_t{64} * 1024;
+
+void TextBoxPieces::ReadLines(std::u16string& text, std::size_t length) {
+    const std::size_t start = text.size();
+    for (; next_.isValid() && text.size() - start < length; next_ = next_.next()) {
+        if (!std::exchange(first_line_, false)) text.append(u"\r\n");
+        AppendAsPlainText(next_.text(), text);
+    }
+}
+
+bool TextBoxPieces::Next(std::u16string& text) {
+    if (!rest_.empty()) {
+        text.append(rest_);
+        rest_ = std::u16string();
+        return true;
+    }
+    if (!next_.isValid()) return false;
+    ReadLines(text, kPieceLength);
+    return true;
+}
+
+void TextBoxPieces::TakeTheRest() { ReadLines(rest_, std::u16string::npos); }
 
 std::u16string LabelSink::Text() const { return has_pending_ ? pending_ : ToUtf16(label_.text()); }
 

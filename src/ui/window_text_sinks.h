@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QTextBlock>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,26 @@ class TextBoxSink final : public kivo::core::TextSink {
     // they are: Flush turns some of them into block breaks.
     mutable std::u16string pending_;
     mutable std::vector<qsizetype> pending_breaks_;
+};
+
+// The text of a multi-line box as TextBoxSink::Text gives it, read a piece at a time: the source
+// of a run (the engine's TextSupply) that may need only the beginning of a long text. The box must
+// not change while pieces are still to come, unless TakeTheRest has read them first.
+class TextBoxPieces {
+  public:
+    explicit TextBoxPieces(const QPlainTextEdit& box);
+    // Appends the next piece to `text`; false once the text has ended.
+    bool Next(std::u16string& text);
+    // Reads all that is left at once, so that the box may change.
+    void TakeTheRest();
+
+  private:
+    // Appends whole lines to `text` until it has grown by `length` or the text has ended.
+    void ReadLines(std::u16string& text, std::size_t length);
+
+    QTextBlock next_;  // the next line to read; invalid at the end
+    bool first_line_ = true;
+    std::u16string rest_;  // read by TakeTheRest, still to be handed out
 };
 
 // A status panel (or any label) that shows one line of plain text. Like TextBoxSink, it shows

@@ -19,6 +19,7 @@
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "case_name.h"
 #include "ui/common_controls.h"
@@ -298,21 +299,26 @@ TEST_F(IntakeTest, PastedLineWithoutBreaksIsWrappedAnywhere) {
     EXPECT_EQ(box.wordWrapMode(), QTextOption::WrapAnywhere);
 }
 
+// The run reads the input box as it gets to it; a text of many lines takes several pieces, and a
+// drop before the last of them still leaves the run the text it started with.
 TEST_F(IntakeTest, DropDuringARunFillsTheInputAndTheRunKeepsItsText) {
     frmMain& form = StartWindow();
     WriteFile(QStringLiteral("three.txt"), "a\r\nb\r\nc");
-    const int sentences = 5;
-    SetInputText(kCatText.repeated(sentences));
     form.sldTransLv->setValue(21);
-    QString input_during_run;
-    Post([&] {
-        DropFiles({QStringLiteral("three.txt")}, form.txtQ->viewport());
-        input_during_run = InputText();
-    });
-    form.cmdTrans->click();
-    EXPECT_EQ(input_during_run, kThreeLines);
-    EXPECT_EQ(OutputText().count(kCatSentence), sentences);
-    EXPECT_EQ(InputText(), kThreeLines);
+    for (const auto& [sentences, separator] :
+         {std::pair{5, QString()}, std::pair{4000, QStringLiteral("\r\n")}}) {
+        SCOPED_TRACE(sentences);
+        SetInputText((kCatText + separator).repeated(sentences));
+        QString input_during_run;
+        Post([&] {
+            DropFiles({QStringLiteral("three.txt")}, form.txtQ->viewport());
+            input_during_run = InputText();
+        });
+        form.cmdTrans->click();
+        EXPECT_EQ(input_during_run, kThreeLines);
+        EXPECT_EQ(OutputText().count(kCatSentence), sentences);
+        EXPECT_EQ(InputText(), kThreeLines);
+    }
 }
 
 // The box holds "hello world" with "world" selected.
