@@ -51,22 +51,20 @@ bool InputText::OpenNext() {
     if (path == "-") {
         fd_ = STDIN_FILENO;
     } else {
-        // Opening a named pipe waits for a writer; an interrupt ends that wait.
-        do {
-            fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        } while (fd_ < 0 && errno == EINTR && run_.Requested() == kivo::core::StopRequest::kNone);
+        // Without O_NONBLOCK, opening a named pipe would wait for a writer where an interrupt
+        // that came just before could not end the wait. Opened at once, the pipe is waited on
+        // like any input that may wait: its first bytes, or the end once a writer has gone.
+        fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd_ < 0) {
+            failure_ = kivo::core::IoFailure{"read", path, errno, {}};
+            return false;
+        }
+        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
     }
-    if (fd_ >= 0) {
-        // A regular file never keeps a read waiting.
-        struct stat status {};
-        may_wait_ = ::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode);
-        return true;
-    }
-    if (const int error = errno; error == EINTR)
-        stopped_ = true;
-    else
-        failure_ = kivo::core::IoFailure{"read", path, error, {}};
-    return false;
+    // A regular file never keeps a read waiting.
+    struct stat status {};
+    may_wait_ = ::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode);
+    return true;
 }
 
 // Interrupts are held back from the test of the stop request until the wait lets them in again,
