@@ -140,7 +140,7 @@ translate() {  # translate TEXT LEVEL
 has_non_ascii() { LC_ALL=C grep -q '[^ -~]' <<<"$1"; }
 
 # Whether kivo-translate, run without --dict in an empty folder with the HOME and XDG_DATA_DIRS
-# given, reads the sample dictionary SAMPLE.
+# given, reads the dictionary SAMPLE.
 finds_sample() {  # finds_sample KIVO_TRANSLATE HOME XDG_DATA_DIRS SAMPLE
     local cwd="$tmp/lookup-cwd"
     mkdir -p -- "$cwd" "$2"
@@ -417,6 +417,8 @@ check_reinstall_keeps_user_files() {
     local home="$tmp/user" folder="$tmp/user/.config/kivo"
     mkdir -p -- "$home"
     run_logged "$tmp/reinstall-1.log" cmake --install "$build" --prefix "$home/.local"
+    check "kivo-translate without --dict finds the sample installed in ~/.local" \
+        finds_sample "$home/.local/bin/kivo-translate" "$home" "" "$home/.local/share/kivo/kivo.dic"
     check "the launcher starts the real window (offscreen), which closes on SIGTERM" run_window "$home"
     check "the launcher made the Kivo folder $folder" test -f "$folder/kivo.dic" -a -f "$folder/kivo.dat"
     [[ -d $folder ]] || return 0
@@ -431,8 +433,8 @@ check_reinstall_keeps_user_files() {
     check "the window read and saved the user's level 12" \
         cmp -s "$folder/kivo.dat" <(printf ' 12 \r\n')
     check "the window kept the user's kivo.dic" same_file "$tmp/edited.dic" "$folder/kivo.dic"
-    check "kivo-translate without --dict finds the sample installed in ~/.local" \
-        finds_sample "$home/.local/bin/kivo-translate" "$home" "" "$home/.local/share/kivo/kivo.dic"
+    check "kivo-translate without --dict reads the user's kivo.dic in ~/.config/kivo" \
+        finds_sample "$home/.local/bin/kivo-translate" "$home" "" "$folder/kivo.dic"
     check "the installed sample kivo.dic is still the sample" \
         same_file "$root/data/kivo.dic" "$home/.local/share/kivo/kivo.dic"
     check "the installed sample kivo.dat is still the sample" \
