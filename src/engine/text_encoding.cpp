@@ -4,12 +4,10 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <mutex>
 #include <stdexcept>
 
 #ifdef __SSE2__
@@ -256,27 +254,24 @@ class Cp932Table {
     // The code unit of each pair that begins with `lead`; 0 where the pair is not CP932. A lead
     // byte's pairs are asked of iconv on its first use; later uses cost one load.
     const std::array<char16_t, kBytes>& PairsOf(unsigned char lead) {
-        if (!pairs_built_[lead].load(std::memory_order_acquire)) BuildPairs(lead);
+        if (!pairs_built_[lead]) BuildPairs(lead);
         return pairs_[lead];
     }
 
     void BuildPairs(unsigned char lead) {
-        const std::lock_guard<std::mutex> lock(building_);
-        if (pairs_built_[lead].load(std::memory_order_relaxed)) return;
         Converter converter;
         for (std::size_t trail = 0; trail < kBytes; ++trail) {
             const char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
             const std::uint32_t unit = converter.Convert(in, sizeof in);
             pairs_[lead][trail] = unit <= kLastCodeUnit ? static_cast<char16_t>(unit) : u'\0';
         }
-        pairs_built_[lead].store(true, std::memory_order_release);
+        pairs_built_[lead] = true;
     }
 
     std::array<std::uint32_t, kBytes> single_{};
     bool ascii_is_identity_ = true;
     std::array<std::array<char16_t, kBytes>, kBytes> pairs_{};
-    std::array<std::atomic<bool>, kBytes> pairs_built_{};
-    std::mutex building_;
+    std::array<bool, kBytes> pairs_built_{};
 };
 
 // Length of the well-formed UTF-8 sequence at `at`, or 0 when it is ill-formed.
@@ -353,7 +348,7 @@ DecodedRun DecodeUtf8Units(std::string_view bytes, char16_t* const out, AsciiWri
 }
 
 Cp932Table& SharedCp932Table() {
-    static Cp932Table table;  // built on first use, shared by all threads
+    static Cp932Table table;  // built on first use
     return table;
 }
 
