@@ -11,9 +11,8 @@ namespace kivo::cli {
 inline constexpr int kExitCancelled = 130;
 
 // `early_output`: the bytes written to standard output when an interrupt ends the program before
-// the run. Interrupted calls are not restarted, so that an interrupt ends a wait for a named pipe
-// to open; the program's reads and writes go on after one. Interrupts that were ignored when the
-// program started stay ignored.
+// the run. Interrupted calls are not restarted; the program's reads and writes go on after one.
+// Interrupts that were ignored when the program started stay ignored.
 void CatchInterrupts(std::string early_output);
 
 // From now on an interrupt asks the run to stop, through neu::StopFlag.

@@ -1,15 +1,11 @@
 // kivo-translate: the translation engine on the command line. It never writes a file.
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <new>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "cli/dictionary_check.h"
 #include "cli/dictionary_dump.h"
@@ -22,7 +18,6 @@
 #include "cli/translate_options.h"
 #include "engine/dictionary.h"
 #include "engine/neu.h"
-#include "engine/regular_file.h"
 #include "engine/run_clock.h"
 #include "engine/run_codes.h"
 #include "engine/run_control.h"
@@ -70,9 +65,9 @@ std::string DictionaryPath(const kivo::cli::Options& options) {
 }
 
 // On failure one line: the file, the message the window would show and the reason.
-bool LoadDictionaryReportingErrors(const std::string& path) {
+bool LoadDictionaryReportingErrors(const std::string& path, std::string* file_bytes = nullptr) {
     const std::optional<kivo::core::IoFailure> failure =
-        neu::DefaultDictionary().Load(path, kivo::core::MissingFile::kLeaveAbsent);
+        neu::DefaultDictionary().Load(path, kivo::core::MissingFile::kLeaveAbsent, file_bytes);
     if (!failure) return true;
     kivo::cli::PrintError(kivo::cli::OnOneLine(path) + ": " +
                           ForTerminal(kivo::core::LoadFailureMessage(*failure)) + " (" +
@@ -147,21 +142,15 @@ int DumpDictionary(const kivo::cli::Options& options, kivo::cli::OutputFile& out
     return kExitSuccess;
 }
 
-// The file's bytes, for a dictionary that was read as CP932: the check looks for where UTF-8
-// stopped. Empty when it cannot be read again; the check then does without.
-std::string BytesOfCp932File(const std::string& path) {
-    std::string bytes;
-    if (neu::DefaultDictionary().FileEncoding() != kivo::core::TextEncoding::kCp932) return bytes;
-    const kivo::core::RegularFile file = kivo::core::RegularFile::OpenForReading(path);
-    if (!file.IsOpen() || file.ReadAll(bytes)) bytes.clear();
-    return bytes;
-}
-
 int CheckDictionary(const kivo::cli::Options& options, kivo::cli::OutputFile& out) {
     const std::string path = DictionaryPath(options);
-    if (!LoadDictionaryReportingErrors(path)) return kExitFailure;
+    std::string bytes;
+    if (!LoadDictionaryReportingErrors(path, &bytes)) return kExitFailure;
+    // The check looks for where UTF-8 stopped only in a dictionary that was read as CP932.
+    if (neu::DefaultDictionary().FileEncoding() != kivo::core::TextEncoding::kCp932)
+        std::string().swap(bytes);
     bool warned = false;
-    kivo::cli::CheckDictionary(neu::DefaultDictionary(), BytesOfCp932File(path),
+    kivo::cli::CheckDictionary(neu::DefaultDictionary(), bytes,
                                [&](const kivo::cli::DictionaryWarning& warning) {
                                    out.Write(kivo::cli::FormatWarning(path, warning));
                                    warned = true;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <new>
 
 #include "engine/regular_file.h"
@@ -37,20 +36,11 @@ LoneLineEnds LoneLineEndsOf(std::string_view bytes) {
     return bytes.find('\r') != std::string_view::npos ? LoneLineEnds::kKeep : LoneLineEnds::kAsCrLf;
 }
 
-// A dictionary's text and the encoding its file was read in.
-struct DecodedText {
-    std::u16string text;
-    TextEncoding encoding = TextEncoding::kUtf8;
-};
-
-// Reads the whole file and decodes it; its bytes are freed once decoded.
-std::optional<IoFailure> ReadText(const RegularFile& file, DecodedText& decoded) {
-    std::string bytes;
-    if (std::optional<IoFailure> failure = file.ReadAll(bytes)) return failure;
-    const RecognisedText recognised = RecogniseEncoding(bytes);
-    decoded.text = Decode(recognised.bytes, recognised.encoding, LoneLineEndsOf(bytes));
-    decoded.encoding = recognised.encoding;
-    return std::nullopt;
+std::optional<IoFailure> ReadFile(const std::string& path, MissingFile missing,
+                                  std::string& bytes) {
+    const RegularFile file = RegularFile::OpenForReading(path, missing);
+    if (!file.IsOpen()) return file.Failure();
+    return file.ReadAll(bytes);
 }
 
 }  // namespace
@@ -82,27 +72,29 @@ void Dictionary::LoadText(std::u16string text) {
     }
 }
 
-std::optional<IoFailure> Dictionary::Load(const std::string& path, MissingFile missing) {
+std::optional<IoFailure> Dictionary::Load(const std::string& path, MissingFile missing,
+                                          std::string* file_bytes) {
     Clear();
     const auto failed = [&path](int error, std::string_view cause) {
         return IoFailure{"read", path, error, cause};
     };
     try {
-        DecodedText decoded;
-        {
-            const RegularFile file = RegularFile::OpenForReading(path, missing);
-            if (!file.IsOpen()) return file.Failure();
-            if (std::optional<IoFailure> failure = ReadText(file, decoded)) return failure;
-        }
-        if (decoded.text.empty()) return failed(0, "the file is empty");
-        LoadText(std::move(decoded.text));
-        file_encoding_ = decoded.encoding;
+        std::string bytes;
+        if (std::optional<IoFailure> failure = ReadFile(path, missing, bytes)) return failure;
+        const RecognisedText recognised = RecogniseEncoding(bytes);
+        std::u16string text = Decode(recognised.bytes, recognised.encoding, LoneLineEndsOf(bytes));
+        // The bytes are freed before the table is read, unless the caller keeps them.
+        if (file_bytes != nullptr)
+            *file_bytes = std::move(bytes);
+        else
+            std::string().swap(bytes);
+        if (text.empty()) return failed(0, "the file is empty");
+        LoadText(std::move(text));
+        file_encoding_ = recognised.encoding;
         return std::nullopt;
     } catch (const std::bad_alloc&) {
-        Clear();
         return failed(ENOMEM, "out of memory");
     } catch (const std::length_error&) {
-        Clear();
         return failed(EFBIG, "the file is too large");
     }
 }

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,7 +12,6 @@
 #include "engine/headword_index.h"
 #include "engine/io_failure.h"
 #include "engine/regular_file.h"
-#include "engine/run_codes.h"
 #include "engine/text_encoding.h"
 #include "table/delimited_table.h"
 
@@ -44,8 +42,9 @@ class Dictionary {
 
     // Reads a dictionary file: UTF-8 when all of it is valid UTF-8 (a byte-order mark dropped),
     // otherwise CP932; a file without any CR has each LF read as CR LF. On failure the
-    // dictionary is left empty.
-    std::optional<IoFailure> Load(const std::string& path, MissingFile missing);
+    // dictionary is left empty. With `file_bytes`, the file's bytes as read are kept there.
+    std::optional<IoFailure> Load(const std::string& path, MissingFile missing,
+                                  std::string* file_bytes = nullptr);
     // Replaces the dictionary by the table read from `text`, which the table keeps for its cells;
     // throws on an empty text (or when memory runs out), leaving the dictionary empty.
     void LoadText(std::u16string text);

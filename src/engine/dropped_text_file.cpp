@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <exception>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -34,11 +33,12 @@ class LineReader {
 
     // errno of the read that failed, after Next gave kError.
     int Error() const { return error_; }
+    bool Failed() const { return error_ != 0; }
 
     // kCutLine: the line was longer than kLineByteLimit; the rest of it is left unread.
     LineStatus Next(std::string& line) {
         line.clear();
-        if (!Available()) return failed_ ? LineStatus::kError : LineStatus::kEnd;
+        if (!Available()) return Failed() ? LineStatus::kError : LineStatus::kEnd;
         while (Available()) {
             const char* from = buffer_.data() + begin_;
             const char* to = buffer_.data() + end_;
@@ -57,7 +57,7 @@ class LineReader {
                 return LineStatus::kLine;
             }
         }
-        return failed_ ? LineStatus::kError : LineStatus::kLine;
+        return Failed() ? LineStatus::kError : LineStatus::kLine;
     }
 
     // Consumes the line ends from here up to the next byte of text: a run of empty lines. True
@@ -86,15 +86,14 @@ class LineReader {
     // True when at least one unread byte is in the buffer, refilling it when needed.
     bool Available() {
         if (begin_ < end_) return true;
-        if (failed_ || at_end_) return false;
+        if (Failed() || at_end_) return false;
         ssize_t count;
         do {
             count = ::read(fd_, buffer_.data(), buffer_.size());
         } while (count < 0 && errno == EINTR);
         begin_ = 0;
         end_ = count > 0 ? static_cast<std::size_t>(count) : 0;
-        failed_ = count < 0;
-        if (failed_) error_ = errno;
+        if (count < 0) error_ = errno;
         at_end_ = count == 0;
         return end_ > 0;
     }
@@ -103,8 +102,7 @@ class LineReader {
     std::vector<char> buffer_;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
-    bool failed_ = false;
-    int error_ = 0;  // errno of the read that failed
+    int error_ = 0;  // errno of the read that failed; 0 while none has
     bool at_end_ = false;
 };
 

@@ -39,6 +39,11 @@ Range FirstWithCharacterAt(Range first, Range last, std::size_t depth, char16_t 
 
 }  // namespace
 
+int HeadwordIndex::CompareEntryKeys(const Entry& a, const Entry& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
+    return CompareKeys(a.Headword(), b.Headword(), kPrefixCharacters);
+}
+
 HeadwordIndex::HeadwordIndex(const Table& table) : table_(&table) {
     if (!table.HasDimensions() || table.RowUpper() < 2) return;
     last_row_ = table.RowUpper();
@@ -56,16 +61,14 @@ HeadwordIndex::HeadwordIndex(const Table& table) : table_(&table) {
     // A prefix that ends early holds zeros, which sort first, as a shorter key does; equal
     // prefixes leave the order to the rest of the keys.
     std::sort(by_key_.begin(), by_key_.end(), [](const Entry& a, const Entry& b) {
-        if (a.prefix != b.prefix) return a.prefix < b.prefix;
-        const int order = CompareKeys(a.Headword(), b.Headword(), kPrefixCharacters);
+        const int order = CompareEntryKeys(a, b);
         return order != 0 ? order < 0 : a.row < b.row;
     });
     // Of the rows of one key only the first can begin a run.
-    const auto same_key = [](const Entry& a, const Entry& b) {
-        return a.prefix == b.prefix &&
-               CompareKeys(a.Headword(), b.Headword(), kPrefixCharacters) == 0;
-    };
-    by_key_.erase(std::unique(by_key_.begin(), by_key_.end(), same_key), by_key_.end());
+    by_key_.erase(
+        std::unique(by_key_.begin(), by_key_.end(),
+                    [](const Entry& a, const Entry& b) { return CompareEntryKeys(a, b) == 0; }),
+        by_key_.end());
     for (char16_t c = 0; c <= kAsciiCharacters; ++c)
         first_of_character_[c] = static_cast<std::uint32_t>(
             FirstWithCharacterAt(by_key_.cbegin(), by_key_.cend(), 0, c, Bound::kAtOrAbove) -

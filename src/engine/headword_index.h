@@ -71,6 +71,8 @@ class HeadwordIndex {
         }
     };
     using Range = std::vector<Entry>::const_iterator;
+    // Key order, as CompareKeys gives it.
+    static int CompareEntryKeys(const Entry& a, const Entry& b);
 
     std::u16string_view HeadwordOf(std::int32_t row) const {
         return table_ == nullptr ? std::u16string_view()

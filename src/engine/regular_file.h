@@ -21,7 +21,9 @@ class RegularFile {
     static RegularFile OpenForReading(const std::string& path,
                                       MissingFile missing = MissingFile::kLeaveAbsent);
     RegularFile(RegularFile&& other) noexcept
-        : fd_(std::exchange(other.fd_, -1)), failure_(std::move(other.failure_)) {}
+        : fd_(std::exchange(other.fd_, -1)),
+          failure_(std::move(other.failure_)),
+          path_(std::move(other.path_)) {}
     RegularFile(const RegularFile&) = delete;
     RegularFile& operator=(const RegularFile&) = delete;
     RegularFile& operator=(RegularFile&&) = delete;

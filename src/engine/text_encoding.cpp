@@ -484,24 +484,14 @@ void TextDecoder::Recognise(std::string_view bytes, bool input_ends, std::u16str
 
 // CP932 once a sequence that begins inside the recognition window is not UTF-8; UTF-8 once every
 // sequence that begins there is, or the input has ended without one that is not.
+// The check goes on from where the last one stopped, always at the start of a sequence.
 std::optional<TextEncoding> TextDecoder::WindowEncoding(bool input_ends) {
-    char32_t code_point;
-    for (std::size_t at = window_checked_;;) {
-        at = AsciiRunEnd(window_, at);
-        if (ascii_before_window_ + at >= kRecognitionWindow) return TextEncoding::kUtf8;
-        if (at == window_.size()) {
-            window_checked_ = at;
-            if (input_ends) return TextEncoding::kUtf8;
-            return std::nullopt;
-        }
-        const std::size_t length = Utf8SequenceLength(window_, at, code_point);
-        if (length == 0) {
-            if (input_ends || !MayBeCutUtf8(window_, at)) return TextEncoding::kCp932;
-            window_checked_ = at;
-            return std::nullopt;
-        }
-        at += length;
-    }
+    window_checked_ += Utf8PrefixLength(std::string_view(window_).substr(window_checked_));
+    if (ascii_before_window_ + window_checked_ >= kRecognitionWindow) return TextEncoding::kUtf8;
+    if (window_checked_ == window_.size())
+        return input_ends ? std::optional(TextEncoding::kUtf8) : std::nullopt;
+    if (input_ends || !MayBeCutUtf8(window_, window_checked_)) return TextEncoding::kCp932;
+    return std::nullopt;
 }
 
 std::u16string Decode(std::string_view bytes, TextEncoding encoding, LoneLineEnds line_ends) {

@@ -14,24 +14,12 @@ namespace {
 
 constexpr std::u16string_view kProgressPrefix = u"TransLv: ";
 
-// "TransLv: 3/5", written into a buffer that is reused for every sentence of the run; returns
-// where the count ends.
+// "TransLv: 3/5" into `text`; returns where the count ends.
 std::size_t FormatProgress(std::int32_t sentences, std::u16string_view limit_text,
                            std::u16string& text) {
-    char16_t digits[10];
-    char16_t* first = std::end(digits);
-    auto n = static_cast<std::uint32_t>(sentences);
-    do {
-        *--first = static_cast<char16_t>(u'0' + n % 10);
-        n /= 10;
-    } while (n != 0);
-    const std::size_t count = static_cast<std::size_t>(std::end(digits) - first);
-    text.resize(kProgressPrefix.size() + count + 1 + limit_text.size());
-    char16_t* out = std::copy(kProgressPrefix.begin(), kProgressPrefix.end(), text.data());
-    out = std::copy(first, std::end(digits), out);
-    *out++ = u'/';
-    std::copy(limit_text.begin(), limit_text.end(), out);
-    return kProgressPrefix.size() + count;
+    const std::u16string count = DecimalText(sentences);
+    text.assign(kProgressPrefix).append(count).append(1, u'/').append(limit_text);
+    return kProgressPrefix.size() + count.size();
 }
 
 // Counts one more sentence in a text that FormatProgress wrote, whose count ends at `count_end`

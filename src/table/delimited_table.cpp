@@ -158,8 +158,7 @@ class TableReader {
 
     // The table's last row; throws when the text was empty and the table had no dimensions.
     std::int32_t Read() {
-        counting_pass_ = !table_.HasDimensions();
-        if (!counting_pass_) {
+        if (!CountingPass()) {
             column_lower_ = table_.column_lower_;
             column_upper_ = table_.column_upper_;
         }
@@ -176,12 +175,15 @@ class TableReader {
   private:
     static constexpr std::size_t kNotFound = std::u16string_view::npos;
 
+    // A table without dimensions is read first only to count the first row's fields.
+    bool CountingPass() const { return !table_.HasDimensions(); }
+
     void ReadRows() {
         while (read_ < end_) {
             CutLine();
-            if (!counting_pass_) table_.AppendRow(line_number_);
+            if (!CountingPass()) table_.AppendRow(line_number_);
             ReadFields();
-            if (counting_pass_) RestartWithCountedColumns();
+            if (CountingPass()) RestartWithCountedColumns();
         }
     }
 
@@ -195,7 +197,6 @@ class TableReader {
         table_.ShapeColumns(1, column_);
         column_lower_ = 1;
         column_upper_ = column_;
-        counting_pass_ = false;
         read_ = 0;
         line_number_ = 0;
         // Every row separator begins with its first character, so counting that bounds the rows;
@@ -257,7 +258,7 @@ class TableReader {
             ++column_;
             // The counting pass stores nothing (the table is made anew after it), and fields
             // past the last column are read and dropped.
-            keep_ = !counting_pass_ && column_ <= column_upper_;
+            keep_ = !CountingPass() && column_ <= column_upper_;
             if (keep_) table_.AppendWrittenCell(written_);
             more = CharacterIs(position_, quote_) ? ReadQuotedField() : ReadPlainField();
             ++position_;  // past the field separator
@@ -329,7 +330,6 @@ class TableReader {
     const std::u16string_view row_separator_;
     const char16_t quote_;
 
-    bool counting_pass_ = false;
     std::int32_t column_lower_ = 1, column_upper_ = 1;
     std::int32_t column_ = 0;
     std::int32_t line_number_ = 0;  // of the line last cut

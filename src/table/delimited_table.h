@@ -24,7 +24,7 @@ class NoDimensionsError : public std::logic_error {
 };
 
 // Two-dimensional table addressed (column, row) with inclusive bounds in both dimensions.
-// A row costs what it holds: cells that were never stored take no room, and every stored text
+// A row costs what it holds: cells that were never stored take no memory, and every stored text
 // lies in one buffer, the table's text. A table that ParseTable reads makes that buffer of the
 // text it was given, the cells' characters taking the place of the text's.
 class Table {
