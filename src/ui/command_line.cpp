@@ -60,6 +60,14 @@ CommandLineAnswer UsageError(const QString& error) {
     return {kExitUsage, QStringLiteral("kivo: %1\nTry 'kivo --help'.\n").arg(error), true};
 }
 
+// The variables that name a display for the toolkit.
+constexpr const char* kDisplayVariables[] = {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"};
+
+bool IsSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
 }  // namespace
 
 int ToolkitArgumentCount(int argc, const char* const argv[]) {
@@ -69,9 +77,9 @@ int ToolkitArgumentCount(int argc, const char* const argv[]) {
 }
 
 std::optional<CommandLineAnswer> NoDisplayAnswer(int toolkit_argc, const char* const argv[]) {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM"})
-        if (const char* value = std::getenv(name); value != nullptr && *value != '\0')
-            return std::nullopt;
+    for (const char* name : kDisplayVariables)
+        if (IsSet(name)) return std::nullopt;
+    if (IsSet("QT_QPA_PLATFORM")) return std::nullopt;
     // The toolkit's own -platform NAME and -display NAME (either with two dashes) may open a
     // window where the environment names no display.
     for (int at = 1; at + 1 < toolkit_argc; ++at) {
@@ -91,7 +99,7 @@ QtMessageHandler message_handler_before = nullptr;
 // The display variables that name a display, as "DISPLAY=:9"; the toolkit tried them.
 QStringList DisplaysNamed() {
     QStringList named;
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"})
+    for (const char* name : kDisplayVariables)
         if (const QByteArray value = qgetenv(name); !value.isEmpty())
             named.push_back(QString::fromLatin1(name) + u'=' + QString::fromLocal8Bit(value));
     return named;

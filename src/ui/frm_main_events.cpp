@@ -65,7 +65,7 @@ constexpr std::u16string_view kRunningText = u"翻訳中...しばらくお待ち
 constexpr std::u16string_view kFinishedText = u"翻訳が終了しました！";
 constexpr std::u16string_view kLevelTextPrefix = u"TransLv: ";
 
-// Characters in the input box; reading them whole would take a few milliseconds.
+// Characters in the input box above which a run draws the window at its start.
 constexpr int kInputDrawnBeforeItIsRead = 2'000'000;
 
 constexpr std::int16_t kKeyA = 65;
@@ -354,9 +354,10 @@ void frmMain::cmdTrans_Click() {
     neu::StopFlag.Request(kivo::core::StopRequest::kNone);
     cmdCancel->show();
     SetPanelText(3, kRunningText);
-    // With a large text the window is drawn before any of it is read, so that it shows at once
-    // that it is busy, and how to stop it. A run on a smaller one draws it at its first event
-    // round, or ends, sooner than drawing it here would take.
+    // With a large text the window is drawn before the run starts, so that it shows at once that
+    // it is busy, and how to stop it, even when the run lets no event in before it ends. A run on
+    // a smaller one ends, or draws it at its first event round, sooner than drawing it here would
+    // take.
     if (txtE->document()->characterCount() > kInputDrawnBeforeItIsRead) repaint();
 
     // The input box is read as the run gets to it: a run that stops at its level reads only the

@@ -198,14 +198,14 @@ void TextBoxSink::Flush() const {
 
 TextBoxPieces::TextBoxPieces(const QPlainTextEdit& box) : next_(box.document()->begin()) {}
 
-// A block of the document is a line of the text; the engine reads on in pieces of this length.
+// A piece is whole blocks of the document, of at least this length.
 constexpr std::size_t kPieceLength = std::size_t{64} * 1024;
 
-void TextBoxPieces::ReadLines(std::u16string& text, std::size_t length) {
+void TextBoxPieces::ReadBlocks(std::u16string& text, std::size_t length) {
     const std::size_t start = text.size();
     for (; next_.isValid() && text.size() - start < length; next_ = next_.next()) {
-        if (!std::exchange(first_line_, false)) text.append(u"\r\n");
         AppendAsPlainText(next_.text(), text);
+        if (next_.next().isValid()) text.append(u"\r\n");
     }
 }
 
@@ -216,11 +216,11 @@ bool TextBoxPieces::Next(std::u16string& text) {
         return true;
     }
     if (!next_.isValid()) return false;
-    ReadLines(text, kPieceLength);
+    ReadBlocks(text, kPieceLength);
     return true;
 }
 
-void TextBoxPieces::TakeTheRest() { ReadLines(rest_, std::u16string::npos); }
+void TextBoxPieces::TakeTheRest() { ReadBlocks(rest_, std::u16string::npos); }
 
 std::u16string LabelSink::Text() const { return has_pending_ ? pending_ : ToUtf16(label_.text()); }
 

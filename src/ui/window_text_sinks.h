@@ -64,11 +64,11 @@ class TextBoxPieces {
     void TakeTheRest();
 
   private:
-    // Appends whole lines to `text` until it has grown by `length` or the text has ended.
-    void ReadLines(std::u16string& text, std::size_t length);
+    // Appends whole blocks, each with the line end that follows it, to `text` until it has grown
+    // by `length` or the text has ended.
+    void ReadBlocks(std::u16string& text, std::size_t length);
 
-    QTextBlock next_;  // the next line to read; invalid at the end
-    bool first_line_ = true;
+    QTextBlock next_;      // the next block to read; invalid at the end
     std::u16string rest_;  // read by TakeTheRest, still to be handed out
 };
 
