@@ -21,9 +21,7 @@ InputText::InputText(std::vector<std::string> paths, const kivo::core::RunContro
       report_(std::move(report)),
       piece_(std::make_unique_for_overwrite<char[]>(kPieceBytes)) {}
 
-InputText::~InputText() {
-    if (fd_ > STDIN_FILENO) ::close(fd_);
-}
+InputText::~InputText() { CloseInput(); }
 
 bool InputText::AppendNextPiece(std::u16string& text) {
     if (ended_ || stopped_) return false;
@@ -56,10 +54,12 @@ bool InputText::OpenNext() {
     if (path == "-") {
         if (std::exchange(standard_input_taken_, true)) return false;
         fd_ = STDIN_FILENO;
+        reading_standard_input_ = true;
     } else {
         // Without O_NONBLOCK, opening a named pipe would wait for a writer where an interrupt
         // that came just before could not end the wait. Opened at once, the pipe is waited on
         // like any input that may wait: its first bytes, or the end once a writer has gone.
+        reading_standard_input_ = false;
         fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd_ < 0) {
             Fail(path, errno);
@@ -75,13 +75,19 @@ bool InputText::OpenNext() {
 
 // Closes the input being read, if any, and goes on with the next; after the last the text ends.
 void InputText::EndInput(std::u16string& text) {
-    if (fd_ > STDIN_FILENO) ::close(fd_);
-    fd_ = -1;
+    CloseInput();
     ended_ = next_path_ == paths_.size();
     if (ended_)
         decoder_.Finish(text);
     else
         decoder_.EndInput(text);
+}
+
+// Standard input is borrowed, not closed, even where a file was opened as descriptor 0 because
+// the program started without one: "-" then finds it closed.
+void InputText::CloseInput() {
+    if (fd_ >= 0 && !reading_standard_input_) ::close(fd_);
+    fd_ = -1;
 }
 
 void InputText::Fail(const std::string& path, int error) {

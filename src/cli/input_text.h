@@ -55,6 +55,7 @@ class InputText {
     bool OpenNext();
     bool WaitForBytes();
     void EndInput(std::u16string& text);
+    void CloseInput();
     void Fail(const std::string& path, int error);
 
     const std::vector<std::string> paths_;
@@ -62,7 +63,8 @@ class InputText {
     const std::function<void()> before_waiting_;
     const std::function<void(const kivo::core::IoFailure&)> report_;
     std::size_t next_path_ = 0;
-    int fd_ = -1;            // of the input being read; standard input is borrowed, not closed
+    int fd_ = -1;  // of the input being read
+    bool reading_standard_input_ = false;
     bool may_wait_ = false;  // reading it may wait: it is not a regular file
     bool standard_input_taken_ = false;
     bool ended_ = false;

@@ -77,7 +77,8 @@ struct Launch {
     // Standard input a socket that holds these messages and then ends. An empty message reads as
     // an end of input, as Ctrl+D at a terminal does, and more can be read after it.
     std::vector<std::string> input_messages;
-    bool input_reset = false;  // standard input a socket that gives `input`, then fails
+    bool input_reset = false;   // standard input a socket that gives `input`, then fails
+    bool input_closed = false;  // no file descriptor 0 at all
     Output output = Output::kFile;
     Output errors = Output::kFile;    // standard error: stderr.txt, or kDeviceFull
     bool errors_with_output = false;  // standard error where standard output goes, as at a terminal
@@ -93,6 +94,7 @@ struct Launch {
     Launch& InputStaysOpen() { return Set(input_stays_open, true); }
     Launch& InputMessages(std::vector<std::string> list) { return Set(input_messages, list); }
     Launch& InputThenReset() { return Set(input_reset, true); }
+    Launch& InputClosed() { return Set(input_closed, true); }
     Launch& To(Output where) { return Set(output, where); }
     Launch& ErrorsTo(Output where) { return Set(errors, where); }
     Launch& ErrorsWithOutput() { return Set(errors_with_output, true); }
@@ -191,6 +193,8 @@ class KivoTranslate : public testing::Test {
             } else if (input_socket >= 0) {
                 ::dup2(input_socket, STDIN_FILENO);
                 ::close(input_socket);
+            } else if (launch.input_closed) {
+                ::close(STDIN_FILENO);
             } else if (!std::freopen("stdin.txt", "rb", stdin)) {
                 ::_exit(127);
             }
@@ -522,6 +526,9 @@ TEST_F(KivoTranslate, AnUnreadableInputIsReportedAndTheRunGoesOn) {
         // Standard input is read once; given again, it is empty, whatever more it has to give.
         {"standard input twice", Launch().Arguments({"-l", "inf", "-", "-"}).Input("in sleep."),
          "なかでねむる\n", 0},
+        // A file that the program opens as descriptor 0 is not standard input.
+        {"standard input closed", Launch().Arguments({"c.txt", "-", "c.txt"}).InputClosed(),
+         "kivo-translate: -: Bad file descriptor\nなかでねむる\n\nなかでねむる\n", 2},
         {"standard input twice at a terminal's end",
          Launch().Arguments({"-l", "inf", "-", "-"}).InputMessages({"in sleep.", "", "in sleep."}),
          "なかでねむる\n", 0},
