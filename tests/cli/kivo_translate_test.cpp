@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -687,9 +688,9 @@ std::size_t TerminalColumns(std::string_view utf8) {
     for (std::size_t at = 0; at < utf8.size();) {
         const auto lead = static_cast<unsigned char>(utf8[at]);
         const std::size_t length = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
-        char32_t code = length == 1 ? lead : lead & (0x3f >> (length - 1));
+        std::uint32_t code = length == 1 ? lead : lead & (0x3fU >> (length - 1));
         for (std::size_t i = 1; i < length && at + i < utf8.size(); ++i)
-            code = (code << 6) | (static_cast<unsigned char>(utf8[at + i]) & 0x3f);
+            code = (code << 6U) | (static_cast<unsigned char>(utf8[at + i]) & 0x3fU);
         columns += (code >= 0x1100 && code <= 0x115f) || (code >= 0x2e80 && code <= 0xa4cf) ||
                            (code >= 0xac00 && code <= 0xd7a3) ||
                            (code >= 0xf900 && code <= 0xfaff) ||
