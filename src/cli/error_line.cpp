@@ -25,8 +25,7 @@ void PrintFailure(const kivo::core::IoFailure& failure) {
     if (failure.path.empty())
         PrintError(std::string(failure.action) + " error: " + failure.Reason());
     else
-        PrintError("cannot " + std::string(failure.action) + " " + OnOneLine(failure.path) + ": " +
-                   failure.Reason());
+        PrintError(OnOneLine(failure.path) + ": " + failure.Reason());
 }
 
 }  // namespace kivo::cli

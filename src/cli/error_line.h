@@ -11,7 +11,8 @@ namespace kivo::cli {
 // memory ran out.
 void PrintError(std::string_view message);
 
-// "cannot read PATH: REASON", or "write error: REASON" for a write to a standard stream.
+// "PATH: REASON", as cat names a file it cannot read, or "write error: REASON" for a write to a
+// standard stream.
 void PrintFailure(const kivo::core::IoFailure& failure);
 
 }  // namespace kivo::cli

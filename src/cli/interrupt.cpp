@@ -13,7 +13,7 @@ namespace kivo::cli {
 namespace {
 
 // Set before the handler is installed and never changed afterwards.
-std::string early_output;
+std::string early_notice;
 volatile std::sig_atomic_t run_started = 0;
 
 // Only async-signal-safe calls here: a lock-free store, write and _exit.
@@ -22,10 +22,10 @@ extern "C" void OnInterrupt(int) {
         neu::StopFlag.Request(kivo::core::StopRequest::kCancel);
         return;
     }
-    const char* bytes = early_output.data();
-    std::size_t left = early_output.size();
+    const char* bytes = early_notice.data();
+    std::size_t left = early_notice.size();
     while (left > 0) {
-        const ssize_t written = ::write(STDOUT_FILENO, bytes, left);
+        const ssize_t written = ::write(STDERR_FILENO, bytes, left);
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) break;
         bytes += written;
@@ -36,8 +36,8 @@ extern "C" void OnInterrupt(int) {
 
 }  // namespace
 
-void CatchInterrupts(std::string output) {
-    early_output = std::move(output);
+void CatchInterrupts(std::string notice) {
+    early_notice = std::move(notice);
     // A shell starts a background job of a script with interrupts ignored, so that Ctrl+C meant
     // for the foreground leaves it running; it stays so.
     struct sigaction inherited {};

@@ -75,27 +75,20 @@ bool LoadDictionaryReportingErrors(const std::string& path, std::string* file_by
     return false;
 }
 
-// What the output shows for a run that was cancelled before its first sentence.
-std::string CancelledBeforeFirstSentence() {
-    kivo::core::StringSink out_box;
-    kivo::core::WriteClosingMessage(kivo::core::TranslateResult::kCancelled, out_box);
-    return ForTerminal(out_box.Text()) + "\n";
+// A closing message as a line of standard error: standard output holds the sentences alone.
+std::string NoticeLine(kivo::core::TranslateResult result) {
+    const std::u16string_view message = kivo::core::ClosingMessage(result);
+    return message.empty() ? std::string() : ForTerminal(message) + "\n";
 }
 
-int ExitStatusFor(kivo::core::TranslateResult result) {
-    switch (result) {
-        case kivo::core::TranslateResult::kDone:
-            return kExitSuccess;
-        case kivo::core::TranslateResult::kNothingTranslated:
-            return kExitNothingTranslated;
-        case kivo::core::TranslateResult::kCancelled:
-            break;
-    }
-    return kivo::cli::kExitCancelled;
+int ExitStatusFor(kivo::core::TranslateResult result, bool input_failed) {
+    if (result == kivo::core::TranslateResult::kCancelled) return kivo::cli::kExitCancelled;
+    if (input_failed) return kExitFailure;
+    return result == kivo::core::TranslateResult::kDone ? kExitSuccess : kExitNothingTranslated;
 }
 
 int Translate(const kivo::cli::Options& options, kivo::cli::OutputFile& out) {
-    kivo::cli::CatchInterrupts(CancelledBeforeFirstSentence());
+    kivo::cli::CatchInterrupts(NoticeLine(kivo::core::TranslateResult::kCancelled));
     if (!LoadDictionaryReportingErrors(DictionaryPath(options))) return kExitFailure;
 
     kivo::cli::StreamedOutBox out_box(out, neu::StopFlag);
@@ -103,37 +96,36 @@ int Translate(const kivo::cli::Options& options, kivo::cli::OutputFile& out) {
     const std::uint32_t start = kivo::core::MonotonicMilliseconds();
     neu::StopFlag.Request(kivo::core::StopRequest::kNone);
     kivo::cli::LetInterruptsCancelTheRun();
-    // While the input keeps it waiting, the sentences so far go out; an output that can take
-    // nothing more ends the run.
-    kivo::cli::InputText input(options.input_paths, neu::StopFlag, [&out] {
-        if (!out.Flush()) neu::StopFlag.Request(kivo::core::StopRequest::kClosing);
-    });
+    // Whatever goes to standard error goes after the sentences before it, where both go to one
+    // terminal. An output that can take nothing more ends the run.
+    const auto flush_output = [&out] {
+        if (!out.Flush()) neu::StopFlag.Request(kivo::core::StopRequest::kOutputFailed);
+    };
+    // While the input keeps it waiting, the sentences so far go out. An input that fails is
+    // reported, after the sentences that the text before it made, and the run goes on with the
+    // next one.
+    kivo::cli::InputText input(options.input_paths, neu::StopFlag, flush_output,
+                               [&](const kivo::core::IoFailure& failure) {
+                                   flush_output();
+                                   kivo::cli::PrintFailure(failure);
+                               });
     kivo::core::TranslateResult result =
         neu::TranslateText(input.Supply(), out_box, progress_panel, options.level);
-    if (const std::optional<kivo::core::IoFailure>& failure = input.Failure()) {
-        out_box.Finish();
-        if (!out_box.IsEmpty()) out.Write("\n");
-        out.Flush();  // the sentences made before the error first
-        kivo::cli::PrintFailure(*failure);
-        return kExitFailure;
-    }
+    input.ReportFailures();
+    flush_output();
+    if (out.Failed()) return kExitFailure;  // reported by the caller
     // An interrupt while the run waited for input cancels it, even where the text read so far
     // has run out.
     if (input.Stopped() && neu::StopFlag.Requested() == kivo::core::StopRequest::kCancel)
         result = kivo::core::TranslateResult::kCancelled;
-    kivo::core::WriteClosingMessage(result, out_box);
-    out_box.Finish();
-    out.Write("\n");
+    std::string notes = NoticeLine(result);
     const std::int32_t elapsed =
         kivo::core::ElapsedMilliseconds(start, kivo::core::MonotonicMilliseconds());
-
-    if (options.stats) {
-        out.Flush();  // the output first, where both go to one terminal
-        if (!WriteToStandardError(ForTerminal(progress_panel.Text()) + "\n" +
-                                  ForTerminal(kivo::core::TimingLine(elapsed)) + "\n"))
-            return kExitFailure;
-    }
-    return ExitStatusFor(result);
+    if (options.stats)
+        notes += ForTerminal(progress_panel.Text()) + "\n" +
+                 ForTerminal(kivo::core::TimingLine(elapsed)) + "\n";
+    if (!notes.empty() && !WriteToStandardError(notes)) return kExitFailure;
+    return ExitStatusFor(result, input.Failed());
 }
 
 int DumpDictionary(const kivo::cli::Options& options, kivo::cli::OutputFile& out) {

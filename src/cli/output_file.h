@@ -34,29 +34,23 @@ class OutputFile {
     std::string buffer_;
 };
 
-// The output box of a command-line run: each appended text goes out at once, in UTF-8 with LF line
-// ends, and nothing of it is kept, so memory does not grow with the output. The engine only ever
-// tests it for emptiness and appends; its text cannot be read back or replaced once written.
-// Once nothing more can be written it asks the run to end, quietly: the write error is reported
-// by the caller.
-class StreamedOutBox final : public kivo::core::TextSink {
+// The output box of a command-line run, where the engine's sentences go: each goes out at once,
+// in UTF-8 with LF line ends, followed by its line end, and nothing of it is kept, so memory does
+// not grow with the output. The line end written with a sentence stands for the CR LF that the
+// next sentence's separator begins with, so the bytes are those of the whole text with a line
+// end after it. Once nothing more can be written it asks the run to end, quietly: the write
+// error is reported by the caller.
+class StreamedOutBox final : public kivo::core::OutputSink {
   public:
     StreamedOutBox(OutputFile& out, kivo::core::RunControl& run) : out_(out), run_(run) {}
 
-    // The empty text while nothing is written; throws std::logic_error afterwards.
-    std::u16string Text() const override;
-    // Writes `text` when nothing is written yet; throws std::logic_error afterwards.
-    void SetText(std::u16string_view text) override;
     bool IsEmpty() const override { return empty_; }
     void Append(std::u16string_view tail) override;
-    // Writes a CR that was held back in case the next text began with its LF.
-    void Finish();
 
   private:
     OutputFile& out_;
     kivo::core::RunControl& run_;
     bool empty_ = true;
-    bool holding_cr_ = false;
     std::string utf8_;  // reused for every text
 };
 

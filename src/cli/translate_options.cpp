@@ -13,29 +13,39 @@ const char* const kUsage =
     "       kivo-translate --dump-dict [-d PATH]\n"
     "       kivo-translate --check-dict [-d PATH]\n"
     "\n"
-    "Translates English text into Kivo's Japanese free translation and prints it in UTF-8.\n"
-    "The FILEs are read in order as one text; with no FILE, or where FILE is -, standard input.\n"
+    "Translates English text into Kivo's Japanese free translation and prints the\n"
+    "sentences in UTF-8, a blank line between them. The FILEs are read in order as\n"
+    "one text; with no FILE, or where FILE is -, standard input.\n"
     "\n"
     "  -d, --dict=PATH     the dictionary file (see kivo.dic(5))\n"
-    "  -l, --level=N|inf   number of sentences to make, 1 to 20, or inf for no limit (default 5)\n"
-    "      --stats         also write the last progress text and the elapsed time to standard\n"
-    "                      error\n"
-    "      --dump-dict     print the dictionary table as JSON arrays, one per row, and exit\n"
-    "      --check-dict    report rows of the dictionary that cannot work as meant, and exit\n"
-    "                      (status 0 none, 1 warnings, 2 the dictionary cannot be loaded)\n"
+    "  -l, --level=N|inf   number of sentences to make, 1 to 20, or inf for no limit\n"
+    "                      (default 5)\n"
+    "      --stats         also write the last progress text and the elapsed time to\n"
+    "                      standard error\n"
+    "      --dump-dict     print the dictionary table as JSON arrays, one per row,\n"
+    "                      and exit\n"
+    "      --check-dict    report rows of the dictionary that cannot work as meant,\n"
+    "                      and exit (status 0 none, 1 warnings, 2 the dictionary\n"
+    "                      cannot be loaded)\n"
     "  -h, --help          show this text\n"
-    "      --version       show the version\n"
+    "  -v, --version       show the version\n"
     "\n"
-    "Without --dict the dictionary is ./kivo.dic when it exists, else kivo/kivo.dic in\n"
-    "$XDG_CONFIG_HOME (default ~/.config), then in $XDG_DATA_HOME (default ~/.local/share),\n"
-    "else the first kivo/kivo.dic in $XDG_DATA_DIRS (default /usr/local/share:/usr/share).\n"
+    "Without --dict the dictionary is ./kivo.dic when it exists, else kivo/kivo.dic\n"
+    "in $XDG_CONFIG_HOME (default ~/.config), then in $XDG_DATA_HOME (default\n"
+    "~/.local/share), else the first kivo/kivo.dic in $XDG_DATA_DIRS (default\n"
+    "/usr/local/share:/usr/share).\n"
     "\n"
-    "Exit status: 0 translated, 1 nothing could be translated, 2 bad arguments, an unreadable\n"
-    "input or dictionary, a write error or no memory left, 130 cancelled with Ctrl+C.\n";
+    "Standard output holds the sentences alone. When nothing could be translated,\n"
+    "or after Ctrl+C, standard error says so on one line. An input that cannot be\n"
+    "read is reported there, and the run goes on with the next.\n"
+    "\n"
+    "Exit status: 0 translated, 1 nothing could be translated, 2 bad arguments, an\n"
+    "unreadable input or dictionary, a write error or no memory left, 130 cancelled\n"
+    "with Ctrl+C.\n";
 
 namespace {
 
-enum LongOnly : int { kStats = 256, kDumpDictionary, kCheckDictionary, kVersion };
+enum LongOnly : int { kStats = 256, kDumpDictionary, kCheckDictionary };
 
 constexpr option kLongOptions[] = {
     {"dict", required_argument, nullptr, 'd'},
@@ -44,7 +54,7 @@ constexpr option kLongOptions[] = {
     {"dump-dict", no_argument, nullptr, kDumpDictionary},
     {"check-dict", no_argument, nullptr, kCheckDictionary},
     {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, kVersion},
+    {"version", no_argument, nullptr, 'v'},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -109,7 +119,7 @@ bool Apply(int option, const char* value, Options& options, ActionsAsked& asked)
         case 'h':
             asked.about_the_program = Action::kHelp;
             return true;
-        case kVersion:
+        case 'v':
             asked.about_the_program = Action::kVersion;
             return true;
         default:  // getopt_long has said what is wrong
@@ -124,7 +134,7 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
     ActionsAsked asked;
     optind = 0;  // a full restart of getopt's scan
     opterr = 1;
-    for (int option; (option = getopt_long(argc, argv, "d:l:h", kLongOptions, nullptr)) != -1;)
+    for (int option; (option = getopt_long(argc, argv, "d:l:hv", kLongOptions, nullptr)) != -1;)
         if (!Apply(option, optarg, options, asked)) return std::nullopt;
     options.action = asked.Chosen();
     if (optind < argc) {

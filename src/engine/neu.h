@@ -37,19 +37,19 @@ kivo::core::LoadResult LoadDictionary(
 
 inline std::u16string DictionaryVersion() { return DefaultDictionary().Version(); }
 
-inline std::int32_t AddWord(std::int32_t Row, kivo::core::TextSink& OutBox) {
+inline std::int32_t AddWord(std::int32_t Row, kivo::core::OutputSink& OutBox) {
     return DefaultAssembler().AddWord(Row, OutBox);
 }
 
 // A run of the default assembler, stopped through StopFlag.
 inline kivo::core::TranslateResult TranslateText(
-    std::u16string SourceText, kivo::core::TextSink& OutBox, kivo::core::TextSink& ProgressPanel,
+    std::u16string SourceText, kivo::core::OutputSink& OutBox, kivo::core::TextSink& ProgressPanel,
     std::int32_t Level, const kivo::core::YieldHook& yield_to_event_loop = {}) {
     return kivo::core::TranslateText(DefaultAssembler(), StopFlag, std::move(SourceText), OutBox,
                                      ProgressPanel, Level, yield_to_event_loop);
 }
 inline kivo::core::TranslateResult TranslateText(
-    const kivo::core::TextSupply& SourceText, kivo::core::TextSink& OutBox,
+    const kivo::core::TextSupply& SourceText, kivo::core::OutputSink& OutBox,
     kivo::core::TextSink& ProgressPanel, std::int32_t Level,
     const kivo::core::YieldHook& yield_to_event_loop = {}) {
     return kivo::core::TranslateText(DefaultAssembler(), StopFlag, SourceText, OutBox,

@@ -6,9 +6,10 @@
 
 namespace kivo::core {
 
-// What a run is asked to do at its next check: go on, stop for a cancel, or stop because the
-// window is closing.
-enum class StopRequest : std::int32_t { kNone = 0, kCancel = 1, kClosing = 2 };
+// What a run is asked to do at its next check: go on, stop for a cancel, stop because the window
+// is closing, or stop because the output (kivo-translate's) can take nothing more. Only a cancel
+// makes the run's result kCancelled.
+enum class StopRequest : std::int32_t { kNone = 0, kCancel = 1, kClosing = 2, kOutputFailed = 3 };
 
 // The result of loading the dictionary: true (-1) or false (0).
 enum class LoadResult : std::int32_t { kFailed = 0, kLoaded = -1 };

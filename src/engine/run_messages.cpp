@@ -4,12 +4,21 @@
 
 namespace kivo::core {
 
-void WriteClosingMessage(TranslateResult result, TextSink& OutBox) {
-    if (result == TranslateResult::kCancelled) {
-        OutBox.Append(std::u16string(u"\r\n").append(kCancelledMessage));
-    } else if (result == TranslateResult::kNothingTranslated) {
-        OutBox.SetText(std::u16string(u"\r\n").append(kNothingTranslatedMessage));
+std::u16string_view ClosingMessage(TranslateResult result) {
+    switch (result) {
+        case TranslateResult::kCancelled:
+            return kCancelledMessage;
+        case TranslateResult::kNothingTranslated:
+            return kNothingTranslatedMessage;
+        case TranslateResult::kDone:
+            break;
     }
+    return {};
+}
+
+void WriteClosingMessage(TranslateResult result, OutputSink& OutBox) {
+    const std::u16string_view message = ClosingMessage(result);
+    if (!message.empty()) OutBox.Append(std::u16string(u"\r\n").append(message));
 }
 
 std::u16string TimingLine(std::int32_t elapsed_ms) {

@@ -39,7 +39,7 @@ inline void SentenceAssembler::TakeWordsInto(std::u16string& sentence) {
     }
 }
 
-void SentenceAssembler::AppendSentence(TextSink& OutBox) {
+void SentenceAssembler::AppendSentence(OutputSink& OutBox) {
     sentence_.clear();
     if (!OutBox.IsEmpty()) sentence_.assign(kSentenceSeparator);
     TakeWordsInto(sentence_);

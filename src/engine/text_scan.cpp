@@ -5,14 +5,13 @@
 
 #include "engine/cached_headword_lookup.h"
 #include "engine/decimal_text.h"
+#include "engine/run_messages.h"
 #include "engine/translation.h"
 #include "engine/word_characters.h"
 
 namespace kivo::core {
 
 namespace {
-
-constexpr std::u16string_view kProgressPrefix = u"TransLv: ";
 
 // "TransLv: 3/5" into `text`; returns where the count ends.
 std::size_t FormatProgress(std::int32_t sentences, std::u16string_view limit_text,
@@ -41,7 +40,7 @@ void CountOneMoreSentence(std::u16string& text, std::size_t& count_end) {
 class TextScan {
   public:
     TextScan(SentenceAssembler& assembler, const RunControl& control, std::u16string source,
-             const TextSupply* more_text, TextSink& out_box, TextSink& progress_panel,
+             const TextSupply* more_text, OutputSink& out_box, TextSink& progress_panel,
              std::int32_t level)
         : control_(control),
           assembler_(assembler),
@@ -174,7 +173,7 @@ class TextScan {
     std::size_t unread_from_ = kAllRead;
     std::size_t step_limit_ = kAllRead;
     bool dropping_word_ = false;  // the word at the end of what was read goes on past it
-    TextSink& out_box_;
+    OutputSink& out_box_;
     TextSink& progress_panel_;
     const std::int32_t limit_;
     const std::u16string limit_text_;
@@ -190,14 +189,15 @@ std::u16string LevelLimitText(std::int32_t level) {
 }
 
 TranslateResult TranslateText(SentenceAssembler& assembler, const RunControl& control,
-                              std::u16string SourceText, TextSink& OutBox, TextSink& ProgressPanel,
-                              std::int32_t Level, const YieldHook& yield_to_event_loop) {
+                              std::u16string SourceText, OutputSink& OutBox,
+                              TextSink& ProgressPanel, std::int32_t Level,
+                              const YieldHook& yield_to_event_loop) {
     TextScan scan(assembler, control, std::move(SourceText), nullptr, OutBox, ProgressPanel, Level);
     return scan.Run(yield_to_event_loop);
 }
 
 TranslateResult TranslateText(SentenceAssembler& assembler, const RunControl& control,
-                              const TextSupply& SourceText, TextSink& OutBox,
+                              const TextSupply& SourceText, OutputSink& OutBox,
                               TextSink& ProgressPanel, std::int32_t Level,
                               const YieldHook& yield_to_event_loop) {
     TextScan scan(assembler, control, std::u16string(), &SourceText, OutBox, ProgressPanel, Level);

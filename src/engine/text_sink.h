@@ -1,4 +1,5 @@
-// The engine writes into window elements (the output box, a status panel) through this interface.
+// The engine writes into window elements (the output box, a status panel) through these
+// interfaces.
 #pragma once
 
 #include <string>
@@ -7,20 +8,30 @@
 
 namespace kivo::core {
 
-// A text that can be read and replaced as a whole. IsEmpty and Append let an implementation avoid
-// copying its whole text; their results must equal those of Text() and SetText(Text() + tail).
-class TextSink {
+// The output box as the engine writes it: tested for emptiness and appended to, never read back
+// or replaced. An output that goes out as it is written (kivo-translate's) can be no more.
+class OutputSink {
   public:
-    virtual ~TextSink() = default;
-    virtual std::u16string Text() const = 0;
-    virtual void SetText(std::u16string_view text) = 0;
-    virtual bool IsEmpty() const { return Text().empty(); }
-    virtual void Append(std::u16string_view tail) { SetText(Text().append(tail)); }
+    virtual ~OutputSink() = default;
+    virtual bool IsEmpty() const = 0;
+    virtual void Append(std::u16string_view tail) = 0;
 };
 
-// An in-memory sink: the command-line tool's output box and progress panel. It grows in pieces, so
-// the output of a long run is never copied to make room; each appended text lies whole in one
-// piece.
+// A text that can be read and replaced as a whole: a window element, such as a status panel the
+// engine replaces the text of. As an output box it is appended to by replacing its text; an
+// implementation may do better, with the same results as Text().empty() and
+// SetText(Text() + tail).
+class TextSink : public OutputSink {
+  public:
+    virtual std::u16string Text() const = 0;
+    virtual void SetText(std::u16string_view text) = 0;
+    bool IsEmpty() const override { return Text().empty(); }
+    void Append(std::u16string_view tail) override { SetText(Text().append(tail)); }
+};
+
+// An in-memory sink: the tests' and benchmarks' output box and progress panel. It grows in
+// pieces, so the output of a long run is never copied to make room; each appended text lies whole
+// in one piece.
 class StringSink final : public TextSink {
   public:
     StringSink() = default;

@@ -31,7 +31,7 @@ class SentenceAssembler {
     // Queues one matched entry row by its word class and, when the queues hold a class 4 word
     // with a class 2 or 3 word, appends one sentence to `OutBox`. Returns 1 when it appended.
     // Inline, as the scan calls it for every word; most words only join a queue.
-    std::int32_t AddWord(std::int32_t Row, TextSink& OutBox) {
+    std::int32_t AddWord(std::int32_t Row, OutputSink& OutBox) {
         const std::optional<std::int32_t> word_class = dictionary_.WordClass(Row);
         if (!word_class || !Enqueue(Row, *word_class) || !SentenceReady()) return 0;
         AppendSentence(OutBox);
@@ -69,7 +69,7 @@ class SentenceAssembler {
     void RemoveFront(std::int32_t word_class);
     std::int32_t FirstClassOfSentence() const;
     void TakeWordsInto(std::u16string& sentence);
-    void AppendSentence(TextSink& OutBox);
+    void AppendSentence(OutputSink& OutBox);
 
     const Dictionary& dictionary_;
     // Each class queue is a ring: its oldest entry at QueueHead, so taking it moves nothing.
@@ -83,8 +83,9 @@ class SentenceAssembler {
 // `assembler`, whose queues it empties first; it stops when `control` asks for it at a check
 // after a yield.
 TranslateResult TranslateText(SentenceAssembler& assembler, const RunControl& control,
-                              std::u16string SourceText, TextSink& OutBox, TextSink& ProgressPanel,
-                              std::int32_t Level, const YieldHook& yield_to_event_loop = {});
+                              std::u16string SourceText, OutputSink& OutBox,
+                              TextSink& ProgressPanel, std::int32_t Level,
+                              const YieldHook& yield_to_event_loop = {});
 
 // Hands a run its source text in pieces: appends the next piece to `text` and returns true, or
 // returns false once the text has ended.
@@ -93,7 +94,7 @@ using TextSupply = std::function<bool(std::u16string& text)>;
 // The same over a source read piece by piece, as the scan gets to it, with the same result as
 // over the whole text: a long input never has to be held whole.
 TranslateResult TranslateText(SentenceAssembler& assembler, const RunControl& control,
-                              const TextSupply& SourceText, TextSink& OutBox,
+                              const TextSupply& SourceText, OutputSink& OutBox,
                               TextSink& ProgressPanel, std::int32_t Level,
                               const YieldHook& yield_to_event_loop = {});
 

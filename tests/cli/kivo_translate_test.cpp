@@ -3,13 +3,16 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/poll.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -54,7 +57,9 @@ std::string ReadFile(const fs::path& path) {
     return bytes.str();
 }
 
-const std::string kCancelled = "\n!!!翻訳処理はキャンセルされました．!!!\n";
+// The closing notices, each a line of standard error.
+const std::string kCancelled = "!!!翻訳処理はキャンセルされました．!!!\n";
+const std::string kNothingTranslated = "***入力された文章は翻訳出来ませんでした．***\n";
 
 // Where the program's standard output goes.
 enum class Output {
@@ -70,8 +75,14 @@ struct Launch {
     std::vector<std::string> arguments;
     std::string input;              // standard input, from a file
     bool input_stays_open = false;  // standard input a pipe that gets `input` and stays open
+    // Standard input a socket that holds these messages and then ends. An empty message reads as
+    // an end of input, as Ctrl+D at a terminal does, and more can be read after it.
+    std::vector<std::string> input_messages;
+    bool input_reset = false;   // standard input a socket that gives `input`, then fails
+    bool input_closed = false;  // no file descriptor 0 at all
     Output output = Output::kFile;
     Output errors = Output::kFile;    // standard error: stderr.txt, or kDeviceFull
+    bool errors_with_output = false;  // standard error where standard output goes, as at a terminal
     bool ignore_broken_pipe = false;  // start with SIGPIPE ignored, as some shells do
     bool ignore_interrupts = false;   // start with SIGINT ignored, as for a script's `cmd &`
     rlim_t address_space = 0;         // a memory limit in bytes; 0 for none
@@ -82,8 +93,12 @@ struct Launch {
     Launch& Arguments(std::vector<std::string> list) { return Set(arguments, std::move(list)); }
     Launch& Input(std::string text) { return Set(input, std::move(text)); }
     Launch& InputStaysOpen() { return Set(input_stays_open, true); }
+    Launch& InputMessages(std::vector<std::string> list) { return Set(input_messages, list); }
+    Launch& InputThenReset() { return Set(input_reset, true); }
+    Launch& InputClosed() { return Set(input_closed, true); }
     Launch& To(Output where) { return Set(output, where); }
     Launch& ErrorsTo(Output where) { return Set(errors, where); }
+    Launch& ErrorsWithOutput() { return Set(errors_with_output, true); }
     Launch& IgnoringBrokenPipes() { return Set(ignore_broken_pipe, true); }
     Launch& IgnoringInterrupts() { return Set(ignore_interrupts, true); }
     Launch& MemoryLimit(rlim_t bytes) { return Set(address_space, bytes); }
@@ -167,6 +182,7 @@ class KivoTranslate : public testing::Test {
         if (piped && ::pipe(output_pipe) != 0) ADD_FAILURE() << "pipe";
         // Closed before the fork, so that no write of the child can ever find a reader.
         if (launch.output == Output::kBrokenPipe) ::close(std::exchange(output_pipe[0], -1));
+        const int input_socket = InputSocket(launch);
         Child child;
         child.pid = ::fork();
         if (child.pid == 0) {
@@ -175,6 +191,11 @@ class KivoTranslate : public testing::Test {
                 ::dup2(input_pipe[0], STDIN_FILENO);
                 ::close(input_pipe[0]);
                 ::close(input_pipe[1]);
+            } else if (input_socket >= 0) {
+                ::dup2(input_socket, STDIN_FILENO);
+                ::close(input_socket);
+            } else if (launch.input_closed) {
+                ::close(STDIN_FILENO);
             } else if (!std::freopen("stdin.txt", "rb", stdin)) {
                 ::_exit(127);
             }
@@ -197,6 +218,8 @@ class KivoTranslate : public testing::Test {
             }
             if (launch.errors == Output::kDeviceFull)
                 ::dup2(::open("full", O_WRONLY), STDERR_FILENO);
+            else if (launch.errors_with_output)
+                ::dup2(STDOUT_FILENO, STDERR_FILENO);
             else if (!std::freopen("stderr.txt", "wb", stderr))
                 ::_exit(127);
             ::signal(SIGPIPE, launch.ignore_broken_pipe ? SIG_IGN : SIG_DFL);
@@ -216,6 +239,7 @@ class KivoTranslate : public testing::Test {
             ::execve(KIVO_TRANSLATE_EXE, argv.data(), envp.data());
             ::_exit(127);
         }
+        if (input_socket >= 0) ::close(input_socket);
         if (launch.input_stays_open) {
             ::close(input_pipe[0]);
             child.input_pipe = input_pipe[1];
@@ -227,6 +251,30 @@ class KivoTranslate : public testing::Test {
             child.output_pipe = output_pipe[0];
         }
         return child;
+    }
+
+    // The program's end of a socket for standard input that already holds all it will give, or
+    // -1 where the input is not a socket.
+    static int InputSocket(const Launch& launch) {
+        const bool messages = !launch.input_messages.empty();
+        if (!messages && !launch.input_reset) return -1;
+        int ends[2] = {-1, -1};
+        if (::socketpair(AF_UNIX, messages ? SOCK_SEQPACKET : SOCK_STREAM, 0, ends) != 0) {
+            ADD_FAILURE() << "socketpair";
+            return -1;
+        }
+        for (const std::string& message : launch.input_messages)
+            EXPECT_EQ(::send(ends[1], message.data(), message.size(), 0),
+                      static_cast<ssize_t>(message.size()));
+        if (launch.input_reset) {
+            EXPECT_EQ(::send(ends[1], launch.input.data(), launch.input.size(), 0),
+                      static_cast<ssize_t>(launch.input.size()));
+            // Bytes our end leaves unread make its closing a reset: once the program has read
+            // what came before, its next read fails with ECONNRESET.
+            EXPECT_EQ(::send(ends[0], "x", 1, 0), 1);
+        }
+        ::close(ends[1]);
+        return ends[0];
     }
 
     Outcome Wait(const Child& child) {
@@ -288,10 +336,47 @@ TEST_F(KivoTranslate, ReadsFileInUtf8OrCp932) {
     EXPECT_EQ(Run({"sjis.txt"}).out, "なかでねむる\n");
 }
 
-TEST_F(KivoTranslate, NothingTranslatedExitsWithOne) {
-    const Outcome outcome = Run({}, "the dog barks");
-    EXPECT_EQ(outcome.exit_status, 1);
-    EXPECT_EQ(outcome.out, "\n***入力された文章は翻訳出来ませんでした．***\n");
+// Standard output holds the sentences alone, each with its line end; the closing notices go to
+// standard error.
+TEST_F(KivoTranslate, StandardOutputHoldsTheSentencesAlone) {
+    // A CR LF dictionary whose renderings hold line ends of their own: a CR at the end, a CR LF
+    // inside, an LF at the start.
+    WriteFile("ends.dic",
+              "v,r,c\r\nin,IN,2\r\nink,\"I\r\nK\",3\r\nsleep,\"ZZ\r\",4\r\neat,\"\nE\",4\r\n");
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string input;
+        std::string out;
+        std::string err;
+        int exit_status;
+    };
+    const std::vector<Case> cases = {
+        {"one sentence", {}, "in sleep.", "なかでねむる\n", "", 0},
+        {"nothing found", {}, "the dog barks", "", kNothingTranslated, 1},
+        {"no sentence made", {}, "cat in cat", "", kNothingTranslated, 1},
+        {"empty input", {}, "", "", kNothingTranslated, 1},
+        // Written as it stands, the CR before the line end included.
+        {"a CR ends the rendering", {"-d", "ends.dic"}, "in sleep.", "INZZ\r\n", "", 0},
+        {"a CR ends two sentences",
+         {"-d", "ends.dic"},
+         "in sleep. in sleep.",
+         "INZZ\r\n\nINZZ\r\n",
+         "",
+         0},
+        {"a CR LF inside, an LF first",
+         {"-d", "ends.dic", "-l", "inf"},
+         "ink eat. ink eat.",
+         "I\nK\nE\n\nI\nK\nE\n",
+         "",
+         0},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = Run(c.arguments, c.input);
+        EXPECT_EQ(outcome.exit_status, c.exit_status) << c.name;
+        EXPECT_EQ(outcome.out, c.out) << c.name;
+        EXPECT_EQ(outcome.err, c.err) << c.name;
+    }
 }
 
 TEST_F(KivoTranslate, DumpShowsCellsAsJson) {
@@ -408,6 +493,54 @@ TEST_F(KivoTranslate, ACrLfSplitBetweenFilesIsOneLineEnd) {
     }
 }
 
+// An input that cannot be read is reported on a line of its own when its turn comes, as cat does,
+// and the run goes on with the next: the text is the one that the readable inputs make together.
+// The status is 2 at the end.
+TEST_F(KivoTranslate, AnUnreadableInputIsReportedAndTheRunGoesOn) {
+    WriteFile("a.txt", "in sleep. in sle");
+    WriteFile("b.txt", "ep. ink ");
+    WriteFile("c.txt", "in sleep.");
+    const std::string missing = "kivo-translate: missing.txt: No such file or directory\n";
+    struct Case {
+        const char* name;
+        Launch launch;
+        std::string out_and_err;  // as they come at a terminal
+        int exit_status;
+    };
+    const std::vector<Case> cases = {
+        {"a missing file between two",
+         Launch().Arguments({"-l", "inf", "a.txt", "missing.txt", "b.txt", "c.txt"}),
+         "なかでねむる\n" + missing + "\nなかでねむる\n\nなかでインクねむる\n", 2},
+        // Standard output ends with its line end before the error line.
+        {"a missing file last", Launch().Arguments({"c.txt", "missing.txt"}),
+         "なかでねむる\n" + missing, 2},
+        {"a folder", Launch().Arguments({"home", "c.txt"}),
+         "kivo-translate: home: Is a directory\nなかでねむる\n", 2},
+        {"nothing readable", Launch().Arguments({"missing.txt", "home"}),
+         missing + "kivo-translate: home: Is a directory\n" + kNothingTranslated, 2},
+        {"a name with control characters", Launch().Arguments({"no\nsuch\t.txt", "c.txt"}),
+         "kivo-translate: no\\x0asuch\\x09.txt: No such file or directory\nなかでねむる\n", 2},
+        // The text read before a read fails is kept; "sle" goes on in the next file.
+        {"a read that fails midway",
+         Launch().Arguments({"-l", "inf", "-", "b.txt"}).Input("in sleep. in sle").InputThenReset(),
+         "なかでねむる\nkivo-translate: -: Connection reset by peer\n\nなかでねむる\n", 2},
+        // Standard input is read once; given again, it is empty, whatever more it has to give.
+        {"standard input twice", Launch().Arguments({"-l", "inf", "-", "-"}).Input("in sleep."),
+         "なかでねむる\n", 0},
+        // A file that the program opens as descriptor 0 is not standard input.
+        {"standard input closed", Launch().Arguments({"c.txt", "-", "c.txt"}).InputClosed(),
+         "kivo-translate: -: Bad file descriptor\nなかでねむる\n\nなかでねむる\n", 2},
+        {"standard input twice at a terminal's end",
+         Launch().Arguments({"-l", "inf", "-", "-"}).InputMessages({"in sleep.", "", "in sleep."}),
+         "なかでねむる\n", 0},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = Run(Launch(c.launch).ErrorsWithOutput());
+        EXPECT_EQ(outcome.exit_status, c.exit_status) << c.name;
+        EXPECT_EQ(outcome.out, c.out_and_err) << c.name;
+    }
+}
+
 TEST_F(KivoTranslate, FilesAreOpenedInTurnSoTheirNumberHasNoLimit) {
     // Far more files than the program may hold open at once; a missing one is named when its
     // turn comes.
@@ -445,16 +578,12 @@ TEST_F(KivoTranslate, MistakesGetOneLineWithTheReasonAndExitTwo) {
         {{"--dict", "folder.dic"},
          "kivo-translate: folder.dic: 有効な翻訳辞書データが見つかりません． (not a regular "
          "file)\n"},
-        {{"story.txt"}, "kivo-translate: cannot read story.txt: No such file or directory\n"},
         // A control character in a name is shown, and the error stays one line.
-        {{"no\nsuch\t.txt"},
-         "kivo-translate: cannot read no\\x0asuch\\x09.txt: No such file or directory\n"},
         {{"--dict", "odd\r.dic"},
          "kivo-translate: odd\\x0d.dic: 有効な翻訳辞書データが見つかりません． (No such file or "
          "directory)\n"},
         {{"--level", "2\n"},
          "kivo-translate: --level takes 1 to 20 or inf, not '2\\x0a'\n" + try_help},
-        {{"home"}, "kivo-translate: cannot read home: Is a directory\n"},
         {{"--level", "0"}, "kivo-translate: --level takes 1 to 20 or inf, not '0'\n" + try_help},
         {{"-l", "21"}, "kivo-translate: --level takes 1 to 20 or inf, not '21'\n" + try_help},
         {{"--level"}, "kivo-translate: option '--level' requires an argument\n" + try_help},
@@ -552,6 +681,34 @@ TEST_F(KivoTranslate, WithoutAnyDictionaryItNamesKivoDicAndCreatesNothing) {
         EXPECT_TRUE(!fs::exists(folder / name) || fs::is_empty(folder / name)) << name;
 }
 
+// Columns a text takes at a terminal: two for a wide character (CJK, kana, full-width forms),
+// one for any other.
+std::size_t TerminalColumns(std::string_view utf8) {
+    std::size_t columns = 0;
+    for (std::size_t at = 0; at < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[at]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+        std::uint32_t code = length == 1 ? lead : lead & (0x3fU >> (length - 1));
+        for (std::size_t i = 1; i < length && at + i < utf8.size(); ++i)
+            code = (code << 6U) | (static_cast<unsigned char>(utf8[at + i]) & 0x3fU);
+        columns += (code >= 0x1100 && code <= 0x115f) || (code >= 0x2e80 && code <= 0xa4cf) ||
+                           (code >= 0xac00 && code <= 0xd7a3) ||
+                           (code >= 0xf900 && code <= 0xfaff) ||
+                           (code >= 0xff00 && code <= 0xff60) || (code >= 0xffe0 && code <= 0xffe6)
+                       ? 2
+                       : 1;
+        at += length;
+    }
+    return columns;
+}
+
+TEST(TerminalColumns, CountsWideCharactersTwice) {
+    EXPECT_EQ(TerminalColumns("abc"), 3u);
+    EXPECT_EQ(TerminalColumns("ねこ"), 4u);
+    EXPECT_EQ(TerminalColumns("TransLv: 3/∞"), 12u);
+    EXPECT_EQ(TerminalColumns("ＡＢ．"), 6u);
+}
+
 // --help and --version win over an action, before or after it, as in GNU programs.
 TEST_F(KivoTranslate, HelpSaysWhereTheDictionaryIsLookedFor) {
     for (const std::vector<std::string>& arguments :
@@ -563,13 +720,19 @@ TEST_F(KivoTranslate, HelpSaysWhereTheDictionaryIsLookedFor) {
              {"./kivo.dic", "$XDG_CONFIG_HOME", "~/.config", "$XDG_DATA_HOME", "~/.local/share",
               "$XDG_DATA_DIRS", "/usr/local/share:/usr/share", "kivo.dic(5)"})
             EXPECT_NE(help.out.find(place), std::string::npos) << place;
+        // It fits a terminal of 80 columns.
+        std::istringstream lines(help.out);
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_LE(TerminalColumns(line), 80u) << line;
     }
-    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--version"},
-                                                      {"--version", "--dump-dict"},
-                                                      {"--check-dict", "--version"}}) {
+    // -v as kivo takes it.
+    const std::string version_text = Run({"--version"}).out;
+    EXPECT_EQ(version_text.rfind("kivo-translate ", 0), 0u) << version_text;
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"-v"}, {"--version", "--dump-dict"}, {"--check-dict", "-v"}}) {
         const Outcome version = Run(arguments);
         EXPECT_EQ(version.exit_status, 0) << arguments.back();
-        EXPECT_EQ(version.out.rfind("kivo-translate ", 0), 0u) << arguments.back();
+        EXPECT_EQ(version.out, version_text) << arguments.back();
     }
 }
 
@@ -605,21 +768,6 @@ TEST_F(KivoTranslate, WriteErrorsAreReportedWithStatusTwo) {
         }
         if (c.output == Output::kFile) {
             EXPECT_EQ(outcome.out, "なかでねむる\n");
-        }
-    }
-}
-
-TEST_F(KivoTranslate, ABrokenPipeEndsItAsSigpipeDoesUnlessSigpipeIsIgnored) {
-    for (const bool ignored : {false, true}) {
-        Launch launch = Launch().Input("in sleep.").To(Output::kBrokenPipe);
-        if (ignored) launch.IgnoringBrokenPipes();
-        const Outcome outcome = Run(launch);
-        if (ignored) {
-            EXPECT_EQ(outcome.exit_status, 2);
-            EXPECT_EQ(outcome.err, "kivo-translate: write error: Broken pipe\n");
-        } else {
-            EXPECT_EQ(outcome.exit_status, 128 + SIGPIPE);
-            EXPECT_EQ(outcome.err, "");
         }
     }
 }
@@ -661,16 +809,51 @@ int EndStatusWithin(pid_t pid, std::chrono::seconds patience) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// With SIGPIPE ignored, the failed write ends the run at once, also where the input would keep
+// it waiting.
+TEST_F(KivoTranslate, ABrokenPipeEndsItAsSigpipeDoesUnlessSigpipeIsIgnored) {
+    for (const bool ignored : {false, true}) {
+        Launch launch = Launch().Input("in sleep. in").InputStaysOpen().To(Output::kBrokenPipe);
+        if (ignored) launch.IgnoringBrokenPipes();
+        const Child child = Start(launch);
+        const int exit_status = EndStatusWithin(child.pid, std::chrono::seconds(10));
+        ::close(child.input_pipe);
+        const std::string err = ReadFile(folder / "stderr.txt");
+        if (ignored) {
+            EXPECT_EQ(exit_status, 2);
+            EXPECT_EQ(err, "kivo-translate: write error: Broken pipe\n");
+        } else {
+            EXPECT_EQ(exit_status, 128 + SIGPIPE);
+            EXPECT_EQ(err, "");
+        }
+    }
+}
+
+// The interrupt comes in the middle of the run: its output has begun, and the pipe, full, holds
+// it there until the test reads on.
 TEST_F(KivoTranslate, InterruptCancelsLikeTheCancelButton) {
     std::string text;
     for (int i = 0; i < 400000; ++i) text += "in sleep. cat ink in sleep. ";
-    const Child child = Start(Launch().Arguments({"--level", "inf"}).Input(text));
-    WaitUntilItCatchesInterrupts(child.pid);
-    ASSERT_EQ(::kill(child.pid, SIGINT), 0);
+    const Child child = Start(Launch().Arguments({"--level", "inf"}).Input(text).To(Output::kPipe));
+    std::string out;
+    char buffer[1 << 16];
+    for (ssize_t got; (got = ::read(child.output_pipe, buffer, sizeof buffer)) > 0;) {
+        if (out.empty()) {
+            EXPECT_EQ(::kill(child.pid, SIGINT), 0);
+        }
+        out.append(buffer, static_cast<std::size_t>(got));
+    }
     const Outcome outcome = Wait(child);
     EXPECT_EQ(outcome.exit_status, 130);
-    ASSERT_GE(outcome.out.size(), kCancelled.size());
-    EXPECT_EQ(outcome.out.substr(outcome.out.size() - kCancelled.size()), kCancelled);
+    // The sentences so far, each whole, and the notice apart from them.
+    ASSERT_FALSE(out.empty());
+    // Shorter than all of it: 400,000 times the two sentences, each with its line end, and a blank
+    // line between every two.
+    EXPECT_LT(out.size(),
+              400000u * (sizeof "なかでねむる" + sizeof "ねこなかでインクねむる") + 799999);
+    EXPECT_EQ(out.back(), '\n');
+    EXPECT_EQ(out.find("!!!"), std::string::npos);
+    EXPECT_EQ(outcome.err, kCancelled);
 }
 
 // Started with interrupts ignored, it ignores them throughout: reading, loading and running.
@@ -697,11 +880,13 @@ TEST_F(KivoTranslate, InterruptWhileLoadingEndsTheProgram) {
     WaitUntilItCatchesInterrupts(child.pid);
     ASSERT_EQ(::kill(child.pid, SIGINT), 0);
     EXPECT_EQ(EndStatusWithin(child.pid, std::chrono::seconds(10)), 130);
-    EXPECT_EQ(ReadFile(folder / "stdout.txt"), kCancelled);
+    EXPECT_EQ(ReadFile(folder / "stdout.txt"), "");
+    EXPECT_EQ(ReadFile(folder / "stderr.txt"), kCancelled);
 }
 
 // Waiting for more input, the run has put out the sentences so far; an interrupt cancels it
-// there, as the cancel button does, also while a named pipe waits for a writer to open it.
+// there, as the cancel button does: also when all the text read so far has been scanned, and
+// while a named pipe waits for a writer to open it.
 TEST_F(KivoTranslate, InterruptWhileWaitingForInputCancelsTheRun) {
     ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
     struct Case {
@@ -710,7 +895,10 @@ TEST_F(KivoTranslate, InterruptWhileWaitingForInputCancelsTheRun) {
         std::string before_the_interrupt;  // the output, once it waits
     };
     const std::vector<Case> cases = {
-        {"more of standard input", Launch().Input("in sleep. in").InputStaysOpen(), "なかでねむる"},
+        {"more of standard input", Launch().Input("in sleep. in").InputStaysOpen(),
+         "なかでねむる\n"},
+        {"more after all is scanned",
+         Launch().Input("in sleep." + std::string(100, '\n')).InputStaysOpen(), "なかでねむる\n"},
         {"a writer to the pipe", Launch().Arguments({"pipe"}), ""},
     };
     for (const Case& c : cases) {
@@ -720,12 +908,32 @@ TEST_F(KivoTranslate, InterruptWhileWaitingForInputCancelsTheRun) {
         while (ReadFile(folder / "stdout.txt") != c.before_the_interrupt &&
                std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(ReadFile(folder / "stdout.txt"), c.before_the_interrupt) << c.waiting_for;
         ASSERT_EQ(::kill(child.pid, SIGINT), 0);
         EXPECT_EQ(EndStatusWithin(child.pid, std::chrono::seconds(10)), 130) << c.waiting_for;
         if (child.input_pipe >= 0) ::close(child.input_pipe);
-        EXPECT_EQ(ReadFile(folder / "stdout.txt"), c.before_the_interrupt + kCancelled)
-            << c.waiting_for;
+        EXPECT_EQ(ReadFile(folder / "stdout.txt"), c.before_the_interrupt) << c.waiting_for;
+        EXPECT_EQ(ReadFile(folder / "stderr.txt"), kCancelled) << c.waiting_for;
     }
+}
+
+// At a pipe, a sentence's line end goes out with it: a reader gets the whole line while the
+// program still waits for more input, as a `while read` loop needs.
+TEST_F(KivoTranslate, ASentenceLineGoesOutWholeWhileTheInputIsOpen) {
+    const Child child = Start(Launch().Input("in sleep. in").InputStaysOpen().To(Output::kPipe));
+    std::string got;
+    pollfd output{child.output_pipe, POLLIN, 0};
+    // The patience only keeps a fault from hanging the test; a line that comes is read at once.
+    while (got.find('\n') == std::string::npos && ::poll(&output, 1, 10000) > 0) {
+        char buffer[256];
+        const ssize_t read = ::read(child.output_pipe, buffer, sizeof buffer);
+        if (read <= 0) break;
+        got.append(buffer, static_cast<std::size_t>(read));
+    }
+    EXPECT_EQ(got, "なかでねむる\n");
+    ::close(child.input_pipe);
+    EXPECT_EQ(EndStatusWithin(child.pid, std::chrono::seconds(10)), 0);
+    ::close(child.output_pipe);
 }
 
 // An input from a pipe is translated as it comes: the level is reached, and the program ends,
@@ -759,7 +967,8 @@ TEST_F(KivoTranslate, AnEndlessInputIsReadInTheSameMemoryUntilCancelled) {
     ASSERT_EQ(::kill(child.pid, SIGINT), 0);
     const Outcome outcome = Wait(child);
     EXPECT_EQ(outcome.exit_status, 130) << outcome.err;
-    EXPECT_EQ(outcome.out, kCancelled);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, kCancelled);
 }
 
 // Nothing of the size of a piece of input is kept on the stack.
@@ -849,28 +1058,35 @@ TEST_F(KivoTranslate, ALongInputIsNotHeldDecodedWhole) {
     }
 }
 
-// A file that shrinks while it is read only ends early: it is never mapped into memory, where
-// the pages cut off would end the program with SIGBUS.
-TEST_F(KivoTranslate, AnInputThatShrinksWhileReadIsNoCrash) {
+// A file cut short while it is read: the run translates what it got and ends normally, with no
+// crash and no error. The program is held in the middle of its output, its pipe full, when the file
+// is cut, so it has read only the beginning.
+TEST_F(KivoTranslate, AnInputCutShortWhileReadEndsThere) {
+    constexpr int kSentencesInFile = 2000000;
     std::string text;
-    for (int i = 0; i < 2000000; ++i) text += "in sleep. cat ink ";
+    for (int i = 0; i < kSentencesInFile; ++i) text += "in sleep. ";
     WriteFile("shrinking.txt", text);
     const fs::path input = folder / "shrinking.txt";
-    const Child child = Start(Launch().Arguments({"--level=1", input.string()}));
-    // Cut the file once the program has it mapped or has read half of it, or once it has ended.
-    const std::string process = "/proc/" + std::to_string(child.pid);
-    const auto halfway_through_input = [&] {
-        if (ReadFile(process + "/maps").find(input.string()) != std::string::npos) return true;
-        const std::string io = ReadFile(process + "/io");
-        const std::size_t read_bytes = io.find("rchar: ");
-        return read_bytes != std::string::npos &&
-               std::stoull(io.substr(read_bytes + 7)) > text.size() / 2;
-    };
-    while (!HasEnded(child.pid) && !halfway_through_input()) std::this_thread::yield();
-    fs::resize_file(input, 0);
+    const Child child =
+        Start(Launch().Arguments({"--level=inf", input.string()}).To(Output::kPipe));
+    std::string out;
+    char buffer[1 << 16];
+    bool cut = false;
+    for (ssize_t got; (got = ::read(child.output_pipe, buffer, sizeof buffer)) > 0;) {
+        out.append(buffer, static_cast<std::size_t>(got));
+        if (!cut) fs::resize_file(input, 0);
+        cut = true;
+    }
     const Outcome outcome = Wait(child);
-    EXPECT_LT(outcome.exit_status, 128) << "ended by signal " << outcome.exit_status - 128;
+    EXPECT_EQ(outcome.exit_status, 0) << outcome.err;
     EXPECT_EQ(outcome.err, "");
+    const std::string sentence = "なかでねむる\n";
+    const std::size_t sentences = (out.size() + 1) / (sentence.size() + 1);
+    ASSERT_GT(sentences, 0u);
+    EXPECT_LT(sentences, static_cast<std::size_t>(kSentencesInFile));
+    std::string expected = sentence;
+    for (std::size_t i = 1; i < sentences; ++i) expected += "\n" + sentence;
+    EXPECT_EQ(out, expected);
 }
 
 }  // namespace
