@@ -3,6 +3,7 @@
 #include "ui/user_folder.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,9 +11,11 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -218,28 +221,70 @@ TEST_F(KivoFolderTest, FillsTheUsersFolderFromTheOldFolderThenTheSamplesAndNever
     }
 }
 
-// A copy that fails leaves no file, not even under its temporary name, and the next start
-// makes it. A link that leads nowhere is a file of the user's.
+// While it lives, files of this process can grow to `bytes` only: a write beyond fails with
+// EFBIG, as on a full disk, after the part that fitted.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &before_);
+        signal_before_ = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, before_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &before_);
+        std::signal(SIGXFSZ, signal_before_);
+    }
+
+  private:
+    rlimit before_{};
+    void (*signal_before_)(int) = SIG_DFL;
+};
+
+// A copy that fails leaves no file, not even part of one under its temporary name, and the next
+// start makes it. A link that leads nowhere is a file of the user's and stays.
 TEST_F(KivoFolderTest, AFailedCopyLeavesNothingAndTheNextStartCopies) {
+    const std::string large_dictionary = kOwnDictionary + std::string(8192, 'x') + "\r\n";
+    const std::string old_dictionary = Path(kOld + "kivo.dic").string();
+    const struct {
+        const char* name;
+        std::function<void()> break_it;
+        std::string line;
+    } cases[] = {
+        {"an old file that is not a regular file",
+         [&] { ASSERT_EQ(::mkfifo(old_dictionary.c_str(), 0600), 0); },
+         "kivo: cannot read " + old_dictionary + ": not a regular file"},
+        {"a disk that takes only part of the copy",
+         [&] { Write(kOld + "kivo.dic", large_dictionary); },
+         "kivo: cannot write " + Path(kUser + "kivo.dic").string() + ": File too large"},
+    };
     Write(kSamples + "kivo.dic", kSampleDictionary);
-    fs::create_directories(Path(kOld));
-    ASSERT_EQ(::mkfifo(Path(kOld + "kivo.dic").c_str(), 0600), 0);
-    fs::create_directories(Path(kUser));
-    fs::create_symlink(Path("nowhere"), Path(kUser + "kivo.dat"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(Path("home"));
+        fs::create_directories(Path(kOld));
+        fs::create_directories(Path(kUser));
+        fs::create_symlink(Path("nowhere"), Path(kUser + "kivo.dat"));
+        c.break_it();
+        std::optional<kivo::core::IoFailure> failure;
+        {
+            const FileSizeLimit limit(4096);
+            failure = kivo::ui::EnterKivoFolder(std::nullopt).failure;
+        }
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(kivo::ui::FailureLine(*failure), c.line);
+        EXPECT_EQ(Entries(Path(kUser)), std::vector<std::string>{"kivo.dat"});
 
-    const kivo::ui::FolderEntry failed = kivo::ui::EnterKivoFolder(std::nullopt);
-    ASSERT_TRUE(failed.failure);
-    EXPECT_EQ(kivo::ui::FailureLine(*failed.failure),
-              "kivo: cannot read " + Path(kOld + "kivo.dic").string() + ": not a regular file");
-    EXPECT_EQ(Entries(Path(kUser)), std::vector<std::string>{"kivo.dat"});
-
-    fs::remove(Path(kOld + "kivo.dic"));
-    Write(kOld + "kivo.dic", kOwnDictionary);
-    const kivo::ui::FolderEntry again = kivo::ui::EnterKivoFolder(std::nullopt);
-    EXPECT_FALSE(again.failure);
-    EXPECT_EQ(ReadBytes(Path(kUser + "kivo.dic")), kOwnDictionary);
-    EXPECT_TRUE(fs::is_symlink(Path(kUser + "kivo.dat"))) << "the link is never replaced";
-    EXPECT_EQ(Entries(Path(kUser)), (std::vector<std::string>{"kivo.dat", "kivo.dic"}));
+        fs::remove(Path(kOld + "kivo.dic"));
+        Write(kOld + "kivo.dic", large_dictionary);
+        const kivo::ui::FolderEntry again = kivo::ui::EnterKivoFolder(std::nullopt);
+        EXPECT_FALSE(again.failure);
+        EXPECT_EQ(ReadBytes(Path(kUser + "kivo.dic")), large_dictionary);
+        EXPECT_TRUE(fs::is_symlink(Path(kUser + "kivo.dat"))) << "the link is never replaced";
+        EXPECT_EQ(Entries(Path(kUser)), (std::vector<std::string>{"kivo.dat", "kivo.dic"}));
+    }
 }
 
 // The window's load makes a missing kivo.dic empty; with nothing to copy it from, that file goes
