@@ -136,8 +136,9 @@ std::string FailureLine(const IoFailure& failure) {
 void MakeAbsolute(std::vector<std::string>& paths) {
     const std::unique_ptr<char, decltype(&std::free)> current(::getcwd(nullptr, 0), &std::free);
     if (!current) return;
+    const std::string prefix = std::string(current.get()) + '/';
     for (std::string& path : paths)
-        if (!path.empty() && path.front() != '/') path = std::string(current.get()) + "/" + path;
+        if (!path.empty() && path.front() != '/') path.insert(0, prefix);
 }
 
 }  // namespace kivo::ui
