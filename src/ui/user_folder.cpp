@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -34,14 +35,29 @@ int LookUpName(const std::string& path) {
     return ::lstat(path.c_str(), &status) == 0 ? 0 : errno;
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+bool WriteAll(int fd, const char* bytes, std::size_t size) {
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t written = ::write(fd, bytes + done, size - done);
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) return false;
         done += static_cast<std::size_t>(written);
     }
     return true;
+}
+
+// Copies the open file `from` (named `source`) into `to` (named `target`) a piece at a time, so
+// that a large file takes no more memory than a small one.
+std::optional<IoFailure> CopyBytes(int from, const std::string& source, int to,
+                                   const std::string& target) {
+    std::array<char, std::size_t{64} * 1024> piece{};
+    for (;;) {
+        const ssize_t got = ::read(from, piece.data(), piece.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return Failed("read", source, errno);
+        if (got == 0) return std::nullopt;
+        if (!WriteAll(to, piece.data(), static_cast<std::size_t>(got)))
+            return Failed("write", target, errno);
+    }
 }
 
 // Copies `source` to `name` in the current folder (`target` is its full name, for the message),
@@ -50,27 +66,22 @@ std::optional<IoFailure> CopyInto(const std::string& source, const char* name,
                                   const std::string& target) {
     const kivo::core::RegularFile from = kivo::core::RegularFile::OpenForReading(source);
     if (!from.IsOpen()) return from.Failure();
-    std::string bytes;
-    if (std::optional<IoFailure> failure = from.ReadAll(bytes)) return failure;
-
     std::string temporary = std::string(".") + name + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) return Failed("write", target, errno);
     // mkstemp makes the file private; the copy gets the mode that the user's umask gives.
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    bool written = WriteAll(fd, bytes) && ::fchmod(fd, 0666 & ~mask) == 0 && ::fsync(fd) == 0;
-    int error = written ? 0 : errno;
-    if (::close(fd) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (written && ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, name, RENAME_NOREPLACE) == 0)
+    std::optional<IoFailure> failure = CopyBytes(from.Descriptor(), source, fd, target);
+    if (!failure && (::fchmod(fd, 0666 & ~mask) != 0 || ::fsync(fd) != 0))
+        failure = Failed("write", target, errno);
+    if (::close(fd) != 0 && !failure) failure = Failed("write", target, errno);
+    if (!failure && ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, name, RENAME_NOREPLACE) == 0)
         return std::nullopt;
-    if (written) error = errno;
+    // EEXIST: a file came meanwhile; it is kept.
+    if (!failure && errno != EEXIST) failure = Failed("write", target, errno);
     ::unlink(temporary.c_str());
-    if (error == EEXIST) return std::nullopt;
-    return Failed("write", target, error);
+    return failure;
 }
 
 // The old folder first: the user's own files of an earlier version. A source that cannot be
