@@ -2,14 +2,20 @@
 #include "cli/dictionary_location.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "scratch_folder.h"
 
 namespace {
 
@@ -85,6 +91,48 @@ TEST(KivoFolders, SamplesBesideTheProgramThenInEachDataFolder) {
         const Environment environment({"/h", {}, {}, c.data_dirs});
         EXPECT_EQ(kivo::cli::SampleFolders(), c.folders);
     }
+}
+
+// `chmod 000 ~/.config/kivo` stops kivo-translate with one line that names the folder's
+// dictionary and why, rather than it reading the sample in silence. Run as an unprivileged user,
+// whom the permission holds back.
+TEST(KivoFolders, AUsersFolderThatMayNotBeReadStopsKivoTranslate) {
+    const kivo_test::ScratchFolder scratch("kivo-location");
+    const std::string folder = scratch.path().string();
+    for (const char* name : {"config/kivo", "data/kivo-samples"})
+        std::filesystem::create_directories(scratch / name);
+    scratch.Write("data/kivo-samples/kivo.dic", "v,r,c\r\nin,x,2\r\nsleep,y,4\r\n");
+    scratch.Write("in.txt", "in sleep");
+    for (const char* name :
+         {"", "config", "data", "data/kivo-samples", "data/kivo-samples/kivo.dic", "in.txt"})
+        std::filesystem::permissions(scratch / name, std::filesystem::perms(0755));
+    const struct {
+        std::filesystem::perms mode;
+        int exit_status;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {std::filesystem::perms(0755), 0, "xy\n", ""},  // an empty folder: the sample
+        {std::filesystem::perms(0000), 2, "",
+         "kivo-translate: " + folder +
+             "/config/kivo/kivo.dic: 有効な翻訳辞書データが見つかりません． (Permission denied)\n"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::permissions(scratch / "config/kivo", c.mode);
+        const std::string command =
+            "cd '" + folder + "' && env -i HOME=/nonexistent XDG_CONFIG_HOME='" + folder +
+            "/config' XDG_DATA_DIRS='" + folder +
+            "/data' setpriv --reuid=65534 --regid=65534 --clear-groups " KIVO_TRANSLATE_EXE
+            " <in.txt >out.txt 2>err.txt";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.exit_status);
+        std::ifstream out(scratch / "out.txt");
+        std::ifstream err(scratch / "err.txt");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(out), {}), c.out);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(err), {}), c.err);
+    }
+    std::filesystem::permissions(scratch / "config/kivo", std::filesystem::perms(0755));
 }
 
 }  // namespace
