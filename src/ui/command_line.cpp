@@ -82,8 +82,8 @@ bool IsSet(const char* name) {
 }
 
 // The options that Qt's application objects and its X11 and Wayland platforms take out of the
-// command line, with one dash or two; the first take a value in the next argument, and those
-// marked '=' take "-style=fusion" too.
+// command line, with one dash or two: those that take their value from the next argument, those
+// that take it after '=' in the same one ("-style=fusion"), and those that take none.
 constexpr std::string_view kToolkitOptionsWithValue[] = {"platform",
                                                          "platformpluginpath",
                                                          "platformtheme",
@@ -186,7 +186,7 @@ QString DisplayNeededBy(const QString& platform) {
         return value.isEmpty() ? QString::fromLatin1(unset)
                                : QString::fromLatin1(name) + u'=' + QString::fromLocal8Bit(value);
     };
-    if (platform == u"xcb") return named("DISPLAY", "DISPLAY (not set)");
+    if (platform == u"xcb") return named("DISPLAY", "the X display (DISPLAY not set)");
     if (platform.startsWith(u"wayland")) {
         if (!qgetenv("WAYLAND_SOCKET").isEmpty()) return named("WAYLAND_SOCKET", "");
         return named("WAYLAND_DISPLAY", "the Wayland display wayland-0 (WAYLAND_DISPLAY not set)");
