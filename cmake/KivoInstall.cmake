@@ -1,12 +1,22 @@
 # Install layout (GNUInstallDirs) in two components, which are also the two Debian packages:
 #   kivo-translate  the command-line filter, its manual page and the sample dictionary
-#   kivo            the window, the launcher that the desktop entry runs, the sample settings file,
-#                   their manual pages, the desktop entry, the icons and the AppStream metainfo
+#   kivo            the window, the sample settings file, its manual page, the desktop entry, the
+#                   icons and the AppStream metainfo
 # Both carry the licence (a DEP-5 copyright file) and the release notes (changelog.gz) in their
 # documentation folder.
 
 set(KIVO_APP_ID io.github.kivo.Kivo)
-set(KIVO_SAMPLE_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/kivo)
+# The samples go into a folder of their own, share/kivo-samples. Not share/kivo: for the prefix
+# ~/.local that is ~/.local/share/kivo, the folder in which earlier versions kept the user's own
+# kivo.dic and kivo.dat, and installing must never touch a user's file. A user's folder always
+# ends in /kivo, so no install at any prefix can write into one.
+set(KIVO_SAMPLE_FOLDER_NAME kivo-samples)
+set(KIVO_SAMPLE_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/${KIVO_SAMPLE_FOLDER_NAME})
+# The programs find the samples relative to their own folder, so that an installed tree can move.
+file(RELATIVE_PATH KIVO_DATA_DIR_FROM_BINDIR ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR})
+target_compile_definitions(kivo_cli PRIVATE
+    KIVO_DATA_DIR_FROM_BINDIR="${KIVO_DATA_DIR_FROM_BINDIR}"
+    KIVO_SAMPLE_FOLDER_NAME="${KIVO_SAMPLE_FOLDER_NAME}")
 set(KIVO_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 set(KIVO_GENERATED_DIR ${PROJECT_BINARY_DIR}/packaging)
 set(KIVO_MAN1_INSTALL_DIR ${CMAKE_INSTALL_MANDIR}/man1)
@@ -59,15 +69,7 @@ install(TARGETS kivo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT kivo)
 install(FILES ${PROJECT_SOURCE_DIR}/data/kivo.dat DESTINATION ${KIVO_SAMPLE_INSTALL_DIR}
         COMPONENT kivo)
 kivo_install_man_page(kivo 1 kivo)
-kivo_install_man_page(kivo-launcher 1 kivo)
 kivo_install_package_docs(kivo)
-
-# The launcher finds the sample files relative to its own folder, so the installed tree can move.
-file(RELATIVE_PATH KIVO_SAMPLE_DIR_FROM_BINDIR
-     ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/kivo)
-configure_file(${KIVO_PACKAGING_DIR}/kivo-launcher.in ${KIVO_GENERATED_DIR}/kivo-launcher @ONLY)
-install(PROGRAMS ${KIVO_GENERATED_DIR}/kivo-launcher DESTINATION ${CMAKE_INSTALL_BINDIR}
-        COMPONENT kivo)
 
 install(FILES ${KIVO_PACKAGING_DIR}/${KIVO_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT kivo)

@@ -1,7 +1,7 @@
 # Debian packages built by `cpack -G DEB` in the build folder, one per install component
 # (cmake/KivoInstall.cmake), installing under /usr:
 #   kivo-translate_<version>_<arch>.deb  the command-line filter and the sample dictionary
-#   kivo_<version>_<arch>.deb            the window and its launcher; depends on kivo-translate
+#   kivo_<version>_<arch>.deb            the window; depends on kivo-translate
 # The shared-library dependencies (C++ runtime, Qt 6) come from dpkg-shlibdeps. The maintainer and
 # the homepage are set in cmake/KivoDistribution.cmake.
 
@@ -41,8 +41,9 @@ set(CPACK_DEBIAN_KIVO_PACKAGE_NAME kivo)
 # The window's texts are Japanese.
 set(CPACK_DEBIAN_KIVO_PACKAGE_DEPENDS
     "kivo-translate (= ${PROJECT_VERSION}), fonts-ipafont-gothic | fonts-noto-cjk")
-# Qt's platform plugin for Wayland sessions; without it the window needs XWayland.
-set(CPACK_DEBIAN_KIVO_PACKAGE_RECOMMENDS qt6-wayland)
+# Qt's platform plugin for Wayland sessions, without which the window needs XWayland; and Qt's
+# own texts in Japanese (the text boxes' context menus), without which they are English.
+set(CPACK_DEBIAN_KIVO_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n")
 set(CPACK_DEBIAN_KIVO_DESCRIPTION "playful English to Japanese free translation window
 ${kivo_about}
 .

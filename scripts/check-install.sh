@@ -4,8 +4,8 @@
 # It installs into a temporary prefix and runs the installed kivo-translate on the installed
 # dictionary, checks the licence, the release notes and the manual pages, compares the installed
 # files with README's list of them, validates the desktop entry and the AppStream metainfo, runs
-# the installed kivo's options and the launcher, installs twice into a scratch ~/.local with the
-# user's edits in between, builds the two Debian packages, checks their files and dependencies,
+# the installed kivo's options and the folder it keeps its files in, installs twice into a scratch
+# ~/.local that holds an earlier version's user files, with the user's edits in between, builds the two Debian packages, checks their files and dependencies,
 # runs lintian on them (errors and warnings fail) and installs and removes them with dpkg in a
 # scratch root, once more where this machine's package database lists them as installed.
 #   scripts/check-install.sh --dpkg-only BUILD_DIR
@@ -133,7 +133,7 @@ translate() {  # translate TEXT LEVEL
     rm -rf -- "$cwd" && mkdir "$cwd"
     status=0
     out="$(cd "$cwd" && printf '%s\n' "$1" |
-        "$prefix/bin/kivo-translate" --dict "$prefix/share/kivo/kivo.dic" --level "$2")" || status=$?
+        "$prefix/bin/kivo-translate" --dict "$prefix/share/kivo-samples/kivo.dic" --level "$2")" || status=$?
     [[ -z "$(ls -A "$cwd")" ]] || fail "kivo-translate wrote into its current folder"
 }
 
@@ -149,7 +149,7 @@ finds_sample() {  # finds_sample KIVO_TRANSLATE HOME XDG_DATA_DIRS SAMPLE
 }
 
 check_translate() {
-    local dict="$prefix/share/kivo/kivo.dic" headwords
+    local dict="$prefix/share/kivo-samples/kivo.dic" headwords
     # Every plain headword of the sample dictionary, so that the text is sure to make sentences.
     headwords="$("$prefix/bin/kivo-translate" --dump-dict --dict "$dict" |
         sed -n '2,$ s/^\["\([A-Za-z0-9]*\)".*/\1/p' | tr '\n' ' ')"
@@ -163,8 +163,10 @@ check_translate() {
     check "text without words exits 1" test "$status" -eq 1
     check "text without words prints the nothing-translated message" has_non_ascii "$out"
 
-    check "kivo-translate without --dict finds the sample in the prefix's data folder" \
-        finds_sample "$prefix/bin/kivo-translate" "$tmp/empty-home" "$prefix/share" "$dict"
+    check "kivo-translate without --dict finds the sample in a data folder of XDG_DATA_DIRS" \
+        finds_sample "$prefix/bin/kivo-translate" "$tmp/empty-home" "$tmp/nowhere:$prefix/share" "$dict"
+    check "kivo-translate without --dict finds its own install's sample, whatever XDG_DATA_DIRS says" \
+        finds_sample "$prefix/bin/kivo-translate" "$tmp/empty-home" "$tmp/nowhere" "$dict"
 
     check "kivo-translate --version names $version" \
         test "$("$prefix/bin/kivo-translate" --version)" == "kivo-translate $version"
@@ -237,9 +239,9 @@ check_desktop_files() {
     local metainfo="$prefix/share/metainfo/$app_id.metainfo.xml"
     check "desktop-file-validate accepts the desktop entry" desktop-file-validate "$desktop"
     check "appstreamcli accepts the metainfo" appstreamcli validate --no-net --pedantic "$metainfo"
-    check "the desktop entry runs the installed launcher with the files" \
-        test "$(desktop_key Exec)" == "kivo-launcher %F"
-    check "the desktop entry's program is installed" is_executable "$prefix/bin/kivo-launcher"
+    check "the desktop entry runs the installed kivo with the files" \
+        test "$(desktop_key Exec)" == "kivo %F"
+    check "the desktop entry's program is installed" is_executable "$prefix/bin/kivo"
     check "the desktop entry opens plain text" test "$(desktop_key MimeType)" == "text/plain;"
     check "the desktop entry's icon is the installed one" test "$(desktop_key Icon)" == "$app_id"
     check "the metainfo launches the desktop entry" \
@@ -276,44 +278,38 @@ check_window_options() {
     check "kivo with an unknown option exits 2" test "$status" -eq 2
 }
 
-# An installation moved away from the prefix it was installed to, whose kivo only records the
-# folder it runs in and its arguments.
-make_recording_copy() {
-    run_logged "$tmp/install-moved.log" cmake --install "$build" --prefix "$tmp/installed-here"
-    mv -- "$tmp/installed-here" "$tmp/moved"
-    printf '#!/bin/sh\npwd >"%s"\nprintf "%%s\\n" "$@" >"%s"\n' "$tmp/ran-in" "$tmp/ran-with" \
-        >"$tmp/moved/bin/kivo"
-}
-
-# HOME "-" leaves HOME unset. The launcher's standard error goes to $tmp/launcher.err.
-run_recording_launcher() {  # run_recording_launcher HOME XDG_CONFIG_HOME XDG_DATA_HOME [ARGUMENT...]
-    rm -f -- "$tmp/ran-in" "$tmp/ran-with"
-    local environment=(env -u HOME)
-    if [[ $1 != - ]]; then
-        mkdir -p -- "$1"
-        environment+=("HOME=$1")
-    fi
-    "${environment[@]}" XDG_CONFIG_HOME="$2" XDG_DATA_HOME="$3" "$tmp/moved/bin/kivo-launcher" \
-        "${@:4}" 2>"$tmp/launcher.err"
-}
-
-run_launcher_in() {  # run_launcher_in FOLDER ARGUMENT...
-    (cd -- "$1" && run_recording_launcher "$tmp/home1" "" "" "${@:2}")
-}
-
-recorded_folder() { cat -- "$tmp/ran-in" 2>/dev/null || true; }
-recorded_arguments() { cat -- "$tmp/ran-with" 2>/dev/null || true; }
-
 same_file() { cmp -s "$1" "$2"; }
+
+# The real window of the installation under PREFIX, started in an empty folder with HOME (unset
+# when "-") and XDG_CONFIG_HOME as given, and closed after a few seconds by SIGTERM, which it
+# handles as a close: exit status 0. Its standard error goes to $tmp/window.err. Fails when the
+# run left anything in the folder it started in.
+run_window() {  # run_window PREFIX HOME [XDG_CONFIG_HOME]
+    local cwd="$tmp/window-cwd" environment=(env -u HOME) status=0
+    rm -rf -- "$cwd" && mkdir "$cwd"
+    [[ $2 == - ]] || environment+=("HOME=$2")
+    (cd "$cwd" && "${environment[@]}" XDG_CONFIG_HOME="${3-}" XDG_DATA_HOME="" \
+        XDG_DATA_DIRS="$tmp/no-data" QT_QPA_PLATFORM=offscreen \
+        timeout --preserve-status -s TERM 4 "$1/bin/kivo" 2>"$tmp/window.err") || status=$?
+    [[ -z "$(ls -A "$cwd")" ]] || {
+        echo "kivo left $(ls -A "$cwd") in the folder it started in" >&2
+        return 1
+    }
+    return "$status"
+}
 
 # One line on standard error that names what is wrong.
 says_in_one_line() {  # says_in_one_line WORD
-    [[ $(wc -l <"$tmp/launcher.err") -eq 1 ]] && grep -q "^kivo-launcher: .*$1" "$tmp/launcher.err"
+    [[ $(wc -l <"$tmp/window.err") -eq 1 ]] && grep -q "^kivo: .*$1" "$tmp/window.err"
 }
 
-check_launcher_folders() {
-    local samples="$prefix/share/kivo" case name home config folder
-    # name | HOME | XDG_CONFIG_HOME | the Kivo folder the launcher must prepare and start kivo in
+# kivo's own folder, from an installation that was moved after it was installed: it finds its
+# samples beside itself.
+check_window_folder() {
+    run_logged "$tmp/install-moved.log" cmake --install "$build" --prefix "$tmp/installed-here"
+    mv -- "$tmp/installed-here" "$tmp/moved"
+    local samples="$tmp/moved/share/kivo-samples" case name home config folder status
+    # name | HOME | XDG_CONFIG_HOME | the Kivo folder that kivo must make and fill
     local cases=(
         "XDG_CONFIG_HOME empty|$tmp/home1||$tmp/home1/.config/kivo"
         "XDG_CONFIG_HOME set|$tmp/home2|$tmp/config|$tmp/config/kivo"
@@ -322,123 +318,67 @@ check_launcher_folders() {
     )
     for case in "${cases[@]}"; do
         IFS='|' read -r name home config folder <<<"$case"
-        check "launcher, $name: exits 0" run_recording_launcher "$home" "$config" ""
-        check "launcher, $name: starts kivo in $folder" test "$(recorded_folder)" == "$folder"
-        check "launcher, $name: copies the sample kivo.dic" \
+        [[ $home == - ]] || mkdir -p -- "$home"
+        check "kivo, $name: the window starts in an empty folder, leaves it empty and closes on SIGTERM" \
+            run_window "$tmp/moved" "$home" "$config"
+        check "kivo, $name: copies the sample kivo.dic into $folder" \
             same_file "$samples/kivo.dic" "$folder/kivo.dic"
-        check "launcher, $name: copies the sample kivo.dat" \
-            same_file "$samples/kivo.dat" "$folder/kivo.dat"
+        check "kivo, $name: has kivo.dat in $folder" test -f "$folder/kivo.dat"
     done
 
-    folder="$tmp/home1/.config/kivo"
-    mkdir -p -- "$folder"
-    echo "user,ユーザー,4" >"$folder/kivo.dic"
-    echo " 12 " >"$folder/kivo.dat"
-    cp -- "$folder/kivo.dic" "$tmp/own.dic" && cp -- "$folder/kivo.dat" "$tmp/own.dat"
-    check "launcher with the user's own files: exits 0" run_recording_launcher "$tmp/home1" "" ""
-    check "launcher keeps the user's own kivo.dic" same_file "$tmp/own.dic" "$folder/kivo.dic"
-    check "launcher keeps the user's own kivo.dat" same_file "$tmp/own.dat" "$folder/kivo.dat"
-
-    # Files of the folder in the data home that the launcher used before.
-    local old="$tmp/home8/.local/share/kivo"
-    mkdir -p -- "$old" && cp -- "$tmp/own.dic" "$old/kivo.dic" && cp -- "$tmp/own.dat" "$old/kivo.dat"
-    folder="$tmp/home8/.config/kivo"
-    check "launcher with a folder of old: exits 0" run_recording_launcher "$tmp/home8" "" ""
-    check "launcher takes the old folder's kivo.dic into a new Kivo folder" \
-        same_file "$tmp/own.dic" "$folder/kivo.dic"
-    check "launcher takes the old folder's kivo.dat into a new Kivo folder" \
-        same_file "$tmp/own.dat" "$folder/kivo.dat"
-    check "launcher leaves the old folder's files" same_file "$tmp/own.dic" "$old/kivo.dic"
-    rm -f -- "$folder/kivo.dat"
-    check "launcher with a file missing from its folder: exits 0" run_recording_launcher "$tmp/home8" "" ""
-    check "launcher gives a Kivo folder that exists the sample for a missing file" \
-        same_file "$samples/kivo.dat" "$folder/kivo.dat"
-}
-
-check_launcher_refusals() {
-    local case name home config word status
-    # name | HOME | XDG_CONFIG_HOME | argument | a word the one-line message must hold
-    local cases=(
-        "HOME and XDG_CONFIG_HOME unset|-|||HOME"
-        "HOME unset, XDG_CONFIG_HOME relative|-|relative||HOME"
-        "XDG_CONFIG_HOME the samples' data folder|$tmp/home6|$tmp/moved/share||samples"
-        "an unknown option|$tmp/home7||-x|'-x'"
+    # name | HOME | XDG_CONFIG_HOME | a word the one-line message must hold
+    cases=(
+        "HOME and XDG_CONFIG_HOME unset|-||HOME"
+        "HOME relative|relative-home||HOME"
     )
     for case in "${cases[@]}"; do
-        IFS='|' read -r name home config argument word <<<"$case"
+        IFS='|' read -r name home config word <<<"$case"
         status=0
-        run_recording_launcher "$home" "$config" "" ${argument:+"$argument"} || status=$?
-        check "launcher, $name: exits 2" test "$status" -eq 2
-        check "launcher, $name: says so in one line" says_in_one_line "$word"
-        check "launcher, $name: does not start kivo" test ! -e "$tmp/ran-in"
-    done
-    check "launcher with an unknown option creates no Kivo folder" test ! -e "$tmp/home7/.config/kivo"
-}
-
-check_launcher_arguments() {
-    # Files, as a file manager or a user in a terminal names them: kivo gets absolute paths.
-    local docs="$tmp/docs"
-    mkdir -p -- "$docs"
-    check "launcher with files: exits 0" \
-        run_launcher_in "$docs" notes.txt -- "-odd name.txt" /abs/x.txt sub/ねこ.txt
-    check "launcher passes the files on as absolute paths after --" test "$(recorded_arguments)" == \
-        "$(printf '%s\n' -- "$docs/notes.txt" "$docs/-odd name.txt" /abs/x.txt "$docs/sub/ねこ.txt")"
-    check "launcher a -- -- b: exits 0" run_launcher_in "$docs" a -- -- b
-    check "launcher a -- -- b: the first -- ends the options, the second is a file" \
-        test "$(recorded_arguments)" == "$(printf '%s\n' -- "$docs/a" "$docs/--" "$docs/b")"
-    check "launcher -- --help: exits 0" run_launcher_in "$docs" -- --help
-    check "launcher -- --help: --help is a file" \
-        test "$(recorded_arguments)" == "$(printf '%s\n' -- "$docs/--help")"
-    local option
-    for option in --help --version; do
-        rm -rf -- "$tmp/home5"
-        check "launcher $option: exits 0" run_recording_launcher "$tmp/home5" "" "" notes.txt "$option"
-        check "launcher $option: passes it alone on to kivo" test "$(recorded_arguments)" == "$option"
-        check "launcher $option: creates no Kivo folder" test ! -e "$tmp/home5/.config/kivo"
+        run_window "$tmp/moved" "$home" "$config" || status=$?
+        check "kivo, $name: exits 2" test "$status" -eq 2
+        check "kivo, $name: says so in one line" says_in_one_line "$word"
     done
 }
 
-check_launcher() {
-    make_recording_copy
-    check_launcher_folders
-    check_launcher_refusals
-    check_launcher_arguments
-}
-
-# The real window through the launcher of an installation in HOME/.local, closed after a few
-# seconds by SIGTERM, which it handles as a close: exit status 0.
-run_window() {  # run_window HOME
-    env XDG_CONFIG_HOME="" XDG_DATA_HOME="" HOME="$1" QT_QPA_PLATFORM=offscreen \
-        timeout --preserve-status -s TERM 4 "$1/.local/bin/kivo-launcher" >"$tmp/window.log" 2>&1
-}
-
-# A user who installs into ~/.local, edits the dictionary and the level and installs again.
-check_reinstall_keeps_user_files() {
-    local home="$tmp/user" folder="$tmp/user/.config/kivo"
-    mkdir -p -- "$home"
-    run_logged "$tmp/reinstall-1.log" cmake --install "$build" --prefix "$home/.local"
-    check "kivo-translate without --dict finds the sample installed in ~/.local" \
-        finds_sample "$home/.local/bin/kivo-translate" "$home" "" "$home/.local/share/kivo/kivo.dic"
-    check "the launcher starts the real window (offscreen), which closes on SIGTERM" run_window "$home"
-    check "the launcher made the Kivo folder $folder" test -f "$folder/kivo.dic" -a -f "$folder/kivo.dat"
+# A user of an earlier version that kept kivo.dic and kivo.dat in ~/.local/share/kivo, which is
+# also where an install into ~/.local put the samples: installing this version into ~/.local
+# touches neither file, the first start takes both into ~/.config/kivo, the window reads the
+# user's level, and a second install and start keep the user's edits.
+check_upgrade_keeps_user_files() {
+    local home="$tmp/user" old="$tmp/user/.local/share/kivo" folder="$tmp/user/.config/kivo"
+    mkdir -p -- "$old"
+    printf 'My own dict Ver.9,訳語,品詞\r\ncat,ねこ,1\r\n' >"$old/kivo.dic"
+    printf ' 12 \r\n' >"$old/kivo.dat"
+    cp -- "$old/kivo.dic" "$tmp/own.dic" && cp -- "$old/kivo.dat" "$tmp/own.dat"
+    run_logged "$tmp/upgrade-1.log" cmake --install "$build" --prefix "$home/.local"
+    check "installing into ~/.local over the old layout keeps the old kivo.dic" same_file "$tmp/own.dic" "$old/kivo.dic"
+    check "installing into ~/.local over the old layout keeps the old kivo.dat" same_file "$tmp/own.dat" "$old/kivo.dat"
+    check "kivo-translate without --dict reads the user's old kivo.dic" \
+        finds_sample "$home/.local/bin/kivo-translate" "$home" "" "$old/kivo.dic"
+    check "the first start after the upgrade: the window starts, leaves its start folder empty and closes on SIGTERM" \
+        run_window "$home/.local" "$home"
+    check "the first start took the user's kivo.dic into ~/.config/kivo" same_file "$tmp/own.dic" "$folder/kivo.dic"
+    check "the window read and saved the user's level 12 in ~/.config/kivo" same_file "$tmp/own.dat" "$folder/kivo.dat"
+    check "the old folder's kivo.dic is left as it was" same_file "$tmp/own.dic" "$old/kivo.dic"
+    check "kivo-translate without --dict reads the user's kivo.dic in ~/.config/kivo" \
+        finds_sample "$home/.local/bin/kivo-translate" "$home" "" "$folder/kivo.dic"
     [[ -d $folder ]] || return 0
 
     printf 'kivo,きぼう,3\r\n' >>"$folder/kivo.dic"
-    printf '12' >"$folder/kivo.dat"
+    printf '9' >"$folder/kivo.dat"
     cp -- "$folder/kivo.dic" "$tmp/edited.dic"
-    run_logged "$tmp/reinstall-2.log" cmake --install "$build" --prefix "$home/.local"
+    run_logged "$tmp/upgrade-2.log" cmake --install "$build" --prefix "$home/.local"
     check "installing again keeps the user's kivo.dic" same_file "$tmp/edited.dic" "$folder/kivo.dic"
-    check "installing again keeps the user's kivo.dat" test "$(cat -- "$folder/kivo.dat")" == 12
-    check "the window starts again after the second install" run_window "$home"
-    check "the window read and saved the user's level 12" \
-        cmp -s "$folder/kivo.dat" <(printf ' 12 \r\n')
+    check "installing again keeps the user's kivo.dat" test "$(cat -- "$folder/kivo.dat")" == 9
+    rm -f -- "$folder/kivo.dat" "$old/kivo.dat"
+    check "the window starts again after the second install" run_window "$home/.local" "$home"
     check "the window kept the user's kivo.dic" same_file "$tmp/edited.dic" "$folder/kivo.dic"
-    check "kivo-translate without --dict reads the user's kivo.dic in ~/.config/kivo" \
-        finds_sample "$home/.local/bin/kivo-translate" "$home" "" "$folder/kivo.dic"
+    check "a kivo.dat gone from both folders comes from the sample" \
+        same_file "$home/.local/share/kivo-samples/kivo.dat" "$folder/kivo.dat"
     check "the installed sample kivo.dic is still the sample" \
-        same_file "$root/data/kivo.dic" "$home/.local/share/kivo/kivo.dic"
+        same_file "$root/data/kivo.dic" "$home/.local/share/kivo-samples/kivo.dic"
     check "the installed sample kivo.dat is still the sample" \
-        same_file "$root/data/kivo.dat" "$home/.local/share/kivo/kivo.dat"
+        same_file "$root/data/kivo.dat" "$home/.local/share/kivo-samples/kivo.dat"
 }
 
 deb_of() { echo "$build/${1}_${version}_$(dpkg --print-architecture).deb"; }
@@ -483,6 +423,8 @@ check_package_dependencies() {
         check "kivo depends on $dependency" grep -qF "$dependency" <<<"$depends"
     done
     check "kivo recommends qt6-wayland" grep -qw qt6-wayland <<<"$(deb_field kivo Recommends)"
+    check "kivo recommends qt6-translations-l10n, Qt's own texts in Japanese" \
+        grep -qw qt6-translations-l10n <<<"$(deb_field kivo Recommends)"
 }
 
 # lintian as Debian runs it on uploads, and pedantic: every finding is shown, and errors and
@@ -555,7 +497,7 @@ check_dpkg_round_trip() {
     done
     # shellcheck disable=SC2016 # expanded by the inner shell
     check "the installed kivo-translate translates with the installed dictionary" \
-        bash -c 'echo "I eat a fish." | "$1/usr/bin/kivo-translate" --dict "$1/usr/share/kivo/kivo.dic" >/dev/null' \
+        bash -c 'echo "I eat a fish." | "$1/usr/bin/kivo-translate" --dict "$1/usr/share/kivo-samples/kivo.dic" >/dev/null' \
         _ "$dpkg_root"
     if $with_window; then
         check "dpkg refuses to remove kivo-translate while kivo needs it" fails_in_root -r kivo-translate
@@ -610,12 +552,12 @@ check_documents
 if $with_window; then
     check_desktop_files
     check_window_options
-    check_launcher
+    check_window_folder
 else
     echo "note: $build was configured without the window; its desktop files are not checked"
 fi
 if $with_window; then
-    check_reinstall_keeps_user_files
+    check_upgrade_keeps_user_files
 fi
 check_debian_packages
 finish_checks check-install

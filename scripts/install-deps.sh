@@ -9,6 +9,7 @@ set -euo pipefail
 run_packages=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-base-dev-tools
+    qt6-translations-l10n
     fonts-ipafont-gothic
     librsvg2-bin
 )

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Quick start: installs what is missing, builds the window (Release, in build/app), prepares the
-# working folder run/ from data/ and opens Kivo there. Kivo reads and writes its files in the
-# current folder, so the tracked samples in data/ are copied once and never changed.
+# folder run/ from data/ and opens Kivo with its files there (--folder run), so that the tracked
+# samples in data/ are copied once and never changed, and the user's own Kivo folder is not used.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -19,5 +19,4 @@ for file in kivo.dic kivo.dat; do
     fi
 done
 
-cd "$work"
-exec "$build/src/ui/kivo"
+exec "$build/src/ui/kivo" --folder "$work" "$@"

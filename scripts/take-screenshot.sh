@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Takes the README's screenshot of the real window: installs the build into a scratch prefix,
-# starts the window through the installed launcher under Xvfb (so it runs on the sample
+# starts the installed window under Xvfb (so it runs on the sample
 # dictionary in a scratch home folder), translates a short English text and saves the window.
 #   scripts/take-screenshot.sh BUILD_DIR [OUTPUT]     (OUTPUT defaults to docs/screenshot.png)
 set -euo pipefail
@@ -52,12 +52,12 @@ start_xvfb() {
 
 start_window() {
     cmake --install "$build" --prefix "$tmp/prefix" >/dev/null
-    [[ -x "$tmp/prefix/bin/kivo-launcher" ]] || {
+    [[ -x "$tmp/prefix/bin/kivo" ]] || {
         echo "$build has no window: configure it with -DKIVO_BUILD_UI=ON" >&2
         exit 1
     }
     mkdir "$tmp/home"
-    HOME="$tmp/home" XDG_CONFIG_HOME="" XDG_DATA_HOME="" "$tmp/prefix/bin/kivo-launcher" >"$tmp/kivo.log" 2>&1 &
+    HOME="$tmp/home" XDG_CONFIG_HOME="" XDG_DATA_HOME="" "$tmp/prefix/bin/kivo" >"$tmp/kivo.log" 2>&1 &
     kivo_pid=$!
     window="$(timeout 20 xdotool search --sync --onlyvisible --classname '^kivo$' | head -n1)"
     [[ -n "$window" ]] || {

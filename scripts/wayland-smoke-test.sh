@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The window on a real Wayland compositor, weston's headless backend:
 #   scripts/wayland-smoke-test.sh BUILD_DIR
-# Starts `kivo FILE` there with QT_QPA_PLATFORM=wayland in a scratch folder that holds the sample
-# dictionary, and through the accessibility bus, as a screen reader would, finds the file's text
+# Builds kivo and kivo-translate in BUILD_DIR when they are not there or not up to date (a build
+# folder of README's Quick start has only kivo). Starts `kivo --folder DIR FILE` there with
+# QT_QPA_PLATFORM=wayland, DIR a scratch folder that holds the sample dictionary, and through the accessibility bus, as a screen reader would, finds the file's text
 # in the input box, sets the level and translates. Then it closes the window with SIGTERM and finds
 # the level saved in kivo.dat. Everything it starts runs in a scratch runtime folder and on a
 # session bus of its own.
@@ -22,9 +23,18 @@ socket="kivo-smoke-test"
 level=7
 
 "$root/scripts/install-deps.sh" test
-[[ -x $kivo ]] || {
-    echo "$build has no window: configure it with -DKIVO_BUILD_UI=ON and build it" >&2
+[[ -f $build/CMakeCache.txt ]] || {
+    echo "$build is not a build folder: configure it first (README's Quick start does)" >&2
     exit 2
+}
+grep -q '^KIVO_BUILD_UI:BOOL=ON$' "$build/CMakeCache.txt" || {
+    echo "$build has no window: configure it with -DKIVO_BUILD_UI=ON" >&2
+    exit 2
+}
+echo "building kivo and kivo-translate in $build"
+cmake --build "$build" --target kivo kivo-translate -j"$(nproc)" >"$build/wayland-smoke-build.log" 2>&1 || {
+    cat -- "$build/wayland-smoke-build.log" >&2
+    exit 1
 }
 
 tmp="$(mktemp -d)"
@@ -38,8 +48,13 @@ cleanup() {
     rm -rf -- "$tmp"
 }
 trap cleanup EXIT
+# A runtime folder of its own, for weston's socket, the accessibility bus and Qt; and a home of
+# its own, so that nothing of the user's is read or written.
 export XDG_RUNTIME_DIR="$tmp/runtime"
 mkdir -m 700 -- "$XDG_RUNTIME_DIR"
+export HOME="$tmp/home"
+mkdir -- "$HOME"
+unset XDG_CONFIG_HOME XDG_DATA_HOME
 
 wait_for() {  # wait_for SECONDS COMMAND...: until the command succeeds
     local tries
@@ -75,7 +90,7 @@ start_session_bus() {
     export DBUS_SESSION_BUS_ADDRESS
 }
 
-# kivo FILE in a folder with the sample dictionary and no kivo.dat; Qt's Wayland plugin, and no X
+# kivo FILE in the folder --folder names, with the sample dictionary and no kivo.dat; Qt's Wayland plugin, and no X
 # display to fall back on. WAYLAND_DEBUG logs what the window says to the compositor.
 start_kivo() {
     mkdir -- "$tmp/work"
@@ -83,7 +98,7 @@ start_kivo() {
     printf 'The little cat eats a big fish with my friend.\nI love ねこ and the piano.\n' \
         >"$tmp/work/story.txt"
     (cd "$tmp/work" && exec env -u DISPLAY WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland \
-        QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 WAYLAND_DEBUG=1 "$kivo" story.txt >"$tmp/kivo.log" 2>&1) &
+        QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 WAYLAND_DEBUG=1 "$kivo" --folder . story.txt >"$tmp/kivo.log" 2>&1) &
     kivo_pid=$!
     started+=("$kivo_pid")
 }

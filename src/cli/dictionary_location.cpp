@@ -1,29 +1,26 @@
 #include "cli/dictionary_location.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <array>
+#include <cerrno>
 #include <cstdlib>
-#include <optional>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 namespace kivo::cli {
 
 namespace {
 
 constexpr char kDefaultDataDirs[] = "/usr/local/share:/usr/share";
+// Set by cmake/KivoInstall.cmake: the install's data folder as seen from its program folder, and
+// the samples' folder in it.
+constexpr char kDataFolderFromProgram[] = KIVO_DATA_DIR_FROM_BINDIR;
+constexpr char kSampleFolderName[] = KIVO_SAMPLE_FOLDER_NAME;
 
-// The name itself, not what it leads to: a link that leads nowhere is still the user's choice of
-// dictionary, and loading it says what is wrong, where going on to the next place would not.
-bool Exists(const std::string& path) {
-    struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0;
-}
-
-// Data folders must be absolute paths; a relative one in the environment is ignored.
 bool IsAbsolute(std::string_view folder) { return !folder.empty() && folder.front() == '/'; }
 
+// An empty variable counts as unset.
 std::optional<std::string> Environment(const char* name) {
     const char* value = std::getenv(name);
     if (!value || !*value) return std::nullopt;
@@ -33,36 +30,62 @@ std::optional<std::string> Environment(const char* name) {
 // An XDG base folder: the variable when it holds an absolute path, else the default under HOME.
 std::optional<std::string> BaseFolder(const char* variable, const char* under_home) {
     if (auto folder = Environment(variable); folder && IsAbsolute(*folder)) return folder;
-    if (const auto home = Environment("HOME")) return *home + under_home;
+    if (const auto home = Environment("HOME"); home && IsAbsolute(*home)) return *home + under_home;
     return std::nullopt;
 }
 
-// The desktop launcher's folder of the user's own files first, then the data folder where
-// earlier launchers kept them and where an install into ~/.local puts the sample, then the
-// system's data folders.
-std::vector<std::string> Folders() {
+std::optional<std::string> ProgramFolder() {
+    std::array<char, 4096> path{};
+    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= path.size()) return std::nullopt;
+    const std::string_view program(path.data(), static_cast<std::size_t>(length));
+    return std::string(program.substr(0, program.rfind('/')));
+}
+
+// 0 when `path` names something (a link that leads nowhere too: it is still the user's choice of
+// dictionary, and loading it says what is wrong), else errno.
+int LookUp(const std::string& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+std::optional<std::string> UserFolder() {
+    if (auto base = BaseFolder("XDG_CONFIG_HOME", "/.config")) return *base + "/kivo";
+    return std::nullopt;
+}
+
+std::optional<std::string> OldUserFolder() {
+    if (auto base = BaseFolder("XDG_DATA_HOME", "/.local/share")) return *base + "/kivo";
+    return std::nullopt;
+}
+
+std::vector<std::string> SampleFolders() {
     std::vector<std::string> folders;
-    for (const auto& [variable, under_home] :
-         {std::pair{"XDG_CONFIG_HOME", "/.config"}, std::pair{"XDG_DATA_HOME", "/.local/share"}})
-        if (auto folder = BaseFolder(variable, under_home)) folders.push_back(std::move(*folder));
+    if (const auto program = ProgramFolder())
+        folders.push_back(*program + "/" + kDataFolderFromProgram + "/" + kSampleFolderName);
     const std::string data_dirs = Environment("XDG_DATA_DIRS").value_or(kDefaultDataDirs);
     std::string_view rest = data_dirs;
     while (!rest.empty()) {
         const std::size_t colon = rest.find(':');
         const std::string_view folder = rest.substr(0, colon);
-        if (IsAbsolute(folder)) folders.emplace_back(folder);
+        if (IsAbsolute(folder)) folders.push_back(std::string(folder) + "/" + kSampleFolderName);
         rest.remove_prefix(colon == std::string_view::npos ? rest.size() : colon + 1);
     }
     return folders;
 }
 
-}  // namespace
-
 std::string DefaultDictionaryPath() {
-    if (Exists(kDictionaryFileName)) return kDictionaryFileName;
-    for (const std::string& folder : Folders()) {
-        std::string path = folder + "/kivo/" + kDictionaryFileName;
-        if (Exists(path)) return path;
+    if (LookUp(kDictionaryFileName) == 0) return kDictionaryFileName;
+    for (const auto& folder : {UserFolder(), OldUserFolder()}) {
+        if (!folder) continue;
+        std::string path = *folder + "/" + kDictionaryFileName;
+        if (const int error = LookUp(path); error != ENOENT) return path;
+    }
+    for (const std::string& folder : SampleFolders()) {
+        std::string path = folder + "/" + kDictionaryFileName;
+        if (LookUp(path) == 0) return path;
     }
     return kDictionaryFileName;
 }

@@ -1,6 +1,8 @@
 #include "ui/kivo_app.h"
 
 #include <QApplication>
+#include <QTranslator>
+#include <memory>
 
 #include "ui/frm_main.h"
 #include "ui/termination_signals.h"
@@ -10,6 +12,14 @@ namespace kivo::ui {
 
 namespace {
 constexpr int kStartupFailed = 1;
+}
+
+QTranslator* InstallToolkitTranslations(QCoreApplication& app, const QString& folder) {
+    auto translator = std::make_unique<QTranslator>(&app);
+    if (!translator->load(QStringLiteral("qtbase_ja"), folder) ||
+        !QCoreApplication::installTranslator(translator.get()))
+        return nullptr;
+    return translator.release();
 }
 
 int RunKivo(QApplication& app, DesktopServices services, const FilePaths& files) {

@@ -611,14 +611,16 @@ TEST_F(KivoTranslate, MistakesGetOneLineWithTheReasonAndExitTwo) {
 }
 
 // Without --dict: ./kivo.dic, then $XDG_CONFIG_HOME (or ~/.config), then $XDG_DATA_HOME (or
-// ~/.local/share), then $XDG_DATA_DIRS.
+// ~/.local/share), then the samples in $XDG_DATA_DIRS. An empty or relative variable counts as
+// unset.
 TEST_F(KivoTranslate, FindsTheDictionaryWhereInstalledProgramsKeepData) {
     fs::remove(folder / "kivo.dic");
     // Each dictionary renders "sleep" by its own name, which shows which one was read.
     const auto add_dictionary = [&](const std::string& path, const std::string& name) {
         WriteFile(path, "v,r,c\r\nin,x,2\r\nsleep," + name + ",4\r\n");
     };
-    add_dictionary("data-b/kivo/kivo.dic", "B");
+    add_dictionary("data-b/kivo-samples/kivo.dic", "B");
+    add_dictionary("data-b/kivo/kivo.dic", "NOT-A-SAMPLE");
     add_dictionary("home/.local/share/kivo/kivo.dic", "HOME");
     struct Case {
         std::string added_path;  // a dictionary added from this case on
@@ -631,11 +633,15 @@ TEST_F(KivoTranslate, FindsTheDictionaryWhereInstalledProgramsKeepData) {
         {"", "", Launch(), "B"},  // nothing in data-home and data-a
         {"", "", Launch().Variable("XDG_DATA_HOME", std::nullopt), "HOME"},
         {"", "", Launch().Variable("XDG_DATA_HOME", "relative/folder"), "HOME"},
-        {"data-a/kivo/kivo.dic", "A", Launch(), "A"},
+        {"", "", Launch().Variable("XDG_DATA_HOME", ""), "HOME"},
+        // A relative HOME names no folder.
+        {"", "", Launch().Variable("XDG_DATA_HOME", "").Variable("HOME", "home"), "B"},
+        {"data-a/kivo-samples/kivo.dic", "A", Launch(), "A"},
         {"", "", Launch().Variable("XDG_DATA_DIRS", "relative:" + data_b), "B"},
         {"data-home/kivo/kivo.dic", "DATA-HOME", Launch(), "DATA-HOME"},
         {"home/.config/kivo/kivo.dic", "HOME-CONFIG",
          Launch().Variable("XDG_CONFIG_HOME", std::nullopt), "HOME-CONFIG"},
+        {"", "", Launch().Variable("XDG_CONFIG_HOME", ""), "HOME-CONFIG"},
         {"", "", Launch(), "DATA-HOME"},  // nothing in config-home
         {"config-home/kivo/kivo.dic", "CONFIG", Launch(), "CONFIG"},
         {"kivo.dic", "HERE", Launch(), "HERE"},
@@ -644,6 +650,21 @@ TEST_F(KivoTranslate, FindsTheDictionaryWhereInstalledProgramsKeepData) {
         if (!c.added_path.empty()) add_dictionary(c.added_path, c.added_name);
         const Outcome outcome = Run(Launch(c.launch).Input("in sleep"));
         EXPECT_EQ(outcome.out, "x" + c.found + "\n") << c.found << outcome.err;
+    }
+}
+
+// A user's folder, or the old one, that cannot be looked into stops the search with one line
+// that names it, rather than another dictionary being read in its place.
+TEST_F(KivoTranslate, AFolderOfTheUsersThatCannotBeLookedIntoIsNamed) {
+    fs::remove(folder / "kivo.dic");
+    WriteFile("data-a/kivo-samples/kivo.dic", "v,r,c\r\nin,x,2\r\nsleep,y,4\r\n");
+    for (const char* blocked : {"data-home/kivo", "config-home/kivo"}) {
+        WriteFile(blocked, "a file where the folder should be");
+        const Outcome outcome = Run({}, "in sleep");
+        EXPECT_EQ(outcome.exit_status, 2) << blocked;
+        EXPECT_EQ(outcome.out, "") << blocked;
+        EXPECT_EQ(outcome.err, "kivo-translate: " + (folder / blocked / "kivo.dic").string() +
+                                   ": 有効な翻訳辞書データが見つかりません． (Not a directory)\n");
     }
 }
 

@@ -1,14 +1,20 @@
 // kivo's command line: the files it names reach the input box as dropped files do, and --help and
 // --version answer without a window or a file.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTextCursor>
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -152,6 +158,12 @@ TEST(KivoCommandLineTest, FilesOptionsAndMistakes) {
          {kShiftJisName, "--", "\xe9", "\xea"},
          {kShiftJisName, "\xe9", "\xea"},
          std::nullopt},
+        {"--folder without a value",
+         {"--folder"},
+         {},
+         2,
+         "kivo: Missing value after '--folder'.",
+         true},
         {"--help", {"--help"}, {}, 0, "Usage: "},
         {"-h among files", {"a.txt", "-h"}, {}, 0, "Usage: "},
         {"--version", {"--version"}, {}, 0, "kivo 4."},
@@ -165,12 +177,37 @@ TEST(KivoCommandLineTest, FilesOptionsAndMistakes) {
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
         const KivoCommandLine command = ParseKivoCommandLine(arguments);
         EXPECT_EQ(command.files, c.files);
+
         ASSERT_EQ(command.answer.has_value(), c.exit_status.has_value());
         if (!command.answer) continue;
         EXPECT_EQ(command.answer->exit_status, *c.exit_status);
         EXPECT_TRUE(command.answer->text.startsWith(QString::fromUtf8(c.answer_begins)))
             << command.answer->text.toStdString();
         EXPECT_EQ(command.answer->to_standard_error, c.to_standard_error);
+    }
+}
+
+TEST(KivoCommandLineTest, TheFolderOptionTakesTheNextArgumentOrWhatFollowsItsEquals) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::optional<std::string> folder;
+        kivo::ui::FilePaths files;
+    } cases[] = {
+        {{"a"}, std::nullopt, {"a"}},
+        {{"--folder", "f", "a"}, "f", {"a"}},
+        {{"a", "--folder=f"}, "f", {"a"}},
+        {{"--folder", "f", "--folder=", "b"}, "", {"b"}},  // the last one counts
+        {{"--folder", "-x.txt"}, "-x.txt", {}},
+        {{"--", "--folder", "f"}, std::nullopt, {"--folder", "f"}},
+        {{"--folder", "\xe9", "\xea"}, "\xe9", {"\xea"}},  // bytes, not text
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments{"kivo"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const KivoCommandLine command = ParseKivoCommandLine(arguments);
+        EXPECT_FALSE(command.answer) << arguments.size();
+        EXPECT_EQ(command.folder, c.folder) << arguments.size();
+        EXPECT_EQ(command.files, c.files) << arguments.size();
     }
 }
 
@@ -264,28 +301,77 @@ struct ExeRun {
     QByteArray out;
     QByteArray err;
     QStringList left_in_folder;
+    QStringList left_in_home;  // besides the runtime folder
 };
 
-enum class Display { kOffscreen, kNone, kUnreachableX, kUnreachableWayland };
+// A display number on which no X server listens, found at run time: no socket or lock file in
+// /tmp, and nothing that answers on the abstract socket that an X server also listens on.
+int FreeDisplayNumber() {
+    for (int number = 100 + static_cast<int>(::getpid() % 400);; ++number) {
+        const std::string name = "/tmp/.X11-unix/X" + std::to_string(number);
+        if (::access(name.c_str(), F_OK) == 0 ||
+            ::access(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), F_OK) == 0)
+            continue;
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::copy(name.begin(), name.end(), address.sun_path + 1);  // abstract: a NUL first
+        const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const bool answered =
+            ::connect(probe, reinterpret_cast<const sockaddr*>(&address),
+                      static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size())) ==
+            0;
+        ::close(probe);
+        if (!answered) return number;
+    }
+}
 
-// The real program in an empty folder of its own, with no kivo.dic to read; with kNone it has no
-// display to open, as in a terminal over ssh.
+const QString kFreeDisplay = QStringLiteral(":%1").arg(FreeDisplayNumber());
+
+enum class Display {
+    kOffscreen,
+    kNone,
+    kUnreachableX,
+    kUnreachableWayland,
+    // The platform asked for is Wayland, with an X display named beside it.
+    kWaylandPlatformBesideX,
+    // The platform asked for is X, with a Wayland display named beside it.
+    kXcbPlatformBesideWayland,
+};
+
+// The real program in an empty folder of its own, with HOME and a runtime folder in another, and
+// no kivo.dic to read; with kNone it has no display to open, as in a terminal over ssh.
 ExeRun RunKivoExe(const QStringList& arguments, Display display, bool output_closed = false) {
     QTemporaryDir folder;
+    QTemporaryDir home;
+    QDir(home.path())
+        .mkdir(QStringLiteral("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QProcess kivo;
     kivo.setWorkingDirectory(folder.path());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DATA_DIRS"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path() + QStringLiteral("/runtime"));
     if (display != Display::kOffscreen) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             environment.remove(QString::fromLatin1(name));
-        // No server listens there.
-        if (display == Display::kUnreachableX)
-            environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":9999"));
+        const auto set = [&](const char* name, const QString& value) {
+            environment.insert(QString::fromLatin1(name), value);
+        };
+        // No server listens on these.
+        if (display == Display::kUnreachableX) set("DISPLAY", kFreeDisplay);
         if (display == Display::kUnreachableWayland)
-            environment.insert(QStringLiteral("WAYLAND_DISPLAY"),
-                               QStringLiteral("no-such-wayland"));
-        kivo.setProcessEnvironment(environment);
+            set("WAYLAND_DISPLAY", QStringLiteral("no-such-wayland"));
+        if (display == Display::kWaylandPlatformBesideX ||
+            display == Display::kXcbPlatformBesideWayland) {
+            set("DISPLAY", kFreeDisplay);
+            set("WAYLAND_DISPLAY", QStringLiteral("no-such-wayland"));
+            set("QT_QPA_PLATFORM", display == Display::kWaylandPlatformBesideX
+                                       ? QStringLiteral("wayland")
+                                       : QStringLiteral("xcb"));
+        }
     }
+    kivo.setProcessEnvironment(environment);
     if (output_closed)
         kivo.start(QStringLiteral("/bin/sh"),
                    QStringList{QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$@\" >&-"),
@@ -303,6 +389,7 @@ ExeRun RunKivoExe(const QStringList& arguments, Display display, bool output_clo
     run.out = kivo.readAllStandardOutput();
     run.err = kivo.readAllStandardError();
     run.left_in_folder = QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    run.left_in_home = QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     return run;
 }
 
@@ -333,8 +420,15 @@ TEST(KivoProgramTest, AnswersItsOptionsWithoutAWindowOrAFile) {
          "",
          "kivo: Unknown option 'no-such-option'.",
          Display::kNone},
-        // Without a display the toolkit takes no option of its own: the mistake comes first.
+        // A mistake in kivo's own options comes before any display, also beside the toolkit's.
         {{"--bogus"}, 2, "", "kivo: Unknown option 'bogus'.", Display::kNone},
+        {{"--bogus"}, 2, "", "kivo: Unknown option 'bogus'.", Display::kUnreachableX},
+        {{"-style", "fusion", "--bogus"},
+         2,
+         "",
+         "kivo: Unknown option 'bogus'.",
+         Display::kUnreachableWayland},
+        {{"--help"}, 0, "Usage: kivo [options] [FILE...]\n", "", Display::kUnreachableX},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString() +
@@ -345,30 +439,101 @@ TEST(KivoProgramTest, AnswersItsOptionsWithoutAWindowOrAFile) {
         EXPECT_TRUE(run.out.startsWith(c.out_begins)) << run.out.toStdString();
         EXPECT_TRUE(run.err.contains(c.err_has)) << run.err.toStdString();
         EXPECT_EQ(run.left_in_folder, QStringList()) << "no kivo.dic or kivo.dat is created";
+        EXPECT_EQ(run.left_in_home, QStringList{QStringLiteral("runtime")}) << "no Kivo folder";
     }
 }
 
 // A display that is named but cannot be reached ends the program as no display does: one line and
 // status 2, not the toolkit's abort and its advice.
 TEST(KivoProgramTest, ADisplayThatCannotBeReachedIsOneLineAndStatus2) {
+    const std::string x = "DISPLAY=" + kFreeDisplay.toStdString();
     const struct {
         Display display;
-        const char* named;
+        std::string named;
     } cases[] = {
-        {Display::kUnreachableX, "DISPLAY=:9999"},
+        {Display::kUnreachableX, x},
         {Display::kUnreachableWayland, "WAYLAND_DISPLAY=no-such-wayland"},
+        // The platform that failed is named, not another display that happens to be set.
+        {Display::kWaylandPlatformBesideX, "WAYLAND_DISPLAY=no-such-wayland"},
+        {Display::kXcbPlatformBesideWayland, x},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.named);
         const ExeRun run = RunKivoExe({QStringLiteral("some.txt")}, c.display);
         EXPECT_EQ(run.exit_status, 2);
         EXPECT_TRUE(run.err.startsWith(QByteArray("kivo: cannot open the window: no display (") +
-                                       c.named + " cannot be reached); "))
+                                       QByteArray::fromStdString(c.named) +
+                                       " cannot be reached); "))
             << run.err.toStdString();
         EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
         EXPECT_TRUE(run.err.endsWith('\n'));
         EXPECT_EQ(run.left_in_folder, QStringList());
+        EXPECT_EQ(run.left_in_home, QStringList{QStringLiteral("runtime")});
     }
+}
+
+TEST(KivoCommandLineTest, TheFailedPlatformNamesTheDisplayItNeeded) {
+    const DisplayEnvironment environment(":7");
+    ::setenv("WAYLAND_DISPLAY", "w-1", 1);
+    const struct {
+        const char* platforms;
+        const char* text;
+    } cases[] = {
+        {"", "DISPLAY=:7, WAYLAND_DISPLAY=w-1 cannot be reached"},
+        {"xcb", "DISPLAY=:7 cannot be reached"},
+        {"wayland", "WAYLAND_DISPLAY=w-1 cannot be reached"},
+        {"wayland-egl:option", "WAYLAND_DISPLAY=w-1 cannot be reached"},
+        {"wayland;xcb", "WAYLAND_DISPLAY=w-1, DISPLAY=:7 cannot be reached"},
+        {"eglfs", "the window toolkit's platform eglfs cannot be started"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kivo::ui::UnreachableDisplayText(QString::fromLatin1(c.platforms)),
+                  QString::fromUtf8(c.text))
+            << c.platforms;
+    ::unsetenv("WAYLAND_DISPLAY");
+    EXPECT_EQ(kivo::ui::UnreachableDisplayText(QStringLiteral("wayland")),
+              QStringLiteral("the Wayland display wayland-0 (WAYLAND_DISPLAY not set) cannot be "
+                             "reached"));
+}
+
+// What a terminal shows: a character of the East Asian wide or fullwidth ranges takes two
+// columns.
+int Columns(const QString& line) {
+    int columns = 0;
+    for (const char32_t c : line.toUcs4()) {
+        const bool wide = (c >= 0x1100 && c <= 0x115f) || (c >= 0x2e80 && c <= 0xa4cf) ||
+                          (c >= 0xac00 && c <= 0xd7a3) || (c >= 0xf900 && c <= 0xfaff) ||
+                          (c >= 0xfe30 && c <= 0xfe4f) || (c >= 0xff00 && c <= 0xff60) ||
+                          (c >= 0xffe0 && c <= 0xffe6) || c >= 0x20000;
+        columns += wide ? 2 : 1;
+    }
+    return columns;
+}
+
+TEST(KivoCommandLineTest, HelpFitsEightyColumns) {
+    EXPECT_EQ(Columns(QStringLiteral("ab翻訳ｶ")), 7);
+    const KivoCommandLine help =
+        ParseKivoCommandLine({"/a/long/prefix/of/many/folders/bin/kivo", "--help"});
+    ASSERT_TRUE(help.answer);
+    EXPECT_TRUE(help.answer->text.startsWith(QStringLiteral("Usage: kivo [options]")));
+    for (const QString& line : help.answer->text.split(u'\n'))
+        EXPECT_LE(Columns(line), 80) << line.toStdString();
+}
+
+TEST(KivoCommandLineTest, TheToolkitsOwnOptionsAreLeftForIt) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::vector<std::string> kept;
+    } cases[] = {
+        {{"kivo", "-style", "fusion", "a.txt"}, {"kivo", "a.txt"}},
+        {{"kivo", "--platform", "offscreen", "--bogus"}, {"kivo", "--bogus"}},
+        {{"kivo", "-style=fusion", "-reverse", "--display", ":1"}, {"kivo"}},
+        {{"kivo", "-platform=offscreen", "-bogus"}, {"kivo", "-platform=offscreen", "-bogus"}},
+        {{"kivo", "a", "--", "-style", "x"}, {"kivo", "a", "--", "-style", "x"}},
+        {{"kivo", "--folder", "f", "-"}, {"kivo", "--folder", "f", "-"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kivo::ui::WithoutToolkitOptions(c.arguments), c.kept) << c.arguments.size();
 }
 
 }  // namespace

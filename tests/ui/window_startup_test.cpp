@@ -10,15 +10,22 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <QTranslator>
+#include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 #include "case_name.h"
@@ -88,6 +95,53 @@ INSTANTIATE_TEST_SUITE_P(
     kivo_test::CaseName());
 
 using StartupTest = WindowTest;
+
+// Qt's own texts of the window: the input box's standard context menu (the help page tells users
+// to paste with it) and the tab bar's scroll buttons, as a screen reader names them.
+QStringList ToolkitTexts(const frmMain& form) {
+    QStringList texts;
+    const std::unique_ptr<QMenu> menu(form.txtE->createStandardContextMenu());
+    for (const QAction* action : menu->actions())
+        if (!action->isSeparator()) texts.push_back(action->text());
+    for (const QToolButton* button : form.TabStrip->Tabs()->findChildren<QToolButton*>())
+        texts.push_back(button->accessibleName());
+    return texts;
+}
+
+bool HasJapanese(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x3000; });
+}
+
+struct ToolkitTextCase {
+    const char* name;
+    bool translations_there;
+};
+
+void PrintTo(const ToolkitTextCase& c, std::ostream* out) { *out << c.name; }
+
+class ToolkitTextTest : public WindowTest, public ::testing::WithParamInterface<ToolkitTextCase> {};
+
+TEST_P(ToolkitTextTest, QtsOwnTextsAreJapaneseWhenItsTranslationsAreInstalled) {
+    const QTemporaryDir empty;
+    QTranslator* const translator = kivo::ui::InstallToolkitTranslations(
+        *qApp, GetParam().translations_there ? QLibraryInfo::path(QLibraryInfo::TranslationsPath)
+                                             : empty.path());
+    EXPECT_EQ(translator != nullptr, GetParam().translations_there);
+    frmMain& form = StartWindow();  // without them too
+    const QStringList texts = ToolkitTexts(form);
+    if (translator != nullptr) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+    EXPECT_GE(texts.size(), 9) << "Undo ... Select All, and two scroll buttons";
+    for (const QString& text : texts)
+        EXPECT_EQ(HasJapanese(text), GetParam().translations_there) << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Translations, ToolkitTextTest,
+                         ::testing::Values(ToolkitTextCase{"Installed", true},
+                                           ToolkitTextCase{"Missing", false}),
+                         kivo_test::CaseName());
 
 TEST_F(StartupTest, PipeNamedLikeTheSettingsFileDoesNotBlock) {
     ASSERT_EQ(::mkfifo("kivo.dat", 0600), 0);
