@@ -133,7 +133,9 @@ translate() {  # translate TEXT LEVEL
     rm -rf -- "$cwd" && mkdir "$cwd"
     status=0
     out="$(cd "$cwd" && printf '%s\n' "$1" |
-        "$prefix/bin/kivo-translate" --dict "$prefix/share/kivo-samples/kivo.dic" --level "$2")" || status=$?
+        "$prefix/bin/kivo-translate" --dict "$prefix/share/kivo-samples/kivo.dic" --level "$2" \
+            2>"$tmp/translate-stderr")" || status=$?
+    err="$(cat "$tmp/translate-stderr")"
     [[ -z "$(ls -A "$cwd")" ]] || fail "kivo-translate wrote into its current folder"
 }
 
@@ -161,7 +163,8 @@ check_translate() {
 
     translate "?! ... --- !!" inf
     check "text without words exits 1" test "$status" -eq 1
-    check "text without words prints the nothing-translated message" has_non_ascii "$out"
+    check "text without words writes nothing to standard output" test -z "$out"
+    check "text without words says so on standard error" has_non_ascii "$err"
 
     check "kivo-translate without --dict finds the sample in a data folder of XDG_DATA_DIRS" \
         finds_sample "$prefix/bin/kivo-translate" "$tmp/empty-home" "$tmp/nowhere:$prefix/share" "$dict"
