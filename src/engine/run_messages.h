@@ -10,6 +10,9 @@
 
 namespace kivo::core {
 
+// Begins the progress that a run shows ("TransLv: 3/5") and the window's level text.
+inline constexpr std::u16string_view kProgressTextPrefix = u"TransLv: ";
+
 inline constexpr std::u16string_view kCancelledMessage = u"!!!翻訳処理はキャンセルされました．!!!";
 inline constexpr std::u16string_view kNothingTranslatedMessage =
     u"***入力された文章は翻訳出来ませんでした．***";
