@@ -439,7 +439,8 @@ void frmMain::ShowOutputMenu(QPoint at) {
     QMenu* const menu = txtQ->createStandardContextMenu(at);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     auto* const copy_sentences = new QAction(ToQString(kCopySentencesAction), menu);
-    copy_sentences->setEnabled(run_ != nullptr || sentences_length_ > 0);
+    copy_sentences->setEnabled(run_ != nullptr ? !txtQ->document()->isEmpty()
+                                               : sentences_length_ > 0);
     connect(copy_sentences, &QAction::triggered, this,
             [this] { QGuiApplication::clipboard()->setText(SentencesText()); });
     const QList<QAction*> entries = menu->actions();
