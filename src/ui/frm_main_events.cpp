@@ -1,5 +1,6 @@
-// frmMain's event procedures: start-up and close, the tab pages, the translation run, the
-// hints, the level display, the web links, dropped files and the select-all keys.
+// frmMain's event procedures: start-up and close, the tab pages, the start and cancel buttons, the
+// hints, the level display, the web links, the output box's menu, dropped files and the select-all
+// keys. The run itself is TranslationRun's.
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -11,7 +12,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
@@ -20,6 +20,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -29,8 +30,6 @@
 #include "engine/dictionary.h"
 #include "engine/dropped_text_file.h"
 #include "engine/neu.h"
-#include "engine/run_clock.h"
-#include "engine/run_codes.h"
 #include "engine/run_control.h"
 #include "engine/run_messages.h"
 #include "engine/text_encoding.h"
@@ -38,7 +37,6 @@
 #include "ui/accessible_controls.h"
 #include "ui/bas_url.h"
 #include "ui/common_controls.h"
-#include "ui/event_loop_yield.h"
 #include "ui/frm_main.h"
 #include "ui/frm_main_texts.h"
 #include "ui/settings_file.h"

@@ -80,8 +80,10 @@ std::optional<int> TranslationRun::Run() {
         return std::nullopt;
     }
     progress_panel.Flush();
-    out_box.Flush();
-    const int sentences = form_.txtQ->document()->characterCount() - 1;
+    // Counted, not put into the box: a second insertion before the closing lines would have the
+    // box lay the new text out twice (BM_WindowBesideHeadless at 32000 characters: 3.3 ms, not
+    // 0.63 ms).
+    const int sentences = out_box.Length();
 
     kivo::core::WriteClosingMessage(result, out_box);
     services_.beep();

@@ -90,6 +90,10 @@ void TextBoxSink::SetText(std::u16string_view text) {
     box_.setPlainText(ToQString(text));
 }
 
+int TextBoxSink::Length() const {
+    return box_.document()->characterCount() - 1 + static_cast<int>(pending_.size());
+}
+
 bool TextBoxSink::IsEmpty() const { return pending_.empty() && box_.document()->isEmpty(); }
 
 namespace {
