@@ -453,10 +453,10 @@ void frmMain::ShowOutputMenu(QPoint at) {
 
 // During a run the box holds nothing but its sentences so far.
 QString frmMain::SentencesText() const {
+    const int length = txtQ->document()->characterCount() - 1;
     QTextCursor sentences(txtQ->document());
-    sentences.setPosition(
-        run_ != nullptr ? txtQ->document()->characterCount() - 1 : sentences_length_,
-        QTextCursor::KeepAnchor);
+    sentences.setPosition(run_ != nullptr ? length : std::min(sentences_length_, length),
+                          QTextCursor::KeepAnchor);
     return sentences.selection().toPlainText();
 }
 
