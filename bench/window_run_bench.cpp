@@ -1,7 +1,8 @@
 // Whole translation runs through the real window (Qt's offscreen platform unless another is set)
 // with the shipped dictionary, next to the headless engine on the same input; the time from the
-// start click on a large input until the cancel button is drawn; and the time from a cancel click
-// during a long run until the window is idle again.
+// start click on a large input until the cancel button is drawn; the time from a cancel click
+// during a long run until the window is idle again; and the output of a long run put into the
+// output box in plain appends, next to the window's own text sink.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -13,9 +14,13 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "bench_inputs.h"
 #include "engine/dictionary.h"
@@ -232,6 +237,66 @@ void BM_CancelDuringOneMegabyteRun(benchmark::State& state) {
     state.counters["landed"] = benchmark::Counter(landed, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_CancelDuringOneMegabyteRun)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The output of an unlimited run over 1 MB, in the pieces that reach the output box at its
+// refreshes, one every 30 ms of a run that takes about 15 ms on its own (a few more than it
+// would get, to be fair to the box).
+std::vector<std::u16string> OneMegabyteRunOutput() {
+    constexpr std::size_t kRefreshes = 4;
+    kivo::core::StringSink out, progress;
+    neu::StopFlag.Request(kivo::core::StopRequest::kNone);
+    neu::TranslateText(kivo_bench::EnglishText(kOneMegabyte), out, progress,
+                       kivo::core::kUnlimitedLevel);
+    const std::u16string text = out.Text();
+    std::vector<std::u16string> pieces;
+    const std::size_t piece = text.size() / kRefreshes + 1;
+    for (std::size_t at = 0; at < text.size(); at += piece)
+        pieces.push_back(text.substr(at, piece));
+    return pieces;
+}
+
+// The output of that run into the shown output box, a piece at a time with the window drawn after
+// each: range 0 in plain appends (each line a block of its own, at the end of the document, in one
+// edit), range 1 through the window's TextBoxSink.
+void BM_OutputBoxAppends(benchmark::State& state) {
+    kivo::ui::frmMain* window = Window();
+    QPlainTextEdit& box = *window->txtQ;
+    const bool plain = state.range(0) == 0;
+    const std::vector<std::u16string> pieces = OneMegabyteRunOutput();
+    std::vector<QString> plain_pieces;
+    for (const std::u16string& piece : pieces)
+        plain_pieces.push_back(kivo::ui::WithLfLineEnds(piece));
+    for (auto _ : state) {
+        state.PauseTiming();
+        box.clear();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        if (plain) {
+            for (const QString& piece : plain_pieces) {
+                QTextCursor end(box.document());
+                end.beginEditBlock();
+                end.movePosition(QTextCursor::End);
+                end.insertText(piece);
+                end.endEditBlock();
+                QCoreApplication::processEvents();
+            }
+        } else {
+            kivo::ui::TextBoxSink sink(box);
+            for (const std::u16string& piece : pieces) {
+                sink.Append(piece);
+                sink.Flush();
+                QCoreApplication::processEvents();
+            }
+        }
+    }
+    state.counters["blocks"] = box.document()->blockCount();
+}
+BENCHMARK(BM_OutputBoxAppends)
+    ->ArgName("window_sink")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -5,8 +5,10 @@
     window-accessibility.py value NAME       prints the value of the slider NAME
     window-accessibility.py set-value NAME N sets it
     window-accessibility.py press NAME       presses the button NAME
+    window-accessibility.py describe NAME    prints the description of the slider NAME
+    window-accessibility.py role NAME        prints the role of the window or status bar NAME
 
-NAME is the control's accessible name. Waits up to 20 seconds for the control to appear on the
+NAME is the control's accessible name (the window's is its title). Waits up to 20 seconds for the control to appear on the
 bus; exits 1 with a message when it does not.
 """
 
@@ -41,6 +43,20 @@ def find_control(role, name):
              f"'{APPLICATION}' on the accessibility bus")
 
 
+# The window and its status bar are found by name whatever their role, so that a wrong role shows.
+def find_named(name):
+    deadline = time.monotonic() + WAIT_SECONDS
+    while time.monotonic() < deadline:
+        application = find_application()
+        if application is not None:
+            node = pyatspi.findDescendant(application, lambda node: node.name == name)
+            if node is not None:
+                return node
+        time.sleep(0.1)
+    sys.exit(f"window-accessibility: nothing named '{name}' in a window of '{APPLICATION}' on "
+             f"the accessibility bus")
+
+
 # Qt gives a text box's line breaks as Unicode line and paragraph separators.
 LINE_BREAKS = str.maketrans({"\u2028": "\n", "\u2029": "\n"})
 
@@ -59,6 +75,10 @@ def main(command, name, *values):
         find_control(pyatspi.ROLE_SLIDER, name).queryValue().currentValue = float(values[0])
     elif command == "press":
         find_control(pyatspi.ROLE_PUSH_BUTTON, name).queryAction().doAction(0)
+    elif command == "describe":
+        print(find_control(pyatspi.ROLE_SLIDER, name).description)
+    elif command == "role":
+        print(find_named(name).getRoleName())
     else:
         sys.exit(__doc__)
 

@@ -1,10 +1,44 @@
 #include "ui/accessible_controls.h"
 
 #include <QAccessibleWidget>
+#include <QKeyEvent>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
+#include "ui/common_controls.h"
 #include "ui/picture_box.h"
 
 namespace kivo::ui {
+
+LinkLabel::LinkLabel(const QString& caption, QWidget* parent) : QLabel(caption, parent) {
+    setFocusPolicy(Qt::TabFocus);
+}
+
+// A key held down presses once: it would open one page after another.
+void LinkLabel::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool press_key = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+                           event->key() == Qt::Key_Space;
+    if (!press_key || modifiers != Qt::NoModifier) {
+        QLabel::keyPressEvent(event);
+        return;
+    }
+    if (!event->isAutoRepeat()) Press();
+    event->accept();
+}
+
+void LinkLabel::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    if (!hasFocus()) return;
+    QStylePainter painter(this);
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    // Only Tab gives the link the focus, but styles draw the frame only after a focus change by
+    // key that they saw themselves.
+    focus.state |= QStyle::State_KeyboardFocusChange;
+    focus.backgroundColor = palette().color(backgroundRole());
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+}
 
 namespace {
 
@@ -58,6 +92,13 @@ QAccessibleInterface* AccessibleControl(const QString& class_name, QObject* obje
         return new AccessibleLink(*static_cast<LinkLabel*>(object));
     if (class_name == QLatin1String(ValueTextSlider::staticMetaObject.className()))
         return new AccessibleValueTextSlider(*static_cast<ValueTextSlider*>(object));
+    if (class_name == QLatin1String(StatusBarControl::staticMetaObject.className()))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::StatusBar);
+    // A window of the program's own (Qt's kinds of window have their interfaces already): a
+    // frame, whose title a screen reader reads, where Qt would give a plain widget's filler.
+    if (class_name == QLatin1String(QWidget::staticMetaObject.className()) &&
+        static_cast<QWidget*>(object)->isWindow())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
     return nullptr;
 }
 

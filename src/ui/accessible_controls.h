@@ -19,18 +19,22 @@ class TabPage final : public QFrame {
     using QFrame::QFrame;
 };
 
-// A label that opens something when clicked; assistive technology can press it. It takes no
-// focus, as labels do.
+// A label that opens something when clicked. Tab reaches it, and then Enter or Space presses it,
+// as they press a button; assistive technology can press it too. It shows the focus with a frame.
 class LinkLabel final : public QLabel {
     Q_OBJECT
 
   public:
-    using QLabel::QLabel;
+    LinkLabel(const QString& caption, QWidget* parent);
     void Press() { Q_EMIT Pressed(); }
 
   Q_SIGNALS:
-    // Raised by assistive technology's press action.
+    // Raised by the keys and by assistive technology's press action.
     void Pressed();
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // A slider whose value reads as `value_text` gives it ("∞" for the top of the range, say).
@@ -46,8 +50,9 @@ class ValueTextSlider final : public QSlider {
     std::function<QString(int)> value_text_;
 };
 
-// Lets assistive technology see the controls above, and the window's pictures (PictureBox), as
-// what they are. Call once the application exists; calling it again does nothing.
+// Lets assistive technology see the controls above, the window's pictures (PictureBox) and its
+// status bar (StatusBarControl) as what they are, and a top-level window as a window. Call once the
+// application exists; calling it again does nothing.
 void InstallAccessibleControls();
 
 }  // namespace kivo::ui

@@ -14,6 +14,8 @@ namespace kivo::ui {
 // bar, with a font small enough for its text to fit. Panels 1 and 2 have fixed widths; panel 3
 // takes the rest of the bar, never less than its minimum width.
 class StatusBarControl final : public QWidget {
+    Q_OBJECT
+
   public:
     struct PanelWidths {
         int first;

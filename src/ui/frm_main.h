@@ -23,8 +23,8 @@ class QSlider;
 namespace kivo::ui {
 
 class StatusBarControl;
-class TextBoxPieces;
 class TabStripControl;
+class TranslationRun;
 
 inline constexpr int kPageCount = 3;
 
@@ -73,6 +73,10 @@ class frmMain final : public QWidget {
     void txtQ_KeyDown(std::int16_t KeyCode, std::int16_t Shift);
     void txtQ_Change();
 
+    // The sentences in the output box, lines ended by LF: those of the run going on, or of the
+    // last run without its closing lines; none before the first run.
+    QString SentencesText() const;
+
     // Direct children, front to back.
     StatusBarControl* StatusBar = nullptr;
     std::array<QFrame*, kPageCount> fraTab{};
@@ -111,6 +115,9 @@ class frmMain final : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // A run locks and unlocks the window and writes into its panels.
+    friend class TranslationRun;
+
     void BuildWindow();
     void BuildTranslatePage(QFrame& page);
     void BuildSettingsPage(QFrame& page);
@@ -119,11 +126,14 @@ class frmMain final : public QWidget {
     void FitOutputFont(std::u16string_view text);
     void ColourLink();
     void DescribeControls();
+    void DescribeLevel();
     void ConnectEvents();
     void ConnectHints();
     void ConnectDropTargets();
     void ConnectKeysAndLinks();
     void ConnectPageKeys();
+    // Qt's own entries, with one that copies the sentences.
+    void ShowOutputMenu(QPoint at);
     void HandleDrag(const QObject& target, QEvent& event);
     bool IsWindowDropPoint(QPoint point) const;
 
@@ -141,8 +151,10 @@ class frmMain final : public QWidget {
     void SelectAllText(QPlainTextEdit& Box);
 
     DesktopServices services_;
-    // The input box as a running translation reads it; null while no run goes on.
-    TextBoxPieces* input_being_read_ = nullptr;
+    // The run going on; null while there is none.
+    TranslationRun* run_ = nullptr;
+    // The characters at the start of the output box that the last run's sentences fill.
+    int sentences_length_ = 0;
     bool busy_pointer_ = false;
     bool link_double_clicked_ = false;
     // The hint procedure (or Form_MouseMove) of each widget whose pointer moves it reports.

@@ -1,14 +1,17 @@
-// frmMain's event procedures: start-up and close, the tab pages, the translation run, the
-// hints, the level display, the web links, dropped files and the select-all keys.
+// frmMain's event procedures: start-up and close, the tab pages, the start and cancel buttons, the
+// hints, the level display, the web links, the output box's menu, dropped files and the select-all
+// keys. The run itself is TranslationRun's.
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
@@ -16,16 +19,17 @@
 #include <QTabBar>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <algorithm>
 #include <cstdio>
-#include <functional>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "engine/decimal_text.h"
 #include "engine/dictionary.h"
 #include "engine/dropped_text_file.h"
 #include "engine/neu.h"
-#include "engine/run_clock.h"
-#include "engine/run_codes.h"
 #include "engine/run_control.h"
 #include "engine/run_messages.h"
 #include "engine/text_encoding.h"
@@ -33,11 +37,11 @@
 #include "ui/accessible_controls.h"
 #include "ui/bas_url.h"
 #include "ui/common_controls.h"
-#include "ui/event_loop_yield.h"
 #include "ui/frm_main.h"
 #include "ui/frm_main_texts.h"
 #include "ui/settings_file.h"
 #include "ui/toolkit_events.h"
+#include "ui/translation_run.h"
 #include "ui/window_settings.h"
 #include "ui/window_text_sinks.h"
 
@@ -52,28 +56,15 @@ constexpr std::int32_t kDefaultLevel = 5;
 constexpr std::int32_t kUnloadFromControlMenu = 0;
 constexpr std::int32_t kUnloadFromCode = 1;
 
-constexpr char16_t kDictionaryFileName[] = u"kivo.dic";
+constexpr std::u16string_view kDictionaryFileName = u"kivo.dic";
 constexpr std::u16string_view kCrLf = u"\r\n";
-
-constexpr std::u16string_view kTitlePrefix = u"ポムリプログラム Kivo ";
-constexpr std::u16string_view kCreditIndent = u"    ";
-constexpr std::u16string_view kDisclaimer =
-    u"---このプログラムによって翻訳された文章は，ポムリエンジンによって生成されたもので，"
-    u"現実のものとは一切関係ありません．---";
-
-constexpr std::u16string_view kRunningText = u"翻訳中...しばらくお待ちください...";
-constexpr std::u16string_view kFinishedText = u"翻訳が終了しました！";
-constexpr std::u16string_view kLevelTextPrefix = u"TransLv: ";
-
-// Characters in the input box above which a run draws the window at its start.
-constexpr int kInputDrawnBeforeItIsRead = 2'000'000;
 
 constexpr std::int16_t kKeyA = 65;
 constexpr std::int16_t kKeyC = 67;
 // "ポムリプログラム Kivo Ver.4.2.1"
 std::u16string ComposeTitle() {
     std::u16string title(kTitlePrefix);
-    title.append(u"Ver.")
+    title.append(kVersionPrefix)
         .append(kivo::core::DecimalText(settings::kVersionMajor))
         .append(u".")
         .append(kivo::core::DecimalText(settings::kVersionMinor))
@@ -91,9 +82,9 @@ std::u16string ComposeAboutText(std::u16string_view title) {
         std::u16string(settings::kMakerNotice),
         std::u16string(title),
         u"",
-        u"Programmer",
+        std::u16string(kProgrammerHeading),
         CreditLine(settings::kProgrammerName),
-        u"Planners",
+        std::u16string(kPlannersHeading),
         CreditLine(settings::kPlannerNames[0]),
         CreditLine(settings::kPlannerNames[1]),
         u"",
@@ -105,6 +96,17 @@ std::u16string ComposeAboutText(std::u16string_view title) {
         text.append(line);
     }
     return text;
+}
+
+// The dictionary in the current folder by its whole path, so that the load's error box tells where
+// it looked; by its name alone where the folder's name is no UTF-8 and cannot be passed whole.
+std::u16string DictionaryPath() {
+    std::error_code error;
+    const std::string folder = std::filesystem::current_path(error).native();
+    const QString decoded = QString::fromUtf8(folder);
+    if (error || decoded.toUtf8().toStdString() != folder)
+        return std::u16string(kDictionaryFileName);
+    return ToUtf16(QDir(decoded).absoluteFilePath(ToQString(kDictionaryFileName)));
 }
 
 // Scrolling with its viewport drawn, the box lays out every block between the old top and the new
@@ -195,6 +197,8 @@ void frmMain::ConnectKeysAndLinks() {
     txtE->installEventFilter(this);
     txtQ->installEventFilter(this);
     connect(txtQ, &QPlainTextEdit::textChanged, this, &frmMain::txtQ_Change);
+    txtQ->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(txtQ, &QWidget::customContextMenuRequested, this, &frmMain::ShowOutputMenu);
     connect(cmdSubmit, &QPushButton::clicked, this, &frmMain::cmdSubmit_Click);
     lblURL->setCursor(Qt::PointingHandCursor);
     lblURL->installEventFilter(this);
@@ -296,6 +300,7 @@ bool frmMain::Form_Load() {
     const std::u16string about = ComposeAboutText(title);
     FitOutputFont(about);
     TextBoxSink(*txtQ).SetText(about);
+    sentences_length_ = 0;
     std::int32_t level = kDefaultLevel;
     // From here on a step that fails is passed over: a missing, unreadable or malformed settings
     // file leaves the default level.
@@ -305,7 +310,7 @@ bool frmMain::Form_Load() {
     if (level >= sldTransLv->minimum()) sldTransLv->setValue(level);
     lblTitle->setText(ToQString(title));
     lblTitle->setAccessibleDescription(lblTitle->text());
-    if (neu::LoadDictionary(kDictionaryFileName, services_.show_error_box) ==
+    if (neu::LoadDictionary(DictionaryPath(), services_.show_error_box) ==
         kivo::core::LoadResult::kLoaded) {
         SetPanelText(1, neu::DictionaryVersion());
         return true;
@@ -327,10 +332,10 @@ void frmMain::changeEvent(QEvent* event) {
 
 void frmMain::Form_QueryUnload(std::int16_t& /*Cancel*/, std::int32_t /*UnloadMode*/) {
     neu::StopFlag.Request(kivo::core::StopRequest::kClosing);
-    if (const std::optional<QString> error =
+    if (const std::optional<kivo::core::IoFailure> failure =
             WriteLevelFile(QString::fromLatin1(kSettingsFileName), sldTransLv->value()))
         std::fprintf(stderr, "kivo: the translation level was not saved to %s: %s\n",
-                     kSettingsFileName, qUtf8Printable(*error));
+                     failure->path.c_str(), failure->Reason().c_str());
 }
 
 void frmMain::TabStrip_Click() {
@@ -341,75 +346,11 @@ void frmMain::TabStrip_Click() {
 }
 
 void frmMain::cmdTrans_Click() {
-    const std::uint32_t start = services_.clock();
-    // Locking the window moves the focus off the start button or the input box, on to the output
-    // box, where the next key would select all; unlocking gives it back.
-    const QPointer<QWidget> focus_before_run = QApplication::focusWidget();
-    TextBoxSink out_box(*txtQ);
-    out_box.SetText(u"");
-    cmdTrans->setEnabled(false);
-    txtE->setEnabled(false);
-    TabStrip->setEnabled(false);
-    SetBusyPointer(true);
-    neu::StopFlag.Request(kivo::core::StopRequest::kNone);
-    cmdCancel->show();
-    SetPanelText(3, kRunningText);
-    // With a large text the window is drawn before the run starts, so that it shows at once that
-    // it is busy, and how to stop it, even when the run lets no event in before it ends. A run on
-    // a smaller one ends, or draws it at its first event round, sooner than drawing it here would
-    // take.
-    if (txtE->document()->characterCount() > kInputDrawnBeforeItIsRead) repaint();
-
-    // The input box is read as the run gets to it: a run that stops at its level reads only the
-    // beginning of a long text.
-    TextBoxPieces source_text(*txtE);
-    const kivo::core::TextSupply read_on = [&source_text](std::u16string& text) {
-        return source_text.Next(text);
-    };
-    LabelSink progress_panel(*StatusBar->Panel(2));
-    const std::int32_t level = sldTransLv->value();
-    std::uint32_t output_shown = kivo::core::CoarseClockMilliseconds();
-    // The progress is shown with the output: between two showings, an event round then draws
-    // nothing that the run changed.
-    EventLoopYield yield(kivo::core::CoarseClockMilliseconds, services_.yield_interval_ms, [&] {
-        if (const std::uint32_t now = kivo::core::CoarseClockMilliseconds();
-            now - output_shown >= services_.output_refresh_ms) {
-            out_box.Flush();
-            progress_panel.Flush();
-            output_shown = now;
-        }
-    });
-    input_being_read_ = &source_text;
-    const kivo::core::TranslateResult result =
-        neu::TranslateText(read_on, out_box, progress_panel, level, std::ref(yield));
-    input_being_read_ = nullptr;
-    // The window closed during the run: it is going away and must not be touched. The output and
-    // progress not yet shown are dropped.
-    if (neu::StopFlag.Requested() == kivo::core::StopRequest::kClosing) {
-        out_box.DiscardPending();
-        progress_panel.DiscardPending();
-        return;
-    }
-    progress_panel.Flush();
-
-    kivo::core::WriteClosingMessage(result, out_box);
-    services_.beep();
-    SetPanelText(3, kFinishedText);
-    SetBusyPointer(false);
-    txtE->setEnabled(true);
-    // Appending gives the same text as reading the box and replacing it with the text plus the
-    // timing line, without copying the whole output.
-    const std::uint32_t end = services_.clock();
-    out_box.Append(std::u16string(kCrLf).append(
-        kivo::core::TimingLine(kivo::core::ElapsedMilliseconds(start, end))));
-    out_box.Flush();
-    MoveCaretToEnd(*txtQ);
-    cmdTrans->setEnabled(true);
-    cmdCancel->hide();
-    TabStrip->setEnabled(true);
-    if (focus_before_run && isAncestorOf(focus_before_run) && focus_before_run->isEnabled() &&
-        focus_before_run->isVisible())
-        focus_before_run->setFocus(Qt::OtherFocusReason);
+    TranslationRun run(*this, services_);
+    run_ = &run;
+    const std::optional<int> sentences = run.Run();
+    run_ = nullptr;
+    if (sentences) sentences_length_ = *sentences;
 }
 
 void frmMain::cmdCancel_Click() {
@@ -419,7 +360,9 @@ void frmMain::cmdCancel_Click() {
 
 void frmMain::sldTransLv_Change() {
     const std::int32_t value = sldTransLv->value();
-    ShowLevelText(std::u16string(kLevelTextPrefix).append(kivo::core::LevelLimitText(value)));
+    ShowLevelText(
+        std::u16string(kivo::core::kProgressPrefix).append(kivo::core::LevelLimitText(value)));
+    DescribeLevel();
 }
 
 void frmMain::ShowLevelText(const std::u16string& LevelText) { SetPanelText(2, LevelText); }
@@ -463,7 +406,7 @@ std::optional<kivo::core::IoFailure> frmMain::LoadTextFile(QPlainTextEdit& Targe
     // Every line read empties the input box, whichever box takes the text; a file that fails
     // after its first line leaves it empty. A run goes on with the text the box had at its start.
     if (read.any_line_read) {
-        if (input_being_read_ != nullptr) input_being_read_->TakeTheRest();
+        if (run_ != nullptr) run_->TakeTheRestOfTheInput();
         TextBoxSink(*txtE).SetText(u"");
     }
     if (read.failure) return read.failure;
@@ -488,6 +431,34 @@ void frmMain::txtQ_KeyDown(std::int16_t KeyCode, std::int16_t Shift) {
 
 // A selection made with the select-all keys goes at the next change of the output.
 void frmMain::txtQ_Change() { MoveCaretToEnd(*txtQ); }
+
+// `at` is a point of the box's viewport. The copy entry follows Qt's Copy.
+void frmMain::ShowOutputMenu(QPoint at) {
+    QMenu* const menu = txtQ->createStandardContextMenu(at);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    auto* const copy_sentences = new QAction(ToQString(kCopySentencesAction), menu);
+    copy_sentences->setEnabled(run_ != nullptr ? !txtQ->document()->isEmpty()
+                                               : sentences_length_ > 0);
+    connect(copy_sentences, &QAction::triggered, this,
+            [this] { QGuiApplication::clipboard()->setText(SentencesText()); });
+    const QList<QAction*> entries = menu->actions();
+    const auto qt_copy = std::find_if(entries.begin(), entries.end(), [](const QAction* entry) {
+        return entry->objectName() == QLatin1String("edit-copy");
+    });
+    menu->insertAction(
+        qt_copy != entries.end() && qt_copy + 1 != entries.end() ? *(qt_copy + 1) : nullptr,
+        copy_sentences);
+    menu->popup(txtQ->viewport()->mapToGlobal(at));
+}
+
+// During a run the box holds nothing but its sentences so far.
+QString frmMain::SentencesText() const {
+    const int length = txtQ->document()->characterCount() - 1;
+    QTextCursor sentences(txtQ->document());
+    sentences.setPosition(run_ != nullptr ? length : std::min(sentences_length_, length),
+                          QTextCursor::KeepAnchor);
+    return sentences.selection().toPlainText();
+}
 
 void frmMain::SetPanelText(int panel, std::u16string_view text) {
     StatusBar->Panel(panel)->setText(ToQString(text));

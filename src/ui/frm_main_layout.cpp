@@ -32,6 +32,8 @@ static void InitWindowPictures() { Q_INIT_RESOURCE(kivo_images); }
 
 namespace kivo::ui {
 
+using namespace frm_main_texts;
+
 namespace {
 
 constexpr int kTwipsPerPixel = 15;
@@ -43,12 +45,6 @@ constexpr QRect FromTwips(int left, int top, int width, int height) {
 
 constexpr QSize kClientSize(6975 / kTwipsPerPixel, 5430 / kTwipsPerPixel);
 constexpr qreal kWindowFontPoints = 9;
-
-constexpr std::u16string_view kHelpText =
-    u"コピーした英文を上のテキストボックスに右クリックメニューで貼り付けたり，\r\n"
-    u"テキストファイルのドラッグ＆ドロップで英文を読み込んで下さい．\r\n"
-    u"次に真ん中の 「翻訳開始」ボタンを押してください．\r\n"
-    u"翻訳対象の英文が長いと翻訳にしばらく時間がかかります．\r\n";
 
 QFrame* NewPage(QWidget* parent) {
     auto* page = new TabPage(parent);
@@ -146,7 +142,7 @@ frmMain::~frmMain() { SetBusyPointer(false); }
 
 // Qt stacks later children in front of earlier ones, so each container is filled back to front.
 void frmMain::BuildWindow() {
-    setWindowTitle(QStringLiteral("Kivo"));
+    setWindowTitle(ToQString(kWindowCaption));
     setWindowIcon(ProgramIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -157,14 +153,14 @@ void frmMain::BuildWindow() {
     fraTab[2] = NewPage(this);
     fraTab[1] = NewPage(this);
     TabStrip = new TabStripControl(
-        {QStringLiteral("翻訳"), QStringLiteral("設定"), QStringLiteral("ヘルプ＆その他")}, this);
+        {ToQString(kTabCaptions[0]), ToQString(kTabCaptions[1]), ToQString(kTabCaptions[2])}, this);
     TabStrip->setGeometry(FromTwips(0, 0, 6975, 5175));
     fraTab[0] = NewPage(this);
     StatusBar = new StatusBarControl(
         {1950 / kTwipsPerPixel, 1500 / kTwipsPerPixel, 1440 / kTwipsPerPixel}, this);
     StatusBar->setGeometry(FromTwips(0, 5175, 6975, 255));
-    SetPanelText(1, u"翻訳辞書データのバージョン");
-    SetPanelText(2, u"翻訳レベルと翻訳進捗状況（翻訳中）");
+    SetPanelText(1, kVersionPanelText);
+    SetPanelText(2, kLevelPanelText);
 
     BuildTranslatePage(*fraTab[0]);
     BuildSettingsPage(*fraTab[1]);
@@ -185,10 +181,10 @@ void frmMain::BuildTranslatePage(QFrame& page) {
     txtE = NewTextBox(&page, FromTwips(0, 0, 6135, 2175));
     txtE->setFont(JapaneseUiFont(9.75));
     WrapLongRunsAnywhere(*txtE);
-    cmdTrans = NewButton(&page, u"翻訳開始(&T)                   ", FromTwips(0, 2160, 6735, 345));
+    cmdTrans = NewButton(&page, kStartCaption, FromTwips(0, 2160, 6735, 345));
     cmdTrans->setIcon(QIcon(QStringLiteral(":/images/start-button.png")));
     cmdTrans->setIconSize(QSize(32, 17));
-    cmdCancel = NewButton(&page, u"翻訳をキャンセル(&C)", FromTwips(2040, 1920, 2535, 855));
+    cmdCancel = NewButton(&page, kCancelCaption, FromTwips(2040, 1920, 2535, 855));
     cmdCancel->hide();
 }
 
@@ -202,18 +198,14 @@ void frmMain::BuildSettingsPage(QFrame& page) {
     sldTransLv->setPageStep(5);
     sldTransLv->setTickPosition(QSlider::TicksBelow);
     sldTransLv->setTickInterval(1);
-    Label2 = NewLabel(&page, u"∞", FromTwips(6240, 2760, 255, 255));
-    Label1 = NewLabel(&page, u"20", FromTwips(5880, 2760, 255, 255));
-    lblLv1 = NewLabel(&page, u"1", FromTwips(240, 2760, 255, 255));
-    lblsldInfo =
-        NewLabel(&page,
-                 u"翻訳レベルを調整できます．翻訳レベルを上げることによって出来るだけ多くの"
-                 u"英文を翻訳しようとします．",
-                 FromTwips(240, 1080, 6135, 735));
+    Label2 = NewLabel(&page, kUnlimitedCaption, FromTwips(6240, 2760, 255, 255));
+    Label1 = NewLabel(&page, kTwentyCaption, FromTwips(5880, 2760, 255, 255));
+    lblLv1 = NewLabel(&page, kOneCaption, FromTwips(240, 2760, 255, 255));
+    lblsldInfo = NewLabel(&page, kLevelInfo, FromTwips(240, 1080, 6135, 735));
 }
 
 void frmMain::BuildHelpPage(QFrame& page) {
-    cmdSubmit = NewButton(&page, u"訳文案投稿フォーム", FromTwips(240, 1800, 2055, 495));
+    cmdSubmit = NewButton(&page, kSubmitCaption, FromTwips(240, 1800, 2055, 495));
     txtHelp = NewTextBox(&page, FromTwips(360, 360, 6135, 855));
     txtHelp->setFrameShape(QFrame::NoFrame);
     txtHelp->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -228,11 +220,7 @@ void frmMain::BuildHelpPage(QFrame& page) {
     lblURL->setFont(link_font);
     ColourLink();
 
-    lblSubmit = NewLabel(&page,
-                         u"**訳文案募集中**このボタンを押した先のフォームで訳文案を投稿できます．"
-                         u"訳文案が採用されると，次バージョンであなたの訳文が活躍します（インター"
-                         u"ネット接続環境が必要です）．",
-                         FromTwips(2400, 1680, 4215, 975));
+    lblSubmit = NewLabel(&page, kSubmitInfo, FromTwips(2400, 1680, 4215, 975));
     imgIcon = new PictureBox(ProgramIcon(), QSize(32, 32), PictureBox::Fit::kStretched, &page);
     imgIcon->setGeometry(FromTwips(720, 2640, 1020, 1020));
     imgIcon->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -241,9 +229,10 @@ void frmMain::BuildHelpPage(QFrame& page) {
     lblTitle->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 }
 
-// Frames, labels and the status bar take no focus; the others in this order.
+// Frames, labels and the status bar take no focus; the others in this order. Only the front page's
+// controls can be reached, so the link comes last on the help page.
 void frmMain::SetFocusOrder() {
-    QWidget* const order[] = {TabStrip->Tabs(), txtHelp,  sldTransLv, cmdSubmit,
+    QWidget* const order[] = {TabStrip->Tabs(), txtHelp,  sldTransLv, cmdSubmit, lblURL,
                               cmdCancel,        cmdTrans, txtE,       txtQ};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
@@ -268,34 +257,42 @@ void frmMain::ColourLink() {
 }
 
 void frmMain::DescribeControls() {
-    using namespace frm_main_texts;
     const QString tabs[] = {TabStrip->Tabs()->tabText(0), TabStrip->Tabs()->tabText(1),
                             TabStrip->Tabs()->tabText(2)};
-    Describe(*TabStrip, QStringLiteral("タブ"));
+    Describe(*TabStrip, ToQString(kTabStripName));
     for (std::size_t page = 0; page < fraTab.size(); ++page) Describe(*fraTab[page], tabs[page]);
-    Describe(*StatusBar, QStringLiteral("ステータスバー"));
+    Describe(*StatusBar, ToQString(kStatusBarName));
     // A panel's name is its text, so that a screen reader hears each change of it; the
     // description says what the panel is for.
-    StatusBar->Panel(1)->setAccessibleDescription(QStringLiteral("翻訳辞書データのバージョン"));
-    StatusBar->Panel(2)->setAccessibleDescription(QStringLiteral("翻訳レベルと翻訳進捗状況"));
-    StatusBar->Panel(3)->setAccessibleDescription(QStringLiteral("ヒントと翻訳の状況"));
+    StatusBar->Panel(1)->setAccessibleDescription(ToQString(kVersionPanelDescription));
+    StatusBar->Panel(2)->setAccessibleDescription(ToQString(kLevelPanelDescription));
+    StatusBar->Panel(3)->setAccessibleDescription(ToQString(kHintPanelDescription));
 
     Describe(*cmdCancel, CaptionOf(*cmdCancel));
     Describe(*cmdTrans, CaptionOf(*cmdTrans), kStartHint);
-    Describe(*txtE, QStringLiteral("翻訳したい文"), kInputHint);
-    Describe(*txtQ, QStringLiteral("翻訳した文"), kOutputHint);
-    Describe(*imgE, QStringLiteral("入力の絵"));
-    Describe(*imgQ, QStringLiteral("出力の絵"));
+    Describe(*txtE, ToQString(kInputName), kInputHint);
+    Describe(*txtQ, ToQString(kOutputName), kOutputHint);
+    Describe(*imgE, ToQString(kInputPictureName));
+    Describe(*imgQ, ToQString(kOutputPictureName));
 
-    Describe(*sldTransLv, QStringLiteral("翻訳レベル"), kLevelHint);
+    sldTransLv->setAccessibleName(ToQString(kLevelName));
+    DescribeLevel();
     for (QLabel* label : {Label2, Label1, lblLv1, lblsldInfo, lblSubmit, lblDorvin})
         Describe(*label, label->text());
 
     Describe(*cmdSubmit, CaptionOf(*cmdSubmit), kSubmitHint);
-    Describe(*txtHelp, QStringLiteral("このソフトの使い方"), kHelpHint);
+    Describe(*txtHelp, ToQString(kHelpName), kHelpHint);
     Describe(*lblURL, lblURL->text(), kMakerPageHint);
-    Describe(*imgIcon, QStringLiteral("Kivoのアイコン"));
+    Describe(*imgIcon, ToQString(kIconName));
     // The title's caption and description come at start-up.
+}
+
+// Qt's bridge gives a screen reader only the slider's number, "21" for ∞: the description says the
+// level as the window shows it.
+void frmMain::DescribeLevel() {
+    sldTransLv->setAccessibleDescription(
+        ToQString(kLevelDescriptionPrefix) +
+        ToQString(kivo::core::LevelLimitText(sldTransLv->value())));
 }
 
 void frmMain::ShowCentred() {

@@ -8,8 +8,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cerrno>
-#include <cstring>
 #include <limits>
+#include <string_view>
 
 namespace kivo::ui {
 
@@ -92,21 +92,30 @@ bool IsTrustedLink(const QString& link) {
            (facts.st_uid == ::geteuid() || facts.st_uid == 0);
 }
 
+constexpr std::string_view kWrite = "write";
+constexpr std::string_view kNotRegular = "not a regular file";
+
+kivo::core::IoFailure WriteFailure(const QString& file_name, int error,
+                                   std::string_view cause = {}) {
+    return {kWrite, QFile::encodeName(file_name).toStdString(), error, cause};
+}
+
 // The name that `path` leads to through its symbolic links, also when that name does not exist;
-// nothing, with the reason in `refusal`, for links that go round in a circle or too deep, or a
-// link that is not trusted.
-std::optional<QString> FollowLinks(const QString& path, QString& refusal) {
+// a failure (in `refusal`) for links that go round in a circle or too deep, or for a link that is
+// not trusted.
+std::optional<QString> FollowLinks(const QString& path,
+                                   std::optional<kivo::core::IoFailure>& refusal) {
     constexpr int kMostLinks = 40;  // as the kernel allows
     QFileInfo name(path);
     for (int i = 0; i < kMostLinks && name.isSymLink(); ++i) {
         if (!IsTrustedLink(name.absoluteFilePath())) {
-            refusal = QStringLiteral("%1 is a link of another user").arg(name.absoluteFilePath());
+            refusal = WriteFailure(name.absoluteFilePath(), 0, "a link of another user");
             return std::nullopt;
         }
         name.setFile(name.symLinkTarget());
     }
     if (!name.isSymLink()) return name.absoluteFilePath();
-    refusal = QStringLiteral("too many levels of symbolic links");
+    refusal = WriteFailure(path, ELOOP);
     return std::nullopt;
 }
 
@@ -138,35 +147,37 @@ SaveTarget Inspect(const QString& file_name) {
 
 // Unbuffered, so that a full disk fails the write itself: QSaveFile takes no notice of a failure
 // when its buffer is flushed at the commit, and would put the empty file in the old one's place.
-std::optional<QString> Replace(const QString& file_name, const QByteArray& bytes) {
+// The failed call's errno tells why.
+std::optional<kivo::core::IoFailure> Replace(const QString& file_name, const QByteArray& bytes) {
     QSaveFile file(file_name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-        file.write(bytes) != bytes.size() || !file.commit())
-        return file.errorString();
-    return std::nullopt;
+    errno = 0;
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+        file.write(bytes) == bytes.size() && file.commit())
+        return std::nullopt;
+    const int error = errno;
+    return WriteFailure(file_name, error, error == 0 ? "the file could not be replaced" : "");
 }
-
-QString SystemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
 // Opened without following a link or waiting for a reader, and written only when it is still a
 // regular file once open. Cut to its new length only after the new bytes are in, so that a write
 // that fails (a full disk) leaves the old level.
-std::optional<QString> WriteInPlace(const QString& file_name, const QByteArray& bytes) {
+std::optional<kivo::core::IoFailure> WriteInPlace(const QString& file_name,
+                                                  const QByteArray& bytes) {
     const int fd = ::open(QFile::encodeName(file_name).constData(),
                           O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return SystemError();
-    std::optional<QString> error;
+    if (fd < 0) return WriteFailure(file_name, errno);
+    std::optional<kivo::core::IoFailure> failure;
     struct stat facts {};
     const bool stated = ::fstat(fd, &facts) == 0;
     if (stated && !S_ISREG(facts.st_mode))
-        error = QStringLiteral("not a regular file");
+        failure = WriteFailure(file_name, 0, kNotRegular);
     else if (!stated ||
              ::pwrite(fd, bytes.constData(), static_cast<std::size_t>(bytes.size()), 0) !=
                  bytes.size() ||
              ::ftruncate(fd, bytes.size()) != 0)
-        error = SystemError();
-    if (::close(fd) != 0 && !error) error = SystemError();
-    return error;
+        failure = WriteFailure(file_name, errno);
+    if (::close(fd) != 0 && !failure) failure = WriteFailure(file_name, errno);
+    return failure;
 }
 
 }  // namespace
@@ -179,8 +190,8 @@ SaveMethod ChooseSaveMethod(const SaveTarget& target) {
     return SaveMethod::kReplace;
 }
 
-std::optional<QString> WriteLevelFile(const QString& path, std::int32_t level) {
-    QString refusal;
+std::optional<kivo::core::IoFailure> WriteLevelFile(const QString& path, std::int32_t level) {
+    std::optional<kivo::core::IoFailure> refusal;
     const std::optional<QString> file_name = FollowLinks(path, refusal);
     if (!file_name) return refusal;
     const QByteArray bytes = LevelFileBytes(level);
@@ -192,7 +203,7 @@ std::optional<QString> WriteLevelFile(const QString& path, std::int32_t level) {
         case SaveMethod::kRefuse:
             break;
     }
-    return QStringLiteral("%1 is not a regular file").arg(*file_name);
+    return WriteFailure(*file_name, 0, kNotRegular);
 }
 
 }  // namespace kivo::ui

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "engine/io_failure.h"
+
 namespace kivo::ui {
 
 inline constexpr char kSettingsFileName[] = "kivo.dat";
@@ -38,7 +40,8 @@ SaveMethod ChooseSaveMethod(const SaveTarget& target);
 
 // Writes the level to the file that `path` names, through its symbolic links, so that a link
 // stays a link (only links of our own user or root's are followed): by ChooseSaveMethod, which
-// never leaves an empty or truncated file behind a replace. The error text, or nothing on success.
-std::optional<QString> WriteLevelFile(const QString& path, std::int32_t level);
+// never leaves an empty or truncated file behind a replace. Nothing on success; the failure names
+// the file that could not be written, or the link that was not followed.
+std::optional<kivo::core::IoFailure> WriteLevelFile(const QString& path, std::int32_t level);
 
 }  // namespace kivo::ui

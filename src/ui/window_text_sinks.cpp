@@ -90,6 +90,10 @@ void TextBoxSink::SetText(std::u16string_view text) {
     box_.setPlainText(ToQString(text));
 }
 
+int TextBoxSink::Length() const {
+    return box_.document()->characterCount() - 1 + static_cast<int>(pending_.size());
+}
+
 bool TextBoxSink::IsEmpty() const { return pending_.empty() && box_.document()->isEmpty(); }
 
 namespace {
@@ -128,7 +132,9 @@ namespace {
 // spends on a sentence, and about 4 us on every line of a block it lays out, which it does for
 // the blocks at the end of the text whenever they change. So appended lines go into blocks joined
 // by line separators: large ones for the bulk of a text, small ones for its last lines. Reading
-// the text back turns both kinds of break into CR LF alike.
+// the text back turns both kinds of break into CR LF alike. (BM_OutputBoxAppends: the output of an
+// unlimited run over 1 MB takes 128 ms to show in plain appends, a block a line, and 6.8 ms here;
+// the engine makes it in 8.5 ms, and a window run must stay within twice that.)
 constexpr int kBulkBlockLines = 256;
 
 // More lines than the box shows at once, so that the box lays out no bulk block to fill its view,

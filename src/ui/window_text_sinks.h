@@ -39,6 +39,8 @@ class TextBoxSink final : public kivo::core::TextSink {
     void SetText(std::u16string_view text) override;
     bool IsEmpty() const override;
     void Append(std::u16string_view tail) override;
+    // The characters of the text, those not yet in the box included; each line break counts one.
+    int Length() const;
     // Brings the box up to date, before it is drawn or handed to anyone else.
     void Flush() const;
     // Forgets the text not yet in the box: the box is going away.

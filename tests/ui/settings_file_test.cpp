@@ -2,16 +2,19 @@
 // hard links stay joined, and devices, pipes and folders are never opened.
 #include "ui/settings_file.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <csignal>
 #include <functional>
 #include <optional>
@@ -100,9 +103,13 @@ TEST_P(NotASettingsFileTest, IsNeverReplacedNorWritten) {
 
     for (const QString& name : {QStringLiteral("node"), QStringLiteral("link.dat")}) {
         SCOPED_TRACE(name.toStdString());
-        const std::optional<QString> error = WriteLevelFile(name, 7);
-        ASSERT_TRUE(error.has_value());
-        EXPECT_TRUE(error->contains(QStringLiteral("not a regular file"))) << error->toStdString();
+        const std::optional<kivo::core::IoFailure> failure = WriteLevelFile(name, 7);
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(failure->Reason(), "not a regular file");
+        EXPECT_EQ(failure->action, "write");
+        EXPECT_EQ(failure->path,
+                  QFile::encodeName(QDir::current().absoluteFilePath(QStringLiteral("node")))
+                      .toStdString());
     }
     const struct stat after = Facts(QStringLiteral("node"));
     EXPECT_EQ(after.st_mode & S_IFMT, GetParam().type);
@@ -140,7 +147,11 @@ TEST_F(SettingsFileTest, DanglingLinkCreatesItsTarget) {
 TEST_F(SettingsFileTest, LinksInACircleAreLeftAlone) {
     ASSERT_TRUE(QFile::link(QStringLiteral("b.dat"), QStringLiteral("kivo.dat")));
     ASSERT_TRUE(QFile::link(QStringLiteral("kivo.dat"), QStringLiteral("b.dat")));
-    EXPECT_TRUE(WriteLevelFile(QStringLiteral("kivo.dat"), 7).has_value());
+    const std::optional<kivo::core::IoFailure> failure =
+        WriteLevelFile(QStringLiteral("kivo.dat"), 7);
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->error, ELOOP);
+    EXPECT_EQ(failure->path, "kivo.dat");
     EXPECT_TRUE(QFileInfo(QStringLiteral("kivo.dat")).isSymLink());
     EXPECT_TRUE(QFileInfo(QStringLiteral("b.dat")).isSymLink());
 }
@@ -194,12 +205,13 @@ TEST_F(SettingsFileTest, ASaveThatCannotWriteKeepsTheOldLevel) {
         if (hard_linked) {
             ASSERT_EQ(::link("kivo.dat", "other.dat"), 0);
         }
-        std::optional<QString> error;
+        std::optional<kivo::core::IoFailure> failure;
         {
             const WritesFail full_disk;
-            error = WriteLevelFile(QStringLiteral("kivo.dat"), 7);
+            failure = WriteLevelFile(QStringLiteral("kivo.dat"), 7);
         }
-        EXPECT_TRUE(error.has_value()) << hard_linked;
+        ASSERT_TRUE(failure.has_value()) << hard_linked;
+        EXPECT_EQ(failure->error, EFBIG) << hard_linked << ": " << failure->Reason();
         EXPECT_EQ(Read(QStringLiteral("kivo.dat")), " 3 \r\n") << hard_linked;
         EXPECT_EQ(QDir().entryList(QDir::Files | QDir::Hidden).size(), hard_linked ? 2 : 1)
             << "a temporary file was left behind";
@@ -241,24 +253,72 @@ TEST_F(SettingsFileTest, LinkOfAnotherUserIsNotFollowed) {
     Write(QStringLiteral("target.dat"), " 3 \r\n");
     ASSERT_EQ(::symlink("target.dat", "kivo.dat"), 0);
     ASSERT_EQ(::lchown("kivo.dat", 65534, 65534), 0);
-    const std::optional<QString> error = WriteLevelFile(QStringLiteral("kivo.dat"), 7);
-    ASSERT_TRUE(error.has_value());
-    EXPECT_TRUE(error->contains(QStringLiteral("link of another user"))) << error->toStdString();
+    const std::optional<kivo::core::IoFailure> failure =
+        WriteLevelFile(QStringLiteral("kivo.dat"), 7);
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->Reason(), "a link of another user");
+    EXPECT_EQ(failure->path,
+              QFile::encodeName(QDir::current().absoluteFilePath(QStringLiteral("kivo.dat")))
+                  .toStdString());
     EXPECT_EQ(Read(QStringLiteral("target.dat")), " 3 \r\n");
     EXPECT_TRUE(QFileInfo(QStringLiteral("kivo.dat")).isSymLink());
 }
 
-// Root may write in any folder, so the case exists only for other users; the choice for it is in
-// SaveMethodTest.
-TEST_F(SettingsFileTest, WritableFileInAnUnwritableFolderIsWrittenInPlace) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes in any folder; see SaveMethodTest";
-    ASSERT_TRUE(QDir().mkdir(QStringLiteral("locked")));
-    Write(QStringLiteral("locked/kivo.dat"), " 3 \r\n");
-    ASSERT_EQ(::chmod("locked", 0555), 0);
-    const std::optional<QString> error = WriteLevelFile(QStringLiteral("locked/kivo.dat"), 7);
+// What became of a save into a folder that the saving user may not write in.
+enum class LockedFolderSave { kWrittenInPlace, kNotWritten, kWrongBytes, kReplaced, kNoSetUp };
+
+// Run in `folder`, which the running user owns.
+LockedFolderSave SaveInLockedFolder() {
+    struct stat before {};
+    QFile file(QStringLiteral("locked/kivo.dat"));
+    if (!QDir().mkdir(QStringLiteral("locked")) || !file.open(QIODevice::WriteOnly) ||
+        file.write(" 3 \r\n") != 5 || !file.flush() || ::stat("locked/kivo.dat", &before) != 0 ||
+        ::chmod("locked", 0555) != 0)
+        return LockedFolderSave::kNoSetUp;
+    file.close();
+    const bool failed = WriteLevelFile(QStringLiteral("locked/kivo.dat"), 7).has_value();
     ::chmod("locked", 0755);
-    EXPECT_EQ(error, std::nullopt);
-    EXPECT_EQ(Read(QStringLiteral("locked/kivo.dat")), kLevel7);
+    struct stat after {};
+    QFile saved(QStringLiteral("locked/kivo.dat"));
+    if (failed) return LockedFolderSave::kNotWritten;
+    if (!saved.open(QIODevice::ReadOnly) || saved.readAll() != kLevel7)
+        return LockedFolderSave::kWrongBytes;
+    if (::stat("locked/kivo.dat", &after) != 0 || after.st_ino != before.st_ino)
+        return LockedFolderSave::kReplaced;
+    return LockedFolderSave::kWrittenInPlace;
+}
+
+// Runs `work` in a child process as the user and group nobody (65534), without supplementary
+// groups, as `setpriv --reuid=65534 --regid=65534 --clear-groups` would, in a folder of its own
+// under `parent`. Its result, or kNoSetUp when the child could not become nobody.
+LockedFolderSave AsNobody(const QString& parent, LockedFolderSave (*work)()) {
+    constexpr uid_t kNobody = 65534;
+    const QByteArray folder = QFile::encodeName(parent + QStringLiteral("/nobody"));
+    if (::mkdir(folder.constData(), 0700) != 0 ||
+        ::chown(folder.constData(), kNobody, kNobody) != 0)
+        return LockedFolderSave::kNoSetUp;
+    // The test's own folder is root's alone; nobody needs to pass through it.
+    ::chmod(QFile::encodeName(parent).constData(), 0711);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const bool dropped = ::setgroups(0, nullptr) == 0 &&
+                             ::setresgid(kNobody, kNobody, kNobody) == 0 &&
+                             ::setresuid(kNobody, kNobody, kNobody) == 0 &&
+                             ::chdir(folder.constData()) == 0 && ::geteuid() == kNobody;
+        ::_exit(static_cast<int>(dropped ? work() : LockedFolderSave::kNoSetUp));
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return LockedFolderSave::kNoSetUp;
+    return static_cast<LockedFolderSave>(WEXITSTATUS(status));
+}
+
+// The file can be written but no new one made beside it: it is written in place. Root writes in
+// any folder, so as root the case runs as nobody.
+TEST_F(SettingsFileTest, WritableFileInAnUnwritableFolderIsWrittenInPlace) {
+    const LockedFolderSave outcome =
+        ::geteuid() == 0 ? AsNobody(folder_.path(), SaveInLockedFolder) : SaveInLockedFolder();
+    EXPECT_EQ(outcome, LockedFolderSave::kWrittenInPlace) << static_cast<int>(outcome);
 }
 
 // The window closes as ever, with one line on standard error, and the pipe stays a pipe.

@@ -49,6 +49,13 @@ TEST_P(TextBoxAppendTest, AppendEqualsReadAndReplace) {
     by_append.Append(c.tail);
     by_replace.SetText(by_replace.Text() + c.tail);
 
+    // Counted before the tail reaches the box, and after: each line break is one character.
+    const auto length = static_cast<int>(QString(kivo::ui::ToQString(c.after))
+                                             .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                                             .size());
+    EXPECT_EQ(by_append.Length(), length);
+    by_append.Flush();
+    EXPECT_EQ(by_append.Length(), length);
     EXPECT_EQ(by_append.Text(), c.after);
     EXPECT_EQ(by_replace.Text(), c.after);
     EXPECT_EQ(by_append.IsEmpty(), c.after.empty());

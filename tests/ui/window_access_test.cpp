@@ -46,7 +46,8 @@ TEST_F(AccessTest, TabGoesRoundTheControlsOfTheFrontPageOnly) {
     frmMain& form = StartWindow();
     EXPECT_EQ(TabRound(form, 0), (std::vector<QWidget*>{form.cmdTrans, form.txtE, form.txtQ}));
     EXPECT_EQ(TabRound(form, 1), (std::vector<QWidget*>{form.sldTransLv}));
-    EXPECT_EQ(TabRound(form, 2), (std::vector<QWidget*>{form.txtHelp, form.cmdSubmit}));
+    EXPECT_EQ(TabRound(form, 2),
+              (std::vector<QWidget*>{form.txtHelp, form.cmdSubmit, form.lblURL}));
     EXPECT_EQ(TabRound(form, 0), (std::vector<QWidget*>{form.cmdTrans, form.txtE, form.txtQ}));
 }
 

@@ -5,8 +5,12 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFrame>
+#include <QImage>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -198,7 +202,7 @@ TEST_F(LinkTest, DoubleClickOnTheLabelOpensThePageOnce) {
     EXPECT_EQ(browser.opened.size(), 2u);
 }
 
-// A screen reader finds the label as a link and can press it, though the label takes no focus.
+// A screen reader finds the label as a link and can press it.
 TEST_F(LinkTest, AssistiveTechnologyPressesTheLabelToOpenThePage) {
     const UrlRecorder browser;
     frmMain& form = StartWindow();
@@ -211,7 +215,55 @@ TEST_F(LinkTest, AssistiveTechnologyPressesTheLabelToOpenThePage) {
     actions->doAction(QAccessibleActionInterface::pressAction());
     const QUrl maker_page(kivo::ui::ToQString(kivo::ui::settings::kMakerPageAddress));
     EXPECT_EQ(browser.opened, (std::vector<QUrl>{maker_page}));
-    EXPECT_EQ(form.lblURL->focusPolicy(), Qt::NoFocus);
+}
+
+// With the focus on the link, Enter (either key) or Space opens the page once, as they press a
+// button; a held key does not open it again, and with Ctrl or Shift the keys open nothing.
+TEST_F(LinkTest, EnterOrSpaceOnTheFocusedLinkOpensThePage) {
+    UrlRecorder browser;
+    frmMain& form = StartWindow();
+    form.TabStrip->Tabs()->setCurrentIndex(2);
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.lblURL->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(form.lblURL->hasFocus());
+    struct Key {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool repeated;
+        bool opens;
+    };
+    const Key keys[] = {
+        {Qt::Key_Return, Qt::NoModifier, false, true},
+        {Qt::Key_Enter, Qt::KeypadModifier, false, true},
+        {Qt::Key_Space, Qt::NoModifier, false, true},
+        {Qt::Key_Return, Qt::NoModifier, true, false},
+        {Qt::Key_Return, Qt::ControlModifier, false, false},
+        {Qt::Key_Space, Qt::ShiftModifier, false, false},
+        {Qt::Key_A, Qt::NoModifier, false, false},
+    };
+    const QUrl maker_page(kivo::ui::ToQString(kivo::ui::settings::kMakerPageAddress));
+    for (const Key& k : keys) {
+        SCOPED_TRACE(QKeySequence(k.key | k.modifiers).toString().toStdString() +
+                     (k.repeated ? " held" : ""));
+        browser.opened.clear();
+        QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers, QString(), k.repeated);
+        QApplication::sendEvent(form.lblURL, &press);
+        EXPECT_EQ(browser.opened, k.opens ? std::vector<QUrl>{maker_page} : std::vector<QUrl>{});
+    }
+}
+
+// The link shows that it has the focus: it is drawn differently with it.
+TEST_F(LinkTest, TheFocusedLinkLooksFocused) {
+    frmMain& form = StartWindow();
+    form.TabStrip->Tabs()->setCurrentIndex(2);
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.cmdSubmit->setFocus(Qt::TabFocusReason);
+    const QImage without_focus = form.lblURL->grab().toImage();
+    form.lblURL->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(form.lblURL->hasFocus());
+    EXPECT_NE(form.lblURL->grab().toImage(), without_focus);
 }
 
 }  // namespace

@@ -234,7 +234,8 @@ TEST_P(FailedDictionaryTest, ShowsErrorBoxNeverTheWindowAndStillWritesSettings) 
 
     EXPECT_FALSE(window->Form_Load());
     EXPECT_EQ(title, QStringLiteral("エラー"));
-    EXPECT_EQ(text, QStringLiteral("kivo.dic\n有効な翻訳辞書データが見つかりません．"));
+    EXPECT_EQ(text, QDir::current().absoluteFilePath(QStringLiteral("kivo.dic")) +
+                        QStringLiteral("\n有効な翻訳辞書データが見つかりません．"));
     EXPECT_EQ(icon, QMessageBox::Critical);
     EXPECT_EQ(counter.shows, 0);
     EXPECT_FALSE(window->isVisible());
