@@ -1,18 +1,27 @@
 #include "engine/headword_index.h"
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 namespace kivo::core {
 
 namespace {
 
-// Whether a text that begins with `text` begins with `headword`, as a lookup compares them.
-bool BeginsWithHeadword(std::u16string_view text, std::u16string_view headword) {
+// How many key characters `a` and `b` share from `from` on, `from` included.
+std::size_t SharedKeyLength(std::u16string_view a, std::u16string_view b, std::size_t from = 0) {
+    const std::size_t shared = std::min(a.size(), b.size());
+    std::size_t at = from;
+    while (at < shared && KeyCharacter(a, at) == KeyCharacter(b, at)) ++at;
+    return at;
+}
+
+// Whether a text that begins with `text` begins with `headword`, as a lookup compares them; both
+// are known to share their first `from` key characters.
+bool BeginsWithHeadword(std::u16string_view text, std::u16string_view headword,
+                        std::size_t from = 0) {
     if (headword.empty() || headword.size() > text.size()) return false;
-    for (std::size_t at = 0; at < headword.size(); ++at)
-        if (KeyCharacter(headword, at) != KeyCharacter(text, at)) return false;
-    return true;
+    return SharedKeyLength(text, headword, from) == headword.size();
 }
 
 // Key order: character by character, a key before the keys it begins. Negative, 0 or positive
@@ -80,13 +89,16 @@ HeadwordIndex::HeadwordIndex(const Table& table) : table_(&table) {
 // a row whose headword is a prefix of the current one's is no earlier row's answer either, so it
 // leaves the stack for good, and each row is pushed and popped once.
 void HeadwordIndex::SetNextRowsOffThePrefixes() {
-    next_off_prefixes_.assign(static_cast<std::size_t>(last_row_) + 1, last_row_ + 1);
+    next_off_prefixes_.assign(static_cast<std::size_t>(last_row_) + 1, {last_row_ + 1, 0});
     std::vector<std::int32_t> later;
     for (std::int32_t row = last_row_; row >= 2; --row) {
         const std::u16string_view headword = HeadwordOf(row);
         while (!later.empty() && BeginsWithHeadword(headword, HeadwordOf(later.back())))
             later.pop_back();
-        if (!later.empty()) next_off_prefixes_[static_cast<std::size_t>(row)] = later.back();
+        if (!later.empty())
+            next_off_prefixes_[static_cast<std::size_t>(row)] = {
+                later.back(),
+                static_cast<std::uint32_t>(SharedKeyLength(headword, HeadwordOf(later.back())))};
         later.push_back(row);
     }
 }
@@ -99,6 +111,20 @@ bool HeadwordIndex::SomeKeyGoesOnWithSeparator(Range from, Range to, std::size_t
     if (from->KeyCharacterAt(depth) < u'0' || (to - 1)->KeyCharacterAt(depth) > u'z') return true;
     const Range past_digits = FirstWithCharacterAt(from, to, depth, u'9', Bound::kAbove);
     return past_digits != to && past_digits->KeyCharacterAt(depth) < u'a';
+}
+
+// The part of [from, to), a range that is not empty, whose key character at `depth` is `c`. Where
+// the whole range goes on with `c` at either end, as along a chain of headwords that each begin
+// the next (a, aa, aaa, ...), no search is needed at that end: --check-dict looks up every
+// headword of such a chain one character at a time.
+std::pair<HeadwordIndex::Range, HeadwordIndex::Range> HeadwordIndex::NarrowTo(Range from, Range to,
+                                                                              std::size_t depth,
+                                                                              char16_t c) {
+    if (from->KeyCharacterAt(depth) < c)
+        from = FirstWithCharacterAt(from + 1, to, depth, c, Bound::kAtOrAbove);
+    if (from != to && (to - 1)->KeyCharacterAt(depth) > c)
+        to = FirstWithCharacterAt(from, to - 1, depth, c, Bound::kAbove);
+    return {from, to};
 }
 
 std::int32_t HeadwordIndex::FindRow(std::u16string_view text) const {
@@ -128,8 +154,7 @@ HeadwordIndex::Lookup HeadwordIndex::Find(std::u16string_view text, std::size_t 
             from = by_key_.begin() + first_of_character_[next];
             to = by_key_.begin() + first_of_character_[next + 1];
         } else {
-            from = FirstWithCharacterAt(from, to, depth, next, Bound::kAtOrAbove);
-            to = FirstWithCharacterAt(from, to, depth, next, Bound::kAbove);
+            std::tie(from, to) = NarrowTo(from, to, depth, next);
         }
         ++depth;
         // A key of this length comes first: it is the text's first `depth` characters.
@@ -145,14 +170,19 @@ HeadwordIndex::Lookup HeadwordIndex::Find(std::u16string_view text, std::size_t 
 // Rows r and r + 1 both match a text exactly when both headwords are prefixes of it. So from a
 // matching row r every row before next_off_prefixes_[r] matches (its headword is a prefix of r's),
 // and the run goes on past there only when that row matches too: its headword is then a prefix of
-// the text that r's is a proper prefix of. Each step finds a longer headword, so a run of any
-// length takes at most as many steps as there are headword lengths that the text begins with.
+// the text that r's is a proper prefix of. Each step finds a longer headword, and compares only
+// the characters it has beyond r's, so a run of any length costs no more than the text's length
+// and one step per headword length that the text begins with.
 std::int32_t HeadwordIndex::LastRowOfRun(std::int32_t first, std::u16string_view text) const {
     std::int32_t row = first;
     for (;;) {
-        const std::int32_t next = next_off_prefixes_[static_cast<std::size_t>(row)];
-        if (next > last_row_ || !BeginsWithHeadword(text, HeadwordOf(next))) return next - 1;
-        row = next;
+        const NextOffPrefixes next = next_off_prefixes_[static_cast<std::size_t>(row)];
+        if (next.row > last_row_) return last_row_;
+        // A headword that parts from r's before r's ends parts from the text there too.
+        if (next.shared < HeadwordLength(row) ||
+            !BeginsWithHeadword(text, HeadwordOf(next.row), next.shared))
+            return next.row - 1;
+        row = next.row;
     }
 }
 

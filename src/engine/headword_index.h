@@ -79,6 +79,7 @@ class HeadwordIndex {
                                  : table_->Find(1, row).value_or(std::u16string_view());
     }
     static bool SomeKeyGoesOnWithSeparator(Range from, Range to, std::size_t depth);
+    static std::pair<Range, Range> NarrowTo(Range from, Range to, std::size_t depth, char16_t c);
     void SetNextRowsOffThePrefixes();
     std::int32_t LastRowOfRun(std::int32_t first, std::u16string_view text) const;
 
@@ -93,8 +94,13 @@ class HeadwordIndex {
     static constexpr char16_t kAsciiCharacters = 128;
     std::array<std::uint32_t, kAsciiCharacters + 1> first_of_character_{};
     // Per row: the first later row whose headword is not a prefix of this row's headword (an
-    // empty one is a prefix of none, and has none), last_row_ + 1 when there is none.
-    std::vector<std::int32_t> next_off_prefixes_;
+    // empty one is a prefix of none, and has none), last_row_ + 1 when there is none; and how
+    // many key characters the two headwords share, so that a lookup compares only the rest.
+    struct NextOffPrefixes {
+        std::int32_t row;
+        std::uint32_t shared;
+    };
+    std::vector<NextOffPrefixes> next_off_prefixes_;
 };
 
 }  // namespace kivo::core
