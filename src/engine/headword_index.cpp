@@ -93,12 +93,16 @@ void HeadwordIndex::SetNextRowsOffThePrefixes() {
     std::vector<std::int32_t> later;
     for (std::int32_t row = last_row_; row >= 2; --row) {
         const std::u16string_view headword = HeadwordOf(row);
-        while (!later.empty() && BeginsWithHeadword(headword, HeadwordOf(later.back())))
-            later.pop_back();
-        if (!later.empty())
-            next_off_prefixes_[static_cast<std::size_t>(row)] = {
-                later.back(),
-                static_cast<std::uint32_t>(SharedKeyLength(headword, HeadwordOf(later.back())))};
+        while (!later.empty()) {
+            const std::u16string_view next = HeadwordOf(later.back());
+            const std::size_t shared = SharedKeyLength(headword, next);
+            if (next.empty() || shared < next.size()) {
+                next_off_prefixes_[static_cast<std::size_t>(row)] = {
+                    later.back(), static_cast<std::uint32_t>(shared)};
+                break;
+            }
+            later.pop_back();  // a prefix of this row's headword
+        }
         later.push_back(row);
     }
 }
