@@ -78,10 +78,6 @@ HeadwordIndex::HeadwordIndex(const Table& table) : table_(&table) {
         std::unique(by_key_.begin(), by_key_.end(),
                     [](const Entry& a, const Entry& b) { return CompareEntryKeys(a, b) == 0; }),
         by_key_.end());
-    for (char16_t c = 0; c <= kAsciiCharacters; ++c)
-        first_of_character_[c] = static_cast<std::uint32_t>(
-            FirstWithCharacterAt(by_key_.cbegin(), by_key_.cend(), 0, c, Bound::kAtOrAbove) -
-            by_key_.cbegin());
     SetNextRowsOffThePrefixes();
 }
 
@@ -154,12 +150,7 @@ HeadwordIndex::Lookup HeadwordIndex::Find(std::u16string_view text, std::size_t 
             break;
         }
         const char16_t next = KeyCharacter(text, depth);
-        if (depth == 0 && next < kAsciiCharacters) {
-            from = by_key_.begin() + first_of_character_[next];
-            to = by_key_.begin() + first_of_character_[next + 1];
-        } else {
-            std::tie(from, to) = NarrowTo(from, to, depth, next);
-        }
+        std::tie(from, to) = NarrowTo(from, to, depth, next);
         ++depth;
         // A key of this length comes first: it is the text's first `depth` characters.
         if (from != to && from->length == depth) {

@@ -1,7 +1,6 @@
 // Finds the dictionary row for the word at the front of a text without scanning every row.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -88,11 +87,6 @@ class HeadwordIndex {
     std::size_t longest_headword_ = 0;
     // The keys of the entry rows' headwords in key order, each with the first row that has it.
     std::vector<Entry> by_key_;
-    // Where the keys of each ASCII first character begin in by_key_, and where the last ends: the
-    // first step of most lookups, which would otherwise search the whole array. It takes a run
-    // over 10 MB of English with the shipped dictionary from 612 to 594 million instructions.
-    static constexpr char16_t kAsciiCharacters = 128;
-    std::array<std::uint32_t, kAsciiCharacters + 1> first_of_character_{};
     // Per row: the first later row whose headword is not a prefix of this row's headword (an
     // empty one is a prefix of none, and has none), last_row_ + 1 when there is none; and how
     // many key characters the two headwords share, so that a lookup compares only the rest.
