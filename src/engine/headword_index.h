@@ -72,6 +72,7 @@ class HeadwordIndex {
     using Range = std::vector<Entry>::const_iterator;
     // Key order, as CompareKeys gives it.
     static int CompareEntryKeys(const Entry& a, const Entry& b);
+    static void SortByKey(std::vector<Entry>& entries);
 
     std::u16string_view HeadwordOf(std::int32_t row) const {
         return table_ == nullptr ? std::u16string_view()
