@@ -144,9 +144,10 @@ std::optional<std::u16string> DecodeUtf8Line(std::string_view bytes, bool first_
     return DecodeUtf8(bytes);
 }
 
-// The file's lines collected under both encodings at once. UTF-8 counts as long as every line
-// so far is valid UTF-8; from the first line that is not, the CP932 reading counts, and it alone
-// goes on.
+// The file's lines collected under both encodings at once, since the lines read decide the
+// encoding and the encoding decides how many lines are read (see RecogniseEncoding). UTF-8 counts
+// as long as every line so far is valid UTF-8; from the first line that is not, the CP932 reading
+// counts, and it alone goes on.
 class TwoReadings {
   public:
     // The reading that counts has passed the cut-off.
