@@ -204,10 +204,8 @@ std::int32_t HeadwordIndex::LastRowOfRun(std::int32_t first, std::u16string_view
     for (;;) {
         const NextOffPrefixes next = next_off_prefixes_[static_cast<std::size_t>(row)];
         if (next.row > last_row_) return last_row_;
-        // A headword that parts from r's before r's ends parts from the text there too.
-        if (next.shared < HeadwordLength(row) ||
-            !BeginsWithHeadword(text, HeadwordOf(next.row), next.shared))
-            return next.row - 1;
+        // The text begins with r's headword, so it shares with the next row's what r's does.
+        if (!BeginsWithHeadword(text, HeadwordOf(next.row), next.shared)) return next.row - 1;
         row = next.row;
     }
 }

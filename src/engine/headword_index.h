@@ -19,10 +19,11 @@ namespace kivo::core {
 // The keys of the headwords (first character exact, the rest ASCII-folded) are kept in a flat
 // array, sorted, each once with its first row; a key sorts before the keys it begins. The keys
 // that begin with the text's first d characters form one range of it, so a lookup narrows that
-// range a character at a time by binary search, and each key that the text begins with lies at
-// the front of the range of its own length. The smallest of their rows begins the run. Where the
-// run ends follows from one number per row, the first later row whose headword is not a prefix
-// of the row's own (see LastRowOfRun).
+// range a character at a time by binary search (none where the whole range goes on with the
+// text's character at that end), and each key that the text begins with lies at the front of the
+// range of its own length. The smallest of their rows begins the run. Where the run ends follows
+// from two numbers per row: the first later row whose headword is not a prefix of the row's own,
+// and how many characters the two share (see LastRowOfRun).
 class HeadwordIndex {
   public:
     HeadwordIndex() = default;
@@ -54,9 +55,9 @@ class HeadwordIndex {
     std::size_t LongestHeadword() const { return longest_headword_; }
 
   private:
-    // The first key characters of each entry sit in the entry itself, so that sorting and the
-    // first steps of a lookup compare numbers instead of reading the table's text: with them
-    // BM_LoadDictionary100kRows takes 16 ms on one core, without them 25.5 ms.
+    // The first key characters of each entry sit in the entry itself, so that sorting (by
+    // counting, see SortByKey) and the first steps of a lookup read numbers instead of the
+    // table's text.
     static constexpr std::size_t kPrefixCharacters = 4;
     struct Entry {
         std::uint64_t prefix;  // key characters, 16 bits each from the top; 0 past the end
@@ -72,6 +73,7 @@ class HeadwordIndex {
     using Range = std::vector<Entry>::const_iterator;
     // Key order, as CompareKeys gives it.
     static int CompareEntryKeys(const Entry& a, const Entry& b);
+    // Entries in row order into key order, the rows of one key in row order.
     static void SortByKey(std::vector<Entry>& entries);
 
     std::u16string_view HeadwordOf(std::int32_t row) const {
