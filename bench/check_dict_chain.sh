@@ -104,9 +104,10 @@ for name in chain reversed; do
 done
 
 if [[ ${KIVO_BENCH_INSTRUCTIONS:-0} == 1 ]]; then
+    # A check with findings exits with 1.
     instructions() {
-        valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" </dev/null 2>&1 >/dev/null |
-            awk '/refs:/ { gsub(",", "", $NF); print $NF }'
+        { valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" </dev/null 2>&1 >/dev/null ||
+            true; } | awk '/refs:/ { gsub(",", "", $NF); print $NF }'
     }
     for name in chain reversed; do
         small=$(instructions "$kivo" --check-dict -d "$work/$name.dic")
