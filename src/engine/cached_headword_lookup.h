@@ -27,6 +27,10 @@ class CachedHeadwordLookup {
         std::uint32_t headword_length = 0;
     };
 
+    // How many characters after a word a lookup may read, besides the index's longest headword:
+    // the keys of what follows a word (see kDecidedByWhatFollows) hold the two after it.
+    static constexpr std::size_t kFollowingCharacters = 2;
+
     // As HeadwordIndex::FindRow for a `text` that begins with a word character, and sets
     // `word_length` to the length of the run of word characters at its front. Inline: the scan
     // calls it for every word.
@@ -79,7 +83,6 @@ class CachedHeadwordLookup {
     // from "a b". Many common words are such words for the shipped dictionary ("a", "in", "it",
     // "of", "you"): without these keys a run over 10 MB of English takes 78 ms, with them 70 ms.
     static constexpr std::int32_t kDecidedByWhatFollows = -1;
-    static constexpr std::size_t kFollowingCharacters = 2;
 
     // Per ASCII character: the word character case-folded, or 0 for a separator.
     static constexpr std::array<std::uint8_t, 128> kFoldedWordCharacters = [] {

@@ -41,8 +41,9 @@ class Dictionary {
     Dictionary& operator=(const Dictionary&) = delete;
 
     // Reads a dictionary file: UTF-8 when all of it is valid UTF-8 (a byte-order mark dropped),
-    // otherwise CP932; a file without any CR has each LF read as CR LF. On failure the
-    // dictionary is left empty. With `file_bytes`, the file's bytes as read are kept there.
+    // otherwise CP932 (see RecogniseEncoding); a file without any CR has each LF read as CR LF. On
+    // failure the dictionary is left empty. With `file_bytes`, the file's bytes as read are kept
+    // there.
     std::optional<IoFailure> Load(const std::string& path, MissingFile missing,
                                   std::string* file_bytes = nullptr);
     // Replaces the dictionary by the table read from `text`, which the table keeps for its cells;

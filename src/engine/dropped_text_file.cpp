@@ -18,10 +18,6 @@ namespace kivo::core {
 namespace {
 
 constexpr std::size_t kReadChunkBytes = std::size_t{64} * 1024;
-// Enough bytes for more than kDroppedLineLimit characters in either encoding: UTF-8 spends at
-// most three bytes on a UTF-16 code unit and CP932 two; the slack covers a UTF-8 sequence that
-// the limit cuts in two.
-constexpr std::size_t kLineByteLimit = 3 * kDroppedLineLimit + 4;
 constexpr std::u16string_view kLineSeparator = u"\r\n";
 
 enum class LineStatus { kLine, kCutLine, kEnd, kError };
@@ -35,7 +31,7 @@ class LineReader {
     int Error() const { return error_; }
     bool Failed() const { return error_ != 0; }
 
-    // kCutLine: the line was longer than kLineByteLimit; the rest of it is left unread.
+    // kCutLine: the line was longer than kDroppedLineByteLimit; the rest of it is left unread.
     LineStatus Next(std::string& line) {
         line.clear();
         if (!Available()) return Failed() ? LineStatus::kError : LineStatus::kEnd;
@@ -44,7 +40,7 @@ class LineReader {
             const char* to = buffer_.data() + end_;
             const char* line_end = std::find_if(from, to, IsLineEndByte);
             const auto length = static_cast<std::size_t>(line_end - from);
-            const std::size_t room = kLineByteLimit - line.size();
+            const std::size_t room = kDroppedLineByteLimit - line.size();
             if (length > room) {
                 line.append(from, room);
                 begin_ += room;
@@ -148,9 +144,10 @@ std::optional<std::u16string> DecodeUtf8Line(std::string_view bytes, bool first_
     return DecodeUtf8(bytes);
 }
 
-// The file's lines collected under both encodings at once. UTF-8 counts as long as every line
-// so far is valid UTF-8; from the first line that is not, the CP932 reading counts, and it alone
-// goes on.
+// The file's lines collected under both encodings at once, since the lines read decide the
+// encoding and the encoding decides how many lines are read (see RecogniseEncoding). UTF-8 counts
+// as long as every line so far is valid UTF-8; from the first line that is not, the CP932 reading
+// counts, and it alone goes on.
 class TwoReadings {
   public:
     // The reading that counts has passed the cut-off.

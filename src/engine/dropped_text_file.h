@@ -16,6 +16,11 @@ namespace kivo::core {
 inline constexpr std::size_t kDroppedTextCutOff = 32000;
 // A longer line is cut here, so that a file without line ends cannot exhaust the memory.
 inline constexpr std::size_t kDroppedLineLimit = 1'000'000;
+// The bytes of a line that are read, enough for more than kDroppedLineLimit characters in either
+// encoding: UTF-8 spends at most three bytes on a UTF-16 code unit and CP932 two; the slack covers
+// a UTF-8 sequence that the limit cuts in two, which is then dropped. A line that ends within the
+// limit is not cut, and a sequence that it ends in cut short is the file's own: not UTF-8.
+inline constexpr std::size_t kDroppedLineByteLimit = 3 * kDroppedLineLimit + 4;
 
 struct DroppedText {
     // The lines read, joined with CR LF; empty lines before the first line with text vanish.

@@ -1,7 +1,6 @@
 // Finds the dictionary row for the word at the front of a text without scanning every row.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -20,10 +19,11 @@ namespace kivo::core {
 // The keys of the headwords (first character exact, the rest ASCII-folded) are kept in a flat
 // array, sorted, each once with its first row; a key sorts before the keys it begins. The keys
 // that begin with the text's first d characters form one range of it, so a lookup narrows that
-// range a character at a time by binary search, and each key that the text begins with lies at
-// the front of the range of its own length. The smallest of their rows begins the run. Where the
-// run ends follows from one number per row, the first later row whose headword is not a prefix
-// of the row's own (see LastRowOfRun).
+// range a character at a time by binary search (none where the whole range goes on with the
+// text's character at that end), and each key that the text begins with lies at the front of the
+// range of its own length. The smallest of their rows begins the run. Where the run ends follows
+// from two numbers per row: the first later row whose headword is not a prefix of the row's own,
+// and how many characters the two share (see LastRowOfRun).
 class HeadwordIndex {
   public:
     HeadwordIndex() = default;
@@ -55,9 +55,9 @@ class HeadwordIndex {
     std::size_t LongestHeadword() const { return longest_headword_; }
 
   private:
-    // The first key characters of each entry sit in the entry itself, so that sorting and the
-    // first steps of a lookup compare numbers instead of reading the table's text: with them
-    // BM_LoadDictionary100kRows takes 16 ms on one core, without them 25.5 ms.
+    // The first key characters of each entry sit in the entry itself, so that sorting (by
+    // counting, see SortByKey) and the first steps of a lookup read numbers instead of the
+    // table's text.
     static constexpr std::size_t kPrefixCharacters = 4;
     struct Entry {
         std::uint64_t prefix;  // key characters, 16 bits each from the top; 0 past the end
@@ -73,12 +73,15 @@ class HeadwordIndex {
     using Range = std::vector<Entry>::const_iterator;
     // Key order, as CompareKeys gives it.
     static int CompareEntryKeys(const Entry& a, const Entry& b);
+    // Entries in row order into key order, the rows of one key in row order.
+    static void SortByKey(std::vector<Entry>& entries);
 
     std::u16string_view HeadwordOf(std::int32_t row) const {
         return table_ == nullptr ? std::u16string_view()
                                  : table_->Find(1, row).value_or(std::u16string_view());
     }
     static bool SomeKeyGoesOnWithSeparator(Range from, Range to, std::size_t depth);
+    static std::pair<Range, Range> NarrowTo(Range from, Range to, std::size_t depth, char16_t c);
     void SetNextRowsOffThePrefixes();
     std::int32_t LastRowOfRun(std::int32_t first, std::u16string_view text) const;
 
@@ -87,14 +90,14 @@ class HeadwordIndex {
     std::size_t longest_headword_ = 0;
     // The keys of the entry rows' headwords in key order, each with the first row that has it.
     std::vector<Entry> by_key_;
-    // Where the keys of each ASCII first character begin in by_key_, and where the last ends: the
-    // first step of most lookups, which would otherwise search the whole array. It takes a run
-    // over 10 MB of English with the shipped dictionary from 612 to 594 million instructions.
-    static constexpr char16_t kAsciiCharacters = 128;
-    std::array<std::uint32_t, kAsciiCharacters + 1> first_of_character_{};
     // Per row: the first later row whose headword is not a prefix of this row's headword (an
-    // empty one is a prefix of none, and has none), last_row_ + 1 when there is none.
-    std::vector<std::int32_t> next_off_prefixes_;
+    // empty one is a prefix of none, and has none), last_row_ + 1 when there is none; and how
+    // many key characters the two headwords share, so that a lookup compares only the rest.
+    struct NextOffPrefixes {
+        std::int32_t row;
+        std::uint32_t shared;
+    };
+    std::vector<NextOffPrefixes> next_off_prefixes_;
 };
 
 }  // namespace kivo::core

@@ -36,17 +36,30 @@ inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 std::size_t Utf8PrefixLength(std::string_view bytes);
 inline bool IsValidUtf8(std::string_view bytes) { return Utf8PrefixLength(bytes) == bytes.size(); }
 
-// The encoding of a text known whole: UTF-8 when all of it is valid UTF-8, otherwise CP932; and
-// the bytes to decode, those after a UTF-8 byte-order mark, or all of them.
+// Which encoding a text is read in. The rule is one: UTF-8 when the bytes that decide are valid
+// UTF-8 (a leading byte-order mark dropped), otherwise CP932. What differs is which bytes decide,
+// and each reader takes all that it holds when it must decide:
+// - a dictionary is read whole before its first row is used, so all of it decides
+//   (RecogniseEncoding);
+// - kivo-translate's input is translated as it comes, through a pipe of any length, so it cannot
+//   wait for its end: its first kRecognitionWindow bytes decide, or all of a shorter input
+//   (TextDecoder);
+// - a dropped file is read only as far as the cut-off, a count of characters, and how many bytes
+//   that is depends on the encoding: the lines read decide, each reading going on to its own
+//   cut-off until a line that is not UTF-8 settles it (ReadDroppedTextFile). Its file is never
+//   read further, so a byte past what is read cannot change its text.
+//
+// The encoding of a text known whole, and the bytes to decode, those after a UTF-8 byte-order
+// mark, or all of them.
 struct RecognisedText {
     TextEncoding encoding;
     std::string_view bytes;
 };
 RecognisedText RecogniseEncoding(std::string_view bytes);
 
-// A stream cannot wait for its end: its encoding is decided from its first 64 KiB. It is CP932
-// when well-formed UTF-8 breaks off at a byte in that window, otherwise UTF-8 (a leading
-// byte-order mark dropped). A stream of at most this size is decided as RecogniseEncoding decides.
+// The bytes that decide a stream's encoding (see RecogniseEncoding): CP932 when well-formed
+// UTF-8 breaks off at a byte in them, otherwise UTF-8. A stream of at most this size is decided
+// as RecogniseEncoding decides.
 inline constexpr std::size_t kRecognitionWindow = std::size_t{64} * 1024;
 
 // Whether a CR not followed by an LF and an LF not preceded by a CR each become CR LF, as the

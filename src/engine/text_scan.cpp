@@ -47,7 +47,8 @@ class TextScan {
           lookup_(assembler.SourceDictionary().Index()),
           source_(std::move(source)),
           more_text_(more_text),
-          lookahead_(assembler.SourceDictionary().Index().LongestHeadword() + kCharactersAfterWord),
+          lookahead_(assembler.SourceDictionary().Index().LongestHeadword() +
+                     CachedHeadwordLookup::kFollowingCharacters),
           out_box_(out_box),
           progress_panel_(progress_panel),
           limit_(level == kUnlimitedLevel ? -1 : level),
@@ -82,10 +83,8 @@ class TextScan {
 
   private:
     // The lookup reads the word at the front, and the index at most the longest headword; a word
-    // that a headword goes on past is shorter than that headword, and the cache reads the two
+    // that a headword goes on past is shorter than that headword, and the cache reads the
     // characters after it.
-    static constexpr std::size_t kCharactersAfterWord = 2;
-
     void SkipLeadingSpaces() {
         // Mostly a single space between words: stepped over without a branch to guess.
         if (position_ < source_.size())

@@ -1,12 +1,19 @@
-// The dictionary checker on small dictionaries, each made to show one kind of finding.
+// The dictionary checker on small dictionaries, each made to show one kind of finding, and the
+// dump of a table as JSON.
 #include "cli/dictionary_check.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/dictionary_dump.h"
+#include "engine/text_encoding.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -72,6 +79,11 @@ TEST(DictionaryCheck, FindsWhatCannotWorkAsMeant) {
         {"a longer headword after a row that breaks the run",
          u"v,r,c\r\ni,a,1\r\nin,b,2\r\nis,c,4\r\n",
          {{4, "the entry \"is\" is never used: that word selects line 2 (\"i\") instead"}}},
+        // The row after "cat " takes the word before a blank; the first "cat" still takes it
+        // before punctuation, so neither "cat" row is unused.
+        {"a headword with a trailing blank between two of the same word",
+         u"v,r,c\r\ncat,a,1\r\ncat ,b,1\r\ncat,c,1\r\n",
+         {{3, "the entry \"cat \" is never used: that word selects line 4 (\"cat\") instead"}}},
         {"a duplicate, and a prefix right after a word it begins",
          u"v,r,c\r\ncat,a,1\r\ncat,b,1\r\ncats,c,3\r\nca,d,3\r\n",
          {{2, "the entry \"cat\" is never used: that word selects line 3 (\"cat\") instead"},
@@ -108,6 +120,10 @@ TEST(DictionaryCheck, FindsWhatCannotWorkAsMeant) {
         {"a field that begins on a later line of its row",
          u"v,r,c\r\n\"a\r\nb\",\"x\r\ny\",1\r\n",
          {{2, "field 1 runs over a line end, to line 3: is a quote left open?"},
+          {3, "field 2 runs over a line end, to line 4: is a quote left open?"}}},
+        {"a field that begins after a lone line break in the field before",
+         u"v,r,c\r\n\"a\nb\",\"x\r\ny\",1\r\n",
+         {{2, LoneLineEnd(1)},
           {3, "field 2 runs over a line end, to line 4: is a quote left open?"}}},
         {"lines that end in CR alone",
          u"v,r,c\rcat,neko,1\rdog,inu,1\r",
@@ -150,7 +166,8 @@ TEST(DictionaryCheck, FindsWhatCannotWorkAsMeant) {
         {"names shown on one line and cut short",
          u"v,r,c\r\n\"\r\n\tx\",r,1\r\n" + std::u16string(50, u'z') + u",a,1\r\n" +
              std::u16string(50, u'z') + u",b,1\r\n" + kCutInsidePair + u",a,1\r\n" +
-             kCutInsidePair + u",b,1\r\n",
+             kCutInsidePair + u",b,1\r\n" + std::u16string(40, u'w') + u",a,1\r\n" +
+             std::u16string(40, u'w') + u",b,1\r\n",
          {{2, "field 1 runs over a line end, to line 3: is a quote left open?"},
           {2,
            "headword \"\\r\\n\\x09x\" does not begin with a letter or digit: the row is never "
@@ -160,7 +177,10 @@ TEST(DictionaryCheck, FindsWhatCannotWorkAsMeant) {
                   "...\") instead"},
           {6, "the entry \"" + std::string(39, 'y') +
                   "...\" is never used: that word selects line 7 (\"" + std::string(39, 'y') +
-                  "...\") instead"}}},
+                  "...\") instead"},
+          {8, "the entry \"" + std::string(40, 'w') +
+                  "\" is never used: that word selects line 9 (\"" + std::string(40, 'w') +
+                  "\") instead"}}},
     };
     for (const Case& c : cases) EXPECT_EQ(Check(c.text), c.expected) << c.name;
 }
@@ -249,6 +269,101 @@ TEST(DictionaryCheck, WarningsTakeTheFormEditorsJumpTo) {
     // A line end in the name would split the warning.
     EXPECT_EQ(kivo::cli::FormatWarning("a\nb.dic", {3, "empty headword"}),
               "a\\x0ab.dic:3: warning: empty headword\n");
+}
+
+// The JSON strings of one line of a dump, `["…",null,…]`, read as a strict JSON reader reads
+// them: a control character that is not escaped, a bad escape or anything after the array is an
+// error. Each string as UTF-8; no value as std::nullopt.
+std::optional<std::vector<std::optional<std::string>>> ReadJsonRow(std::string_view line) {
+    std::vector<std::optional<std::string>> cells;
+    std::size_t at = 0;
+    const auto next_is = [&](char c) { return at < line.size() && line[at] == c; };
+    if (!next_is('[')) return std::nullopt;
+    ++at;
+    while (!next_is(']')) {
+        if (!cells.empty() && !next_is(',')) return std::nullopt;
+        if (!cells.empty()) ++at;
+        if (line.substr(at, 4) == "null") {
+            cells.emplace_back();
+            at += 4;
+            continue;
+        }
+        if (!next_is('"')) return std::nullopt;
+        std::string text;
+        for (++at;; ++at) {
+            if (at >= line.size() || static_cast<unsigned char>(line[at]) < 0x20)
+                return std::nullopt;
+            if (line[at] == '"') break;
+            if (line[at] != '\\') {
+                text.push_back(line[at]);
+                continue;
+            }
+            if (++at >= line.size()) return std::nullopt;
+            static constexpr std::string_view kEscapes = "\"\\/bfnrt";
+            static constexpr std::string_view kEscaped = "\"\\/\b\f\n\r\t";
+            if (const std::size_t escape = kEscapes.find(line[at]); escape != kEscapes.npos) {
+                text.push_back(kEscaped[escape]);
+                continue;
+            }
+            // The dump escapes only ASCII controls this way.
+            if (line[at] != 'u' || line.size() - at < 5) return std::nullopt;
+            const std::string hex(line.substr(at + 1, 4));
+            if (hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+                return std::nullopt;
+            const unsigned long code = std::stoul(hex, nullptr, 16);
+            if (code >= 0x80) return std::nullopt;
+            text.push_back(static_cast<char>(code));
+            at += 4;
+        }
+        ++at;
+        cells.emplace_back(std::move(text));
+    }
+    if (line.substr(at) != "]") return std::nullopt;
+    return cells;
+}
+
+// Every control character below U+0020, and line ends inside cells: each row is one line that a
+// JSON reader takes back to the cell's text.
+TEST(DictionaryDump, EachRowIsOneLineOfJsonThatReadsBackAsItsCells) {
+    std::u16string every_control;
+    for (char16_t c = 0; c < 0x20; ++c) every_control.push_back(c);
+    const struct {
+        const char* name;
+        std::u16string cell;
+    } cases[] = {
+        {"CR LF inside a quoted cell", u"ね\r\nこ"},
+        {"unit separator",
+         u"a\x1F"
+         u"b"},
+        {"every control character", every_control},
+        {"quotes, backslashes and a slash", u"\"\\/\\\""},
+        {"text beyond ASCII", u"ねこ\U0001F600\u2028"},
+    };
+    for (const auto& c : cases) {
+        kivo::core::Table table;
+        table.Recreate(1, 3, 1, 1);
+        table.Store(1, 1, c.cell);
+        table.Store(2, 1, u"x");
+        const kivo_test::ScratchFolder folder("kivo-dump");
+        const std::string path = folder / "dump.json";
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        {
+            kivo::cli::OutputFile out(fd);
+            kivo::cli::DumpTableAsJson(table, out);
+            ASSERT_TRUE(out.Flush());
+        }
+        ::close(fd);
+        std::ifstream file(path, std::ios::binary);
+        const std::string dump(std::istreambuf_iterator<char>(file), {});
+        ASSERT_FALSE(dump.empty()) << c.name;
+        EXPECT_EQ(dump.find('\n'), dump.size() - 1) << c.name << ": " << dump;
+        const auto row = ReadJsonRow(std::string_view(dump).substr(0, dump.size() - 1));
+        ASSERT_TRUE(row) << c.name << ": " << dump;
+        EXPECT_EQ(*row, (std::vector<std::optional<std::string>>{kivo::core::EncodeUtf8(c.cell),
+                                                                 "x", std::nullopt}))
+            << c.name;
+    }
 }
 
 }  // namespace

@@ -2,10 +2,15 @@
 // the paths that are not regular files.
 #include "engine/dropped_text_file.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +21,7 @@
 namespace {
 
 using kivo::core::DroppedText;
+using kivo::core::kDroppedLineByteLimit;
 using kivo::core::kDroppedLineLimit;
 using kivo::core::kDroppedTextCutOff;
 using kivo::core::ReadDroppedTextFile;
@@ -92,6 +98,12 @@ INSTANTIATE_TEST_SUITE_P(
                  std::u16string(kDroppedLineLimit - 1, u'a')}),
     kivo_test::CaseName());
 
+// A first line of kDroppedLineByteLimit bytes, the last of them the first byte of a three-byte
+// sequence.
+const std::string kFirstLineAtByteLimit =
+    Repeat("\xE3\x81\x82", (kDroppedLineByteLimit - 1) / 3) + "\xE3";
+static_assert(kDroppedLineByteLimit % 3 == 1);
+
 INSTANTIATE_TEST_SUITE_P(
     Encoding, DroppedTextReadTest,
     ::testing::Values(
@@ -125,7 +137,14 @@ INSTANTIATE_TEST_SUITE_P(
                  kivo::core::DecodeCp932("\xEF\xBB\xBF") + u"\r\n\r\nx\uFFFD"},
         // A huge line cut inside a three-byte sequence is still UTF-8.
         ReadCase{"CutInsideUtf8Sequence", Repeat("\xE3\x81\x82", kDroppedLineLimit + 10),
-                 std::u16string(kDroppedLineLimit, u'あ')}),
+                 std::u16string(kDroppedLineLimit, u'あ')},
+        // The same cut where the line's end comes one byte after the limit.
+        ReadCase{"CutInsideUtf8SequenceOneBytePastTheLimit", kFirstLineAtByteLimit + "\x81\r\nx",
+                 std::u16string(kDroppedLineLimit, u'あ')},
+        // A line that ends exactly at the limit is whole: the sequence it ends in is cut in the
+        // file, which is then no UTF-8.
+        ReadCase{"LineEndingAtTheLimitInACutSequenceIsCp932", kFirstLineAtByteLimit + "\r\nx",
+                 kivo::core::DecodeCp932(kFirstLineAtByteLimit).substr(0, kDroppedLineLimit)}),
     kivo_test::CaseName());
 
 TEST(DroppedTextFile, EmptyFileYieldsNoLine) {
@@ -158,15 +177,38 @@ TEST(DroppedTextFile, PathsThatAreNotRegularFilesFailWithoutALine) {
     }
 }
 
-// The kernel lists /proc/self/mem as a regular file, but reading its start fails.
-TEST(DroppedTextFile, ReadErrorFails) {
-    struct stat status {};
-    if (::stat("/proc/self/mem", &status) != 0 || !S_ISREG(status.st_mode))
-        GTEST_SKIP() << "no /proc/self/mem";
-    const DroppedText read = ReadDroppedTextFile("/proc/self/mem");
-    ASSERT_TRUE(read.failure);
-    EXPECT_NE(read.failure->error, 0);
-    EXPECT_FALSE(read.any_line_read);
+// What a user meets who may not read a file: one without read permission, and one in a folder
+// they may not enter. Read by an unprivileged user (nobody, when the tests run as root) in a
+// child process; each fails at once with EACCES and no line.
+TEST(DroppedTextFile, FilesTheUserMayNotReadFailWithoutALine) {
+    const kivo_test::ScratchFolder folder("kivo-drop");
+    folder.Write("locked.txt", "secret\r\n");
+    std::filesystem::create_directory(folder / "private");
+    folder.Write("private/notes.txt", "secret\r\n");
+    ASSERT_EQ(::chmod((folder / "locked.txt").c_str(), 0), 0);
+    ASSERT_EQ(::chmod((folder / "private").c_str(), 0), 0);
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+    for (const std::string path : {folder / "locked.txt", folder / "private/notes.txt"}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            constexpr uid_t kNobody = 65534;
+            if (::geteuid() == 0 &&
+                (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
+                 ::setresuid(kNobody, kNobody, kNobody) != 0))
+                ::_exit(2);
+            const DroppedText read = ReadDroppedTextFile(path);
+            const bool refused = read.failure && read.failure->error == EACCES &&
+                                 read.failure->path == path && !read.any_line_read &&
+                                 read.text.empty();
+            ::_exit(refused ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << path;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << path;
+    }
+    ::chmod((folder / "private").c_str(), 0700);  // for the folder's removal
 }
 
 }  // namespace
