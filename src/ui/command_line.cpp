@@ -108,10 +108,10 @@ constexpr std::string_view kToolkitOptionsWithEquals[] = {
 constexpr std::string_view kToolkitFlags[] = {"reverse", "widgetcount", "testability",
                                               "nograb",  "dograb",      "sync"};
 
-// The option's name without its dashes, when it is one.
-std::optional<std::string_view> ToolkitOptionName(std::string_view argument) {
+// The option's name without its dashes, or the empty text when the argument is no option.
+std::string_view ToolkitOptionName(std::string_view argument) {
     if (argument.starts_with("--")) argument.remove_prefix(1);
-    if (argument.size() < 2 || argument.front() != '-') return std::nullopt;
+    if (argument.size() < 2 || argument.front() != '-') return {};
     return argument.substr(1);
 }
 
@@ -120,22 +120,23 @@ std::optional<std::string_view> ToolkitOptionName(std::string_view argument) {
 std::vector<std::string> WithoutToolkitOptions(const std::vector<std::string>& arguments) {
     std::vector<std::string> kept;
     for (std::size_t at = 0; at < arguments.size(); ++at) {
-        const std::optional<std::string_view> name =
-            at == 0 ? std::nullopt : ToolkitOptionName(arguments[at]);
+        const std::string_view name =
+            at == 0 ? std::string_view() : ToolkitOptionName(arguments[at]);
         if (arguments[at] == "--") {
             kept.insert(kept.end(), arguments.begin() + static_cast<std::ptrdiff_t>(at),
                         arguments.end());
             break;
         }
-        if (name && std::ranges::find(kToolkitOptionsWithValue, *name) !=
-                        std::ranges::end(kToolkitOptionsWithValue)) {
+        if (!name.empty() && std::ranges::find(kToolkitOptionsWithValue, name) !=
+                                 std::ranges::end(kToolkitOptionsWithValue)) {
             ++at;  // its value
             continue;
         }
-        if (name && (std::ranges::find(kToolkitFlags, *name) != std::ranges::end(kToolkitFlags) ||
-                     std::ranges::any_of(kToolkitOptionsWithEquals, [&](std::string_view prefix) {
-                         return name->starts_with(prefix);
-                     })))
+        if (!name.empty() &&
+            (std::ranges::find(kToolkitFlags, name) != std::ranges::end(kToolkitFlags) ||
+             std::ranges::any_of(kToolkitOptionsWithEquals, [&](std::string_view prefix) {
+                 return name.starts_with(prefix);
+             })))
             continue;
         kept.push_back(arguments[at]);
     }
@@ -155,7 +156,8 @@ std::optional<CommandLineAnswer> NoDisplayAnswer(int toolkit_argc, const char* c
     // The toolkit's own -platform NAME and -display NAME (either with two dashes) may open a
     // window where the environment names no display.
     for (int at = 1; at + 1 < toolkit_argc; ++at)
-        if (const auto name = ToolkitOptionName(argv[at]); name == "platform" || name == "display")
+        if (const std::string_view name = ToolkitOptionName(argv[at]);
+            name == "platform" || name == "display")
             return std::nullopt;
     return CannotOpenTheWindow(QStringLiteral("DISPLAY and WAYLAND_DISPLAY are not set"));
 }
