@@ -43,18 +43,23 @@ truncate -s "$bytes" "$work/input.txt"
 } >"$work/large.dic"
 
 # Wall time of one run of a command reading input.txt, to the microsecond (time's own %e counts
-# only hundredths, too coarse beside runs of a tenth of a second), and its peak memory in KiB.
+# only hundredths, too coarse beside runs of a tenth of a second). The command runs on its own:
+# /usr/bin/time in front of it would add its own start, about 2 ms, to every command alike.
 time_one_run() {
-    local start seconds kib
+    local start
     start=${EPOCHREALTIME/[.,]/}  # microseconds, whatever the locale's decimal point
+    "$@" <"$work/input.txt" >/dev/null || true
+    awk -v start="$start" -v end="${EPOCHREALTIME/[.,]/}" 'BEGIN { print (end - start) / 1e6 }'
+}
+
+# Peak memory in KiB of one run of a command reading input.txt.
+peak_kib() {
     /usr/bin/time -f "%M" -o "$work/time.txt" "$@" <"$work/input.txt" >/dev/null || true
-    seconds=$(awk -v start="$start" -v end="${EPOCHREALTIME/[.,]/}" 'BEGIN { print (end - start) / 1e6 }')
-    read -r kib <"$work/time.txt"
-    echo "$seconds $kib"
+    cat "$work/time.txt"
 }
 
 # The four commands take turns, one run each per round, so that a machine that slows down for a
-# while slows all of them alike; each keeps its best time (and that run's peak memory).
+# while slows all of them alike; each keeps its best time.
 rounds=${KIVO_BENCH_ROUNDS:-9}
 # shellcheck disable=SC2034  # read through the name reference below
 command0=(wc -w)
@@ -62,20 +67,19 @@ command0=(wc -w)
 command1=("$jive")
 command2=("$build/kivo-translate" --level inf --dict "$root/data/kivo.dic")
 command3=("$build/kivo-translate" --level inf --dict "$work/large.dic")
-best=() peak=()
+best=()
 for ((round = 0; round < rounds; ++round)); do
     for i in 0 1 2 3; do
         declare -n command="command$i"
-        read -r seconds kib < <(time_one_run "${command[@]}")
+        seconds=$(time_one_run "${command[@]}")
         if [[ -z ${best[i]:-} ]] || awk "BEGIN{exit !($seconds < ${best[i]})}"; then
             best[i]=$seconds
-            peak[i]=$kib
         fi
     done
 done
 wc_s=${best[0]} jive_s=${best[1]}
-shipped_s=${best[2]} shipped_kib=${peak[2]}
-large_s=${best[3]} large_kib=${peak[3]}
+shipped_s=${best[2]} shipped_kib=$(peak_kib "${command2[@]}")
+large_s=${best[3]} large_kib=$(peak_kib "${command3[@]}")
 
 awk -v bytes="$bytes" -v rounds="$rounds" -v wc="$wc_s" -v jive="$jive_s" -v shipped="$shipped_s" \
     -v large="$large_s" -v shipped_kib="$shipped_kib" -v large_kib="$large_kib" 'BEGIN {
