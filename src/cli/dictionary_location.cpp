@@ -42,14 +42,12 @@ std::optional<std::string> ProgramFolder() {
     return std::string(program.substr(0, program.rfind('/')));
 }
 
-// 0 when `path` names something (a link that leads nowhere too: it is still the user's choice of
-// dictionary, and loading it says what is wrong), else errno.
-int LookUp(const std::string& path) {
+}  // namespace
+
+int LookUpName(const std::string& path) {
     struct stat status {};
     return ::lstat(path.c_str(), &status) == 0 ? 0 : errno;
 }
-
-}  // namespace
 
 std::optional<std::string> UserFolder() {
     if (auto base = BaseFolder("XDG_CONFIG_HOME", "/.config")) return *base + "/kivo";
@@ -77,15 +75,15 @@ std::vector<std::string> SampleFolders() {
 }
 
 std::string DefaultDictionaryPath() {
-    if (LookUp(kDictionaryFileName) == 0) return kDictionaryFileName;
+    if (LookUpName(kDictionaryFileName) == 0) return kDictionaryFileName;
     for (const auto& folder : {UserFolder(), OldUserFolder()}) {
         if (!folder) continue;
         std::string path = *folder + "/" + kDictionaryFileName;
-        if (const int error = LookUp(path); error != ENOENT) return path;
+        if (const int error = LookUpName(path); error != ENOENT) return path;
     }
     for (const std::string& folder : SampleFolders()) {
         std::string path = folder + "/" + kDictionaryFileName;
-        if (LookUp(path) == 0) return path;
+        if (LookUpName(path) == 0) return path;
     }
     return kDictionaryFileName;
 }

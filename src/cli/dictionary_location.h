@@ -25,6 +25,10 @@ std::optional<std::string> OldUserFolder();
 // is never named kivo, so no user folder can be one of them.
 std::vector<std::string> SampleFolders();
 
+// 0 when `path` names something, a link that leads nowhere too (it is still the user's choice
+// of file, and opening it says what is wrong), else errno.
+int LookUpName(const std::string& path);
+
 // ./kivo.dic when it exists, else kivo.dic in the user's folder, then in the old folder, then in
 // the first sample folder that has one. When the user's folder or the old folder cannot be
 // looked into (no search permission, not a folder), the path in that folder, so that the load

@@ -54,12 +54,10 @@ bool InputText::OpenNext() {
     if (path == "-") {
         if (std::exchange(standard_input_taken_, true)) return false;
         fd_ = STDIN_FILENO;
-        reading_standard_input_ = true;
     } else {
         // Without O_NONBLOCK, opening a named pipe would wait for a writer where an interrupt
         // that came just before could not end the wait. Opened at once, the pipe is waited on
         // like any input that may wait: its first bytes, or the end once a writer has gone.
-        reading_standard_input_ = false;
         fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd_ < 0) {
             Fail(path, errno);
@@ -86,7 +84,7 @@ void InputText::EndInput(std::u16string& text) {
 // Standard input is borrowed, not closed, even where a file was opened as descriptor 0 because
 // the program started without one: "-" then finds it closed.
 void InputText::CloseInput() {
-    if (fd_ >= 0 && !reading_standard_input_) ::close(fd_);
+    if (fd_ >= 0 && paths_[next_path_ - 1] != "-") ::close(fd_);
     fd_ = -1;
 }
 

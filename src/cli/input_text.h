@@ -63,8 +63,7 @@ class InputText {
     const std::function<void()> before_waiting_;
     const std::function<void(const kivo::core::IoFailure&)> report_;
     std::size_t next_path_ = 0;
-    int fd_ = -1;  // of the input being read
-    bool reading_standard_input_ = false;
+    int fd_ = -1;            // of the input being read
     bool may_wait_ = false;  // reading it may wait: it is not a regular file
     bool standard_input_taken_ = false;
     bool ended_ = false;

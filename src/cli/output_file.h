@@ -1,5 +1,6 @@
-// kivo-translate's standard output: buffered plain writes whose first failure is kept, so that a
-// full disk or a closed output is reported instead of passing silently.
+// Buffered plain writes to a descriptor whose first failure is kept, so that a full disk or a
+// closed output is reported instead of passing silently: kivo-translate's standard output, and
+// the window's copies into the user's Kivo folder.
 #pragma once
 
 #include <string>

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "cli/dictionary_location.h"
+#include "cli/output_file.h"
 #include "engine/regular_file.h"
 
 namespace kivo::ui {
@@ -29,35 +30,21 @@ IoFailure Failed(std::string_view action, std::string path, int error) {
 
 FolderEntry Stop(IoFailure failure) { return {std::move(failure), false}; }
 
-// 0 when `path` names something, a link that leads nowhere too; else errno.
-int LookUpName(const std::string& path) {
-    struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0 ? 0 : errno;
-}
-
-bool WriteAll(int fd, const char* bytes, std::size_t size) {
-    for (std::size_t done = 0; done < size;) {
-        const ssize_t written = ::write(fd, bytes + done, size - done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        done += static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 // Copies the open file `from` (named `source`) into `to` (named `target`) a piece at a time, so
 // that a large file takes no more memory than a small one.
 std::optional<IoFailure> CopyBytes(int from, const std::string& source, int to,
                                    const std::string& target) {
+    kivo::cli::OutputFile out(to);
     std::array<char, std::size_t{64} * 1024> piece{};
     for (;;) {
         const ssize_t got = ::read(from, piece.data(), piece.size());
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return Failed("read", source, errno);
-        if (got == 0) return std::nullopt;
-        if (!WriteAll(to, piece.data(), static_cast<std::size_t>(got)))
-            return Failed("write", target, errno);
+        if (got == 0) break;
+        out.Write(std::string_view(piece.data(), static_cast<std::size_t>(got)));
     }
+    if (out.Flush()) return std::nullopt;
+    return Failed("write", target, out.Failure().error);
 }
 
 // Copies `source` to `name` in the current folder (`target` is its full name, for the message),
@@ -89,7 +76,7 @@ std::optional<IoFailure> CopyInto(const std::string& source, const char* name,
 std::optional<IoFailure> ProvideFile(const std::string& folder, const char* name,
                                      bool& nothing_to_copy) {
     const std::string target = folder + "/" + name;
-    if (const int here = LookUpName(name); here != ENOENT)
+    if (const int here = kivo::cli::LookUpName(name); here != ENOENT)
         return here == 0 ? std::nullopt : std::optional<IoFailure>(Failed("read", target, here));
     if (const std::optional<std::string> old = kivo::cli::OldUserFolder()) {
         const std::string source = *old + "/" + name;
