@@ -2,7 +2,6 @@
 // the paths that are not regular files.
 #include "engine/dropped_text_file.h"
 
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -17,6 +16,7 @@
 #include "case_name.h"
 #include "engine/text_encoding.h"
 #include "scratch_folder.h"
+#include "unprivileged_user.h"
 
 namespace {
 
@@ -192,11 +192,7 @@ TEST(DroppedTextFile, FilesTheUserMayNotReadFailWithoutALine) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            constexpr uid_t kNobody = 65534;
-            if (::geteuid() == 0 &&
-                (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
-                 ::setresuid(kNobody, kNobody, kNobody) != 0))
-                ::_exit(2);
+            if (::geteuid() == 0 && !kivo_test::BecomeNobody()) ::_exit(2);
             const DroppedText read = ReadDroppedTextFile(path);
             const bool refused = read.failure && read.failure->error == EACCES &&
                                  read.failure->path == path && !read.any_line_read &&

@@ -2,7 +2,6 @@
 // hard links stay joined, and devices, pipes and folders are never opened.
 #include "ui/settings_file.h"
 
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -20,6 +19,7 @@
 #include <optional>
 
 #include "case_name.h"
+#include "unprivileged_user.h"
 #include "window_fixture.h"
 
 namespace kivo_ui_test {
@@ -292,7 +292,7 @@ LockedFolderSave SaveInLockedFolder() {
 // groups, as `setpriv --reuid=65534 --regid=65534 --clear-groups` would, in a folder of its own
 // under `parent`. Its result, or kNoSetUp when the child could not become nobody.
 LockedFolderSave AsNobody(const QString& parent, LockedFolderSave (*work)()) {
-    constexpr uid_t kNobody = 65534;
+    using kivo_test::kNobody;
     const QByteArray folder = QFile::encodeName(parent + QStringLiteral("/nobody"));
     if (::mkdir(folder.constData(), 0700) != 0 ||
         ::chown(folder.constData(), kNobody, kNobody) != 0)
@@ -301,10 +301,7 @@ LockedFolderSave AsNobody(const QString& parent, LockedFolderSave (*work)()) {
     ::chmod(QFile::encodeName(parent).constData(), 0711);
     const pid_t child = ::fork();
     if (child == 0) {
-        const bool dropped = ::setgroups(0, nullptr) == 0 &&
-                             ::setresgid(kNobody, kNobody, kNobody) == 0 &&
-                             ::setresuid(kNobody, kNobody, kNobody) == 0 &&
-                             ::chdir(folder.constData()) == 0 && ::geteuid() == kNobody;
+        const bool dropped = kivo_test::BecomeNobody() && ::chdir(folder.constData()) == 0;
         ::_exit(static_cast<int>(dropped ? work() : LockedFolderSave::kNoSetUp));
     }
     int status = 0;
