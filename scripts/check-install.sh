@@ -5,9 +5,10 @@
 # dictionary, checks the licence, the release notes and the manual pages, compares the installed
 # files with README's list of them, validates the desktop entry and the AppStream metainfo, runs
 # the installed kivo's options and the folder it keeps its files in, installs twice into a scratch
-# ~/.local that holds an earlier version's user files, with the user's edits in between, builds the two Debian packages, checks their files and dependencies,
-# runs lintian on them (errors and warnings fail) and installs and removes them with dpkg in a
-# scratch root, once more where this machine's package database lists them as installed.
+# ~/.local that holds an earlier version's user files, with the user's edits in between, builds
+# the two Debian packages, checks their files and dependencies, runs lintian on them (errors and
+# warnings fail) and installs and removes them with dpkg in a scratch root, once more where this
+# machine's package database lists them as installed.
 #   scripts/check-install.sh --dpkg-only BUILD_DIR
 # runs only the dpkg checks, on the packages already built in BUILD_DIR.
 set -euo pipefail
